@@ -1,0 +1,50 @@
+// How the rules would have done over past draws, and what chance predicts.
+// The same kill and banker texts serve every period.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history.h"
+
+namespace vostrel {
+
+struct TBacktestOptions {
+    std::string_view killfield;
+    std::string_view bankerfield;
+    int last = 0;       // test only the last N periods; 0 for all
+    double price = 2;   // yuan a ticket
+    double prize = 1040; // yuan for a straight hit
+};
+
+struct TPeriod {
+    int draw = 0;     // index into THistory::draws of the draw tested
+    int previous = 0; // index of the draw used as the previous draw
+    int kept = 0;
+    bool hit = false;
+    double cost = 0;
+    double prize = 0;
+};
+
+struct TBacktestReport {
+    int periods = 0;
+    int gaps = 0; // periods skipped because their predecessor is missing
+    std::string firstIssue, lastIssue;
+    int hits = 0;
+    double expectedHits = 0; // sum of kept/1000
+    double intervalLow = 0, intervalHigh = 0; // 95%, normal approximation
+    double ratio = 0;        // hits / expected; 0 when nothing was expected
+    double meanKept = 0;
+    int longestMiss = 0, currentMiss = 0;
+    double cost = 0, prize = 0, net = 0, returnRate = 0; // returnRate = prize / cost
+    std::vector<TPeriod> rows;
+};
+
+TBacktestReport RunBacktest(const THistory &history, const TBacktestOptions &options);
+
+// One row a tested period, header first:
+// issue,date,previous,draw,kept,hit,cost,prize
+std::string BacktestCsv(const THistory &history, const TBacktestReport &report);
+
+} // namespace vostrel
