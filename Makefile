@@ -15,7 +15,7 @@ configure     = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTR
 configure_san = CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                 -DVOSTREL_WERROR=$(WERROR) -DVOSTREL_SANITIZE=ON -DVOSTREL_FUZZ=ON -DVOSTREL_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 
-.PHONY: all deps build build-san run test test-normal test-san bench fuzz package clean
+.PHONY: all deps build build-san run test test-normal test-san bench fuzz package format format-check clean
 
 all: build
 
@@ -59,9 +59,18 @@ bench: build
 
 # Longer fuzzing: FUZZ_SECONDS per fuzzer, on a copy of the seed corpus.
 fuzz: build-san
-	@for f in engine parse checkdraw; do \
-	    echo "== $$f"; fuzz/run-fuzzer.sh $(SAN_BUILD)/fuzz/$${f}_fuzz fuzz/corpus/$$f $(FUZZ_SECONDS) || exit 1; \
+	@for corpus in fuzz/corpus/*/; do \
+	    f=$$(basename $$corpus); echo "== $$f ($(FUZZ_SECONDS) s)"; \
+	    fuzz/run-fuzzer.sh $(SAN_BUILD)/fuzz/$${f}_fuzz $$corpus $(FUZZ_SECONDS) $(SAN_BUILD)/fuzz-artifacts || exit 1; \
 	done
+
+# The committed .clang-format is the style; CI fails on any file that strays.
+format_files = git ls-files '*.cpp' '*.h'
+format:
+	@$(format_files) | xargs clang-format -i
+
+format-check: deps
+	@$(format_files) | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

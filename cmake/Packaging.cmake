@@ -5,7 +5,8 @@ set(CPACK_PACKAGE_NAME vostrel)
 set(CPACK_PACKAGE_VENDOR "Vostrel")
 set(CPACK_PACKAGE_CONTACT "Vostrel developers <dev@vostrel.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shrink the field of a three-digit daily draw")
-set(CPACK_PACKAGE_DESCRIPTION
+# One string: set() with several would join them with ";" into the control file.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "From the previous draw, an optional text of two-digit pairs to kill and an optional\n"
     "text of banker digits, three fixed rules keep the numbers 000-999 worth betting on.\n"
     "Includes the window program vostrel and the command-line tool vostrel-cli.")

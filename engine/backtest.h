@@ -13,8 +13,8 @@ namespace vostrel {
 struct TBacktestOptions {
     std::string_view killfield;
     std::string_view bankerfield;
-    int last = 0;       // test only the last N periods; 0 for all
-    double price = 2;   // yuan a ticket
+    int last = 0;        // test only the last N periods; 0 for all
+    double price = 2;    // yuan a ticket
     double prize = 1040; // yuan for a straight hit
 };
 
@@ -32,9 +32,9 @@ struct TBacktestReport {
     int gaps = 0; // periods skipped because their predecessor is missing
     std::string firstIssue, lastIssue;
     int hits = 0;
-    double expectedHits = 0; // sum of kept/1000
+    double expectedHits = 0;                  // sum of kept/1000
     double intervalLow = 0, intervalHigh = 0; // 95%, normal approximation
-    double ratio = 0;        // hits / expected; 0 when nothing was expected
+    double ratio = 0;                         // hits / expected; 0 when nothing was expected
     double meanKept = 0;
     int longestMiss = 0, currentMiss = 0;
     double cost = 0, prize = 0, net = 0, returnRate = 0; // returnRate = prize / cost

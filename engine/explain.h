@@ -37,7 +37,7 @@ std::string JoinReasons(const std::vector<TReason> &reasons);
 enum TRule { kRuleSize, kRuleParity, kRuleKill, kRuleBanker, kRuleCount };
 
 struct TRuleStats {
-    std::array<int, kRuleCount> alone{};  // candidates each rule excludes on its own
+    std::array<int, kRuleCount> alone{};   // candidates each rule excludes on its own
     std::array<int, kRuleCount> further{}; // more removed when applied in the order above
     int kept = 0;
 };

@@ -11,15 +11,6 @@ void BuildNumTable(TNumTable &table)
                 table[index++] = TNumRec{bai, shi, ge, 0};
 }
 
-namespace {
-
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20;
-}
-
-} // namespace
-
 // Trimming only strips bytes of 0x20 or lower from the ends. Those are never
 // digits, so they cannot form or break a pair; all trimming decides is whether
 // anything is left, which is whether any byte above 0x20 occurs at all.

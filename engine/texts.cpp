@@ -6,10 +6,9 @@ namespace vostrel {
 
 std::string_view Trim(std::string_view text)
 {
-    auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!text.empty() && isSpace(text.front()))
+    while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
+    while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }

@@ -27,6 +27,12 @@ inline constexpr std::string_view kBadDataType = // '%s' 的数据类型是无�
     "'%s' \xB5\xC4\xCA\xFD\xBE\xDD\xC0\xE0\xD0\xCD\xCA\xC7\xCE\xDE\xD0\xA7\xB5\xC4";
 } // namespace msg
 
+// Blanks and control characters: what trimming removes.
+inline bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
 // Drops every leading and trailing byte of value 0x20 or lower.
 std::string_view Trim(std::string_view text);
 

@@ -71,6 +71,8 @@ TEST(CliHostile, EndlessFifoThatKillsEveryPairStillGivesTheResult)
     // change nothing, and the writer then sees a closed pipe.
     std::thread writer([&] {
         const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
         std::string everything;
         for (int a = 0; a < 10; ++a)
             for (int b = 0; b < 10; ++b)
@@ -80,6 +82,12 @@ TEST(CliHostile, EndlessFifoThatKillsEveryPairStillGivesTheResult)
         close(fd);
     });
     const TProcessResult r = Cli({"123", "--kill-file", fifo});
+    // Should the CLI never have opened the FIFO, the writer still waits in
+    // open(): a reader of our own releases it, and closing that reader ends
+    // its writes, so the test fails instead of hanging.
+    const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (release >= 0)
+        close(release);
     writer.join();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "\n"); // every pair is killed: nothing passes

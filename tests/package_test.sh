@@ -18,6 +18,12 @@ case "$depends" in
     *) echo "the computed dependencies lack Qt Widgets"; exit 1 ;;
 esac
 
+# A list joined by CMake would show as ";" at the start of continuation lines.
+description=$(dpkg-deb -f "$deb" Description)
+case "$description" in
+    *\;*) echo "stray ';' in the Description:"; echo "$description"; exit 1 ;;
+esac
+
 root="$tmp/root"
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/vostrel usr/bin/vostrel-cli usr/share/man/man1/vostrel-cli.1 \

@@ -120,8 +120,7 @@ std::string Utf8ToAnsi(std::string_view utf8)
         const int units =
             MultiByteToWideChar(CP_UTF8, 0, utf8.data() + at, static_cast<int>(step), buffer, 2);
         char bytes[4];
-        BOOL lost = FALSE;
-        const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, buffer, units, bytes, 4, "?", &lost);
+        const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, buffer, units, bytes, 4, "?", nullptr);
         out.append(bytes, n > 0 ? n : 0);
         at += step;
     }

@@ -9,14 +9,53 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace vostrel::test {
 
+namespace {
+
+// The child's environment: ours, with the given NAME=value entries replacing
+// or adding to it.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string> &overrides)
+{
+    std::vector<std::string> entries;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const std::string &o : overrides)
+            replaced = replaced || std::string_view(o).substr(0, o.find('=')) == name;
+        if (!replaced)
+            entries.emplace_back(text);
+    }
+    entries.insert(entries.end(), overrides.begin(), overrides.end());
+    return entries;
+}
+
+std::vector<char *> Pointers(const std::vector<std::string> &strings)
+{
+    std::vector<char *> pointers;
+    for (const std::string &s : strings)
+        pointers.push_back(const_cast<char *>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
 TProcessResult RunProcess(const std::vector<std::string> &argv, const TProcessOptions &options)
 {
+    // Everything the child needs is built before fork(): after it only
+    // async-signal-safe calls are allowed, since another thread of ours (a
+    // FIFO writer, say) may hold the allocator's lock at that moment.
+    const std::vector<std::string> environment = ChildEnvironment(options.environment);
+    std::vector<char *> args = Pointers(argv);
+    std::vector<char *> envp = Pointers(environment);
+
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
         throw std::runtime_error("pipe failed");
@@ -31,15 +70,9 @@ TProcessResult RunProcess(const std::vector<std::string> &argv, const TProcessOp
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             close(fd);
         signal(SIGPIPE, SIG_DFL);
-        for (const std::string &entry : options.environment)
-            putenv(strdup(entry.c_str()));
         if (options.inChild)
             options.inChild();
-        std::vector<char *> args;
-        for (const std::string &arg : argv)
-            args.push_back(const_cast<char *>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
+        execve(args[0], args.data(), envp.data());
         _exit(127);
     }
     close(in[0]);

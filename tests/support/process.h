@@ -20,7 +20,8 @@ struct TProcessOptions {
     std::size_t inputRepeat = 1;          // how many times input is written: huge
                                           // input without holding it here
     std::vector<std::string> environment; // extra NAME=value entries
-    std::function<void()> inChild;        // runs in the child before exec
+    std::function<void()> inChild;        // runs in the child before exec; only
+                                          // async-signal-safe calls (no allocation)
 };
 
 TProcessResult RunProcess(const std::vector<std::string> &argv, const TProcessOptions &options = {});
