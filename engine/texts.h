@@ -30,9 +30,6 @@ inline constexpr std::string_view kBadDataType = // '%s' 的数据类型是无�
 // Drops every leading and trailing byte of value 0x20 or lower.
 std::string_view Trim(std::string_view text);
 
-// The candidate index 0-999 as three digits with leading zeros.
-std::string CandidateText(int index);
-
 // Replaces the first "%s" of a message pattern.
 std::string FormatMessage(std::string_view pattern, std::string_view arg);
 
