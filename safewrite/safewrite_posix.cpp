@@ -248,6 +248,10 @@ TWriteResult WriteFileSafely(const std::string &pathIn, std::string_view bytes)
         return result;
     }
 
+    // A file the user may not write is refused, as opening it would be; a
+    // rename in a writable folder would otherwise replace it all the same.
+    if (S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0)
+        return Fail(Status::CannotCreate, errno);
     if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
         TWriteResult result;
         if (Replace(path, bytes, &st, result) == TReplace::Done)

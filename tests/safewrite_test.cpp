@@ -160,6 +160,21 @@ const TargetCase kCases[] = {
      },
      "ro/out.txt", As::Nobody, Status::CannotCreate, "ro/out.txt", S_IFREG, 0644, 1, Bytes::Earlier,
      Inode::Kept},
+    {"ReadOnlyFileInWritableFolder",
+     [](auto &d) {
+         fs::create_directories(d + "/rw");
+         MakeFile(d + "/rw/out.txt", 0444, kNobody);
+         ASSERT_EQ(chmod((d + "/rw").c_str(), 0777), 0);
+     },
+     "rw/out.txt", As::Nobody, Status::CannotCreate, "rw/out.txt", S_IFREG, 0444, 1, Bytes::Earlier,
+     Inode::Kept},
+    {"StickyFolderFileOfAnotherUser",
+     [](auto &d) {
+         fs::create_directories(d + "/tmp");
+         MakeFile(d + "/tmp/out.txt", 0666);
+         ASSERT_EQ(chmod((d + "/tmp").c_str(), 01777), 0);
+     },
+     "tmp/out.txt", As::Nobody, Status::Written, "tmp/out.txt", S_IFREG, 0666, 1, Bytes::New, Inode::Kept},
     {"FullDisk", [](auto &d) { MakeFile(d + "/out.txt", 0644); }, "out.txt", As::FullDisk, Status::ShortWrite,
      "out.txt", S_IFREG, 0644, 1, Bytes::Earlier, Inode::Kept},
     {"FullDiskNewFile", [](auto &) {}, "out.txt", As::FullDisk, Status::ShortWrite, "", 0, 0, 0,
