@@ -202,7 +202,7 @@ std::set<std::string> Entries(const std::string &dir)
 
 // Runs the writer in a child, so that a change of user or a file-size limit
 // stays there; returns its status, or -1 when the child failed otherwise.
-int WriteInChild(const std::string &dir, const std::string &target, As as)
+int WriteInChild(const std::string &dir, const std::string &target, As as, const std::string &bytes = kNew)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -216,7 +216,7 @@ int WriteInChild(const std::string &dir, const std::string &target, As as)
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(102);
         }
-        _exit(static_cast<int>(WriteFileSafely(target, kNew).status));
+        _exit(static_cast<int>(WriteFileSafely(target, bytes).status));
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
@@ -316,6 +316,31 @@ TEST_P(WriteOver, KeepsWhatThePolicyPromises)
 
 INSTANTIATE_TEST_SUITE_P(Targets, WriteOver, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WriteOverFifo, ReaderLeavingIsAShortWriteNotACrash)
+{
+    TTempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // Far more than a pipe holds: the writer waits for the reader, which
+    // then goes away. Without care the writer dies of SIGPIPE. The reader is
+    // a process of its own, so the writer's fork sees no other thread.
+    const pid_t leaver = fork();
+    if (leaver == 0) {
+        char byte;
+        while (read(reader, &byte, 1) != 1)
+            usleep(1000);
+        _exit(0);
+    }
+    ASSERT_GT(leaver, 0);
+    close(reader);
+    EXPECT_EQ(WriteInChild(dir.path(), "fifo", As::Root, std::string(8 << 20, 'x')),
+              static_cast<int>(Status::ShortWrite));
+    int status = 0;
+    EXPECT_EQ(waitpid(leaver, &status, 0), leaver);
+}
 
 } // namespace
 } // namespace vostrel::test
