@@ -3,17 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
-#include <filesystem>
 #include <io.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
+
+#include "safewrite.h"
 
 namespace vostrel::cli {
 
@@ -76,79 +74,15 @@ bool WriteStdout(std::string_view bytes)
     return std::fflush(stdout) == 0;
 }
 
-#ifndef _WIN32
-
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
-
 std::string WriteFileReplacing(const std::string &path, std::string_view bytes)
 {
     if (path == "-")
         return WriteStdout(bytes) ? std::string() : Describe("standard output", errno);
-
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return Describe(path, errno);
-
-    // mkstemp makes the file private; give it the mode a plain create would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-
-    int error = 0;
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        return Describe(path, error);
-    }
-    return {};
+    const TWriteResult result = WriteFileSafely(path, bytes);
+    if (result.Ok())
+        return {};
+    // errno on POSIX, GetLastError() on Windows: the system category reads both.
+    return path + ": " + std::system_category().message(result.systemError);
 }
-
-#else
-
-std::string WriteFileReplacing(const std::string &path, std::string_view bytes)
-{
-    if (path == "-")
-        return WriteStdout(bytes) ? std::string() : Describe("standard output", errno);
-    const std::string temp = path + ".part";
-    std::FILE *file = std::fopen(temp.c_str(), "wb");
-    if (!file)
-        return Describe(path, errno);
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fclose(file) == 0 && ok;
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::remove(temp.c_str());
-        return Describe(path, ok ? ec.value() : errno);
-    }
-    return {};
-}
-
-#endif
 
 } // namespace vostrel::cli

@@ -18,9 +18,10 @@ inline constexpr std::uint64_t kMaxInputBytes = std::uint64_t{1} << 30;
 // empty text on success.
 std::string StreamFile(const std::string &path, const std::function<bool(std::string_view)> &feed);
 
-// Writes bytes to a temporary file beside path and renames it over path once
-// complete, so a failure never leaves a cut-off or emptied file. "-" writes to
-// standard output. Returns an error text, or an empty text on success.
+// Writes bytes to path the way the window program saves: a file is replaced
+// only once complete, while a device, FIFO or linked file is written in place
+// and never swapped for a plain file. "-" writes to standard output. Returns an
+// error text, or an empty text on success.
 std::string WriteFileReplacing(const std::string &path, std::string_view bytes);
 
 // Writes all bytes to standard output; false on a write error.

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <set>
+
 namespace vostrel::cli {
 
 const char *const kUsage =
@@ -28,24 +30,38 @@ Options:
 
 Texts given on the command line are converted to GBK (code page 936), the
 encoding the window program uses; characters GBK lacks become "?". Files are
-read as raw bytes.
+read as raw bytes and streamed, up to 1 GiB each (standard input too): more is
+an error. Standard input can feed only one of the two texts. Every option may
+be given once.
 
 Exit status: 0 on success (and a hit for --check), 1 for a miss of --check,
 2 for bad input.
 
 Examples:
-  vostrel-cli 123 --kill 12 --banker 5
-  vostrel-cli 123 --kill-file pairs.txt --count
-  vostrel-cli 123 --kill 12 --check 051 && echo "051 passes"
+  $ vostrel-cli 123 --kill 12 --banker 5
+  $ echo "12 34" > pairs.txt
+  $ vostrel-cli 123 --kill-file pairs.txt --count
+  $ vostrel-cli 123 --kill 12 --check 051 && echo "051 passes"
 )";
 
 namespace {
 
-// Options that take a value; every other "--" argument is a flag.
-bool TakesValue(const std::string &name)
+struct TOptionName {
+    const char *name;
+    bool takesValue;
+};
+
+constexpr TOptionName kOptions[] = {
+    {"--kill", true},   {"--kill-file", true}, {"--banker", true}, {"--banker-file", true}, {"--check", true},
+    {"--output", true}, {"--count", false},    {"--help", false},  {"--version", false},
+};
+
+const TOptionName *FindOption(const std::string &name)
 {
-    return name == "--kill" || name == "--kill-file" || name == "--banker" || name == "--banker-file" ||
-           name == "--check" || name == "--output";
+    for (const TOptionName &option : kOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
 }
 
 std::string SetSource(TTextSource &source, TTextSource::Kind kind, const std::string &value, const char *what)
@@ -57,6 +73,11 @@ std::string SetSource(TTextSource &source, TTextSource::Kind kind, const std::st
     return {};
 }
 
+bool ReadsStandardInput(const TTextSource &source)
+{
+    return source.kind == TTextSource::Kind::File && source.value == "-";
+}
+
 } // namespace
 
 TParsed ParseArguments(const std::vector<std::string> &args)
@@ -65,6 +86,7 @@ TParsed ParseArguments(const std::vector<std::string> &args)
     TOptions &opt = parsed.options;
     bool havePrev = false;
     bool optionsEnded = false;
+    std::set<const TOptionName *> seen;
 
     for (std::size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
         const std::string &arg = args[i];
@@ -89,7 +111,17 @@ TParsed ParseArguments(const std::vector<std::string> &args)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        if (TakesValue(name)) {
+        const TOptionName *option = FindOption(name);
+        if (!option) {
+            parsed.error = "unknown option " + name;
+            break;
+        }
+        // The last of two values winning silently hides a mistake in a script.
+        if (!seen.insert(option).second) {
+            parsed.error = "option " + name + " is given more than once";
+            break;
+        }
+        if (option->takesValue) {
             if (!value) {
                 if (i + 1 >= args.size()) {
                     parsed.error = "option " + name + " needs a value";
@@ -121,14 +153,14 @@ TParsed ParseArguments(const std::vector<std::string> &args)
             opt.help = true;
         else if (name == "--version")
             opt.version = true;
-        else
-            parsed.error = "unknown option " + name;
     }
 
     if (!parsed.error.empty() || opt.help || opt.version)
         return parsed;
     if (!havePrev)
         parsed.error = "missing the previous draw (try --help)";
+    else if (ReadsStandardInput(opt.kill) && ReadsStandardInput(opt.banker))
+        parsed.error = "standard input (\"-\") can be read for only one of --kill-file and --banker-file";
     else if (opt.count && opt.check)
         parsed.error = "--count and --check cannot be used together";
     else if (opt.check &&

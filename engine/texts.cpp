@@ -13,12 +13,6 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-std::string CandidateText(int index)
-{
-    return {static_cast<char>('0' + index / 100), static_cast<char>('0' + index / 10 % 10),
-            static_cast<char>('0' + index % 10)};
-}
-
 std::string FormatMessage(std::string_view pattern, std::string_view arg)
 {
     std::string out(pattern);

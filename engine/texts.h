@@ -36,9 +36,6 @@ inline bool IsBlank(char c)
 // Drops every leading and trailing byte of value 0x20 or lower.
 std::string_view Trim(std::string_view text);
 
-// The candidate index 0-999 as three digits with leading zeros.
-std::string CandidateText(int index);
-
 // Replaces the first "%s" of a message pattern.
 std::string FormatMessage(std::string_view pattern, std::string_view arg);
 

@@ -25,7 +25,8 @@ struct TWriteResult {
 // new bytes are complete and flushed, keeping the old file's mode; a symbolic
 // link is followed and its final target replaced; a FIFO, device, socket or a
 // file with several hard links is written in place; so is a writable file in a
-// folder where no temporary file can be made.
+// folder where no temporary file can be made. A file the user may not write is
+// refused, never replaced by a rename.
 TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes);
 
 } // namespace vostrel

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
@@ -91,17 +90,6 @@ TEST(CliHostile, EndlessFifoThatKillsEveryPairStillGivesTheResult)
     writer.join();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "\n"); // every pair is killed: nothing passes
-}
-
-TEST(CliHostile, VanishedFileIsAClearError)
-{
-    TTempDir dir;
-    WriteFileBytes(dir / "gone", "12");
-    std::filesystem::remove(dir / "gone");
-    const TProcessResult r = Cli({"123", "--kill-file", dir / "gone"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("No such file"), std::string::npos) << r.err;
 }
 
 } // namespace

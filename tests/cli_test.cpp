@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "cli_run.h"
 #include "reference.h"
@@ -131,6 +133,29 @@ TEST(Cli, FailedOutputLeavesTheEarlierFileIntact)
     EXPECT_EQ(entries, 1);
 }
 
+TEST(Cli, OutputOntoADeviceWritesThroughItAndKeepsTheDevice)
+{
+    // Copies of the null and full devices, never the real ones.
+    TTempDir dir;
+    const std::string null = dir / "null", full = dir / "full";
+    if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "cannot make device nodes here (needs root)";
+
+    const TProcessResult toNull = Cli({"000", "--output", null});
+    EXPECT_EQ(toNull.status, 0) << toNull.err;
+    const TProcessResult toFull = Cli({"000", "--output", full});
+    EXPECT_EQ(toFull.status, 2);
+    EXPECT_NE(toFull.err.find(full + ": "), std::string::npos) << toFull.err;
+
+    for (const std::string &device : {null, full}) {
+        struct stat st {};
+        ASSERT_EQ(lstat(device.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << device << " is no longer a device";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary file";
+}
+
 struct ErrorCase {
     std::vector<std::string> args;
     const char *message; // a part of the message on standard error
@@ -144,6 +169,7 @@ TEST_P(CliError, ExplainsOnStandardErrorAndPrintsNothing)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.back(), '\n');
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
 }
@@ -160,8 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"123", "--kill"}, "--kill needs a value"},
         ErrorCase{{"123", "456"}, "unexpected argument '456'"},
         ErrorCase{{"123", "--count=yes"}, "takes no value"},
+        ErrorCase{{"123", "--frob=1"}, "unknown option --frob"},
         ErrorCase{{"123", "--kill", "1", "--kill-file", "x"}, "more than once"},
-        ErrorCase{{"123", "--kill-file", "/nonexistent/kill.txt"}, "/nonexistent/kill.txt"},
+        ErrorCase{{"123", "--check", "051", "--check", "052"}, "--check is given more than once"},
+        ErrorCase{{"123", "--output", "a", "--output=b"}, "--output is given more than once"},
+        ErrorCase{{"123", "--count", "--count"}, "--count is given more than once"},
+        ErrorCase{{"123", "--kill-file", "-", "--banker-file", "-"}, "standard input"},
+        // The path, not the system's wording, which follows the locale.
+        ErrorCase{{"123", "--kill-file", "/nonexistent/kill.txt"}, "/nonexistent/kill.txt: "},
         ErrorCase{{"123", "--banker-file", "/"}, "/:"}, ErrorCase{{"123", "--check", "12"}, "three digits"},
         ErrorCase{{"123", "--check", "12a"}, "three digits"},
         ErrorCase{{"123", "--count", "--check", "123"}, "cannot be used together"},

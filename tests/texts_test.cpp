@@ -109,8 +109,6 @@ TEST(Captions, AreBuiltFromTheCountAndTheDrawAsTyped)
                                  "183\xD7\xA2");
     EXPECT_EQ(PrevDrawCaption("123"), "\xC9\xCF\xC6\xDA\xA3\xBA"
                                       "123");
-    EXPECT_EQ(CandidateText(7), "007");
-    EXPECT_EQ(CandidateText(999), "999");
 }
 
 } // namespace

@@ -1,30 +1,30 @@
 #include "savefile.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 
+#include "safewrite.h"
 #include "u_public.h"
 
 namespace vostrel {
 
 void SaveAnsiText(const QString &path, std::string_view bytes)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that write() reports what the disk took: a buffered
-    // QSaveFile flushes inside commit() and puts a cut-off file in place
-    // without a word when that flush falls short.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+#ifdef _WIN32
+    const QByteArray name = path.toUtf8(); // the writer widens UTF-8 itself
+#else
+    const QByteArray name = QFile::encodeName(path); // the name as Qt's own file access spells it
+#endif
+    const TWriteResult result = WriteFileSafely(name.toStdString(), bytes);
+    switch (result.status) {
+    case TWriteResult::Status::Written:
+        return;
+    case TWriteResult::Status::CannotCreate:
         throw TAppError(FormatMessage(msg::kCannotCreate, ToAnsi(QDir::toNativeSeparators(path))));
-
-    // A short write alone does not make commit() fail either: check the count
-    // and throw the temporary file away.
-    const qint64 size = static_cast<qint64>(bytes.size());
-    if (size > 0 && file.write(bytes.data(), size) != size) {
-        file.cancelWriting();
+    case TWriteResult::Status::ShortWrite:
         throw TAppError(std::string(msg::kWriteError));
     }
-    if (!file.commit())
-        throw TAppError(std::string(msg::kWriteError));
+    throw TAppError(std::string(msg::kWriteError));
 }
 
 } // namespace vostrel

@@ -7,10 +7,11 @@
 
 namespace vostrel {
 
-// Replaces the file at path with exactly these bytes. The bytes go to a
-// temporary file beside it that takes the file's place only once complete, so
-// after a failure the earlier file is untouched. Throws TAppError with the
-// message for a file that cannot be created or a write that falls short.
+// Writes exactly these bytes to the file at path. A plain file is replaced only
+// once the new bytes are complete, so after a failure the earlier file is
+// untouched; a device, FIFO or linked file is written in place. Throws
+// TAppError with the message for a file that cannot be created or a write that
+// falls short.
 void SaveAnsiText(const QString &path, std::string_view bytes);
 
 } // namespace vostrel

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "process.h"
 #include "reference.h"
@@ -221,6 +223,40 @@ private slots:
         QVERIFY(QFileInfo(path("folder.txt")).isDir());
         QVERIFY(!QFileInfo::exists(path("missing")));
         QCOMPARE(QDir(dir->path().c_str()).entryList(QDir::Files), QStringList{"earlier.txt"});
+    }
+
+    // Devices and FIFOs are written in place: the window must never swap a
+    // plain file in for them, whatever the outcome.
+    void specialFilesStayWhatTheyAre_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");  // S_IFCHR or S_IFIFO
+        QTest::addColumn<int>("minor"); // of a copy of a memory device (major 1)
+        QTest::addColumn<QString>("message");
+        QTest::newRow("null device") << "null" << int(S_IFCHR) << 3 << kSaved;
+        QTest::newRow("full device") << "full" << int(S_IFCHR) << 7 << QStringLiteral("写流出错.");
+        QTest::newRow("FIFO without reader")
+            << "fifo" << int(S_IFIFO) << 0 << QStringLiteral("不能创建文件 %1.");
+    }
+
+    void specialFilesStayWhatTheyAre()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(int, minor);
+        QFETCH(QString, message);
+        filter("000");
+        const QByteArray node = QFile::encodeName(path(name.toLatin1()));
+        if (mknod(node.constData(), static_cast<mode_t>(type) | 0666, makedev(1, minor)) != 0)
+            QSKIP("cannot make device nodes here (needs root)");
+        const QList<TModalSeen> seen = saveTo(path(name.toLatin1()));
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text,
+                 message.contains(QStringLiteral("%1")) ? message.arg(path(name.toLatin1())) : message);
+        struct stat st {};
+        QCOMPARE(lstat(node.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & S_IFMT), type);
+        QCOMPARE(QDir(dir->path().c_str()).entryList(QDir::Files | QDir::System), QStringList{name});
     }
 
     void shortWriteKeepsTheEarlierFile()
