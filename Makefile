@@ -59,7 +59,7 @@ bench: build
 
 # Longer fuzzing: FUZZ_SECONDS per fuzzer, on a copy of the seed corpus.
 fuzz: build-san
-	@for f in engine parse checkdraw; do \
+	@for f in engine parse checkdraw history; do \
 	    echo "== $$f"; fuzz/run-fuzzer.sh $(SAN_BUILD)/fuzz/$${f}_fuzz fuzz/corpus/$$f $(FUZZ_SECONDS) || exit 1; \
 	done
 

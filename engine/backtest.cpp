@@ -95,9 +95,11 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
     if (tested.empty())
         return report;
 
-    // Gaps are counted over the stretch the tested periods cover.
-    for (int i = tested.front(); i <= tested.back(); ++i)
-        report.gaps += history.gapBefore[static_cast<std::size_t>(i)];
+    // Every draw after the first that is not tested was skipped for a gap;
+    // with a limit, only those after the first tested period count.
+    const bool cut = options.last > 0 && tested.size() == static_cast<std::size_t>(options.last);
+    for (std::size_t i = cut ? static_cast<std::size_t>(tested.front()) : 1; i < history.draws.size(); ++i)
+        report.gaps += history.gapBefore[i];
 
     TListCache lists(kill, banker);
     double variance = 0;

@@ -119,7 +119,7 @@ TEST(Backtest, SummaryAndCsvSayWhatTheFiguresMean)
     options.bankerfield = "5";
     const TBacktestReport report = RunBacktest(read.history, options);
     EXPECT_EQ(report.periods, 2);
-    EXPECT_EQ(report.gaps, 0) << "the gap lies after the last tested period";
+    EXPECT_EQ(report.gaps, 1) << "2024005 is skipped";
     EXPECT_EQ(report.hits, 1); // 051 passes after 123, 999 fails after 051
 
     EXPECT_EQ(BacktestCsv(read.history, report), "issue,date,previous,draw,kept,hit,cost,prize\n"

@@ -143,7 +143,11 @@ TBacktestReport Backtest(const THistory &history, std::string_view killfield, st
     }
     if (periods.empty())
         return report;
-    for (std::size_t t = periods.front(); t <= periods.back(); ++t)
+    // Skipped: every later draw whose predecessor is missing, counted from the
+    // first tested period when the periods were limited.
+    const std::size_t from =
+        last > 0 && periods.size() == static_cast<std::size_t>(last) ? periods.front() : 1;
+    for (std::size_t t = from; t < history.draws.size(); ++t)
         if (history.gapBefore[t])
             report.gaps++;
     report.firstIssue = history.draws[periods.front()].issue;
