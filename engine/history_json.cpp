@@ -34,6 +34,10 @@ bool ReadHistoryJson(std::string_view bytes, std::vector<TRawDraw> &draws, std::
     } catch (const json::parse_error &e) {
         error = FormatMessage(msg::kHistoryBadJson, std::to_string(e.byte));
         return false;
+    } catch (const json::exception &) {
+        // A number too large for any type (1e999) is the only other failure.
+        error = msg::kHistoryJsonRange;
+        return false;
     }
 
     const json *list = nullptr;

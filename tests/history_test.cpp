@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"OnlyAHeader", "期号 号码\n", "", 0, "没有找到开奖号码"},
         HistoryCase{"Empty", "", "", 0, "没有找到开奖号码"},
         HistoryCase{"BrokenJson", R"j({"result":[{"code":"1")j", "", 0, "不是有效的 JSON"},
+        HistoryCase{"JsonNumberOutOfRange", R"j({"result":[{"code":1e999}]})j", "", 0,
+                    "开奖数据中有超出范围的数字"},
         HistoryCase{"JsonWithoutList", R"j({"result":{}})j", "", 0, "JSON 中没有开奖列表"},
         HistoryCase{"JsonBadRecord", R"j({"result":[{"code":"2023118","red":"0,7"}]})j", "", 0,
                     "第 1 条开奖记录无法读取：{\"code\":\"2023118\",\"red\":\"0,7\"}"},
