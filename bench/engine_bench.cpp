@@ -2,7 +2,13 @@
 // literal rules on the same long texts for comparison.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include "backtest.h"
+#include "history.h"
+#include "history_gen.h"
 #include "numfilter.h"
+#include "process.h"
 #include "reference.h"
 
 namespace {
@@ -70,6 +76,57 @@ void LiteralRulesLongTexts(benchmark::State &state)
     });
 }
 BENCHMARK(LiteralRulesLongTexts)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 10,000 draws: about 28 years of a daily draw.
+const std::string &TenThousandDraws()
+{
+    static const std::string text = vostrel::test::MakeHistoryText(10000, 1);
+    return text;
+}
+
+void ReadHistory10k(benchmark::State &state)
+{
+    for (auto _ : state) {
+        THistoryResult result = ReadHistory(TenThousandDraws());
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(ReadHistory10k)->Unit(benchmark::kMillisecond);
+
+void Backtest10k(benchmark::State &state)
+{
+    const THistory history = ReadHistory(TenThousandDraws()).history;
+    TBacktestOptions options;
+    options.killfield = "12 34";
+    options.bankerfield = "5";
+    for (auto _ : state) {
+        TBacktestReport report = RunBacktest(history, options);
+        benchmark::DoNotOptimize(report);
+    }
+}
+BENCHMARK(Backtest10k)->Unit(benchmark::kMillisecond);
+
+// The command a player runs, from exec to exit: reading the file, the
+// back-test, and the summary.
+void CliBacktest10k(benchmark::State &state)
+{
+    char path[] = "/tmp/vostrel-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        state.SkipWithError("cannot make a temporary file");
+        return;
+    }
+    close(fd);
+    vostrel::test::WriteFileBytes(path, TenThousandDraws());
+    for (auto _ : state) {
+        const auto result =
+            vostrel::test::RunProcess({VOSTREL_CLI, "backtest", path, "--kill", "12 34", "--banker", "5"});
+        if (result.status != 0)
+            state.SkipWithError("vostrel-cli backtest failed");
+    }
+    unlink(path);
+}
+BENCHMARK(CliBacktest10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ansicodec.h"
+#include "backtestcmd.h"
+#include "explain.h"
 #include "io.h"
 #include "numfilter.h"
 #include "options.h"
@@ -83,6 +85,22 @@ int Run(const TOptions &opt)
             return Fail("cannot write to standard output");
         return hit ? kSuccess : kMiss;
     }
+    if (opt.explain) {
+        const std::vector<TReason> reasons =
+            ExplainNumber(parse.digits, kill, banker, std::stoi(*opt.explain));
+        std::string lines;
+        for (const TReason &reason : reasons)
+            lines += AnsiToLocale(reason.text) + "\n";
+        if (!WriteStdout(lines))
+            return Fail("cannot write to standard output");
+        return reasons.empty() ? kSuccess : kMiss;
+    }
+    if (opt.stats) {
+        const TRuleStats stats = ComputeRuleStats(parse.digits, kill, banker);
+        if (!WriteStdout(opt.json ? RuleStatsJson(stats) : AnsiToLocale(RuleStatsTable(stats))))
+            return Fail("cannot write to standard output");
+        return kSuccess;
+    }
     if (opt.count) {
         if (!WriteStdout(std::to_string(result.count) + "\n"))
             return Fail("cannot write to standard output");
@@ -103,6 +121,8 @@ int main(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 
+    if (argc > 1 && std::string_view(argv[1]) == "backtest")
+        return RunBacktestCommand(std::vector<std::string>(argv + 2, argv + argc));
     const TParsed parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty())
         return Fail(parsed.error);

@@ -6,6 +6,7 @@ namespace vostrel::cli {
 
 const char *const kUsage =
     R"(Usage: vostrel-cli PREV [OPTION]...
+       vostrel-cli backtest HISTORY [OPTION]...   (see backtest --help)
 Shrink the field of a three-digit draw (000-999): print every number that
 passes the filter for the previous draw PREV, separated by blanks.
 
@@ -22,6 +23,13 @@ Options:
   --count              print only the number of passing numbers
   --check NUMBER       tell whether the three-digit NUMBER passes: print 中
                        for a hit or X for a miss, exit status 0 or 1
+  --explain NUMBER     print every rule that excludes the three-digit NUMBER,
+                       one a line (nothing when it passes); exit status 0
+                       when it passes, 1 when it is excluded
+  --stats              print how many numbers each rule excludes on its own,
+                       how many more each removes in the order size, parity,
+                       kill pairs, banker, and how many are kept
+  --json               with --stats: print one JSON object instead
   --output FILE        write the results to FILE instead, exactly as the window
                        program saves them (no line break added); the file is
                        replaced only once it is completely written
@@ -34,7 +42,8 @@ read as raw bytes and streamed, up to 1 GiB each (standard input too): more is
 an error. Standard input can feed only one of the two texts. Every option may
 be given once.
 
-Exit status: 0 on success (and a hit for --check), 1 for a miss of --check,
+Exit status: 0 on success (and a hit for --check, a passing number for
+--explain), 1 for a miss of --check or an excluded number for --explain,
 2 for bad input.
 
 Examples:
@@ -42,6 +51,8 @@ Examples:
   $ echo "12 34" > pairs.txt
   $ vostrel-cli 123 --kill-file pairs.txt --count
   $ vostrel-cli 123 --kill 12 --check 051 && echo "051 passes"
+  $ vostrel-cli 123 --kill 12 --banker 5 --explain 120
+  $ vostrel-cli backtest history.txt --kill 12 --banker 5 --last 100
 )";
 
 namespace {
@@ -52,8 +63,9 @@ struct TOptionName {
 };
 
 constexpr TOptionName kOptions[] = {
-    {"--kill", true},   {"--kill-file", true}, {"--banker", true}, {"--banker-file", true}, {"--check", true},
-    {"--output", true}, {"--count", false},    {"--help", false},  {"--version", false},
+    {"--kill", true},   {"--kill-file", true}, {"--banker", true},  {"--banker-file", true},
+    {"--check", true},  {"--output", true},    {"--explain", true}, {"--count", false},
+    {"--stats", false}, {"--json", false},     {"--help", false},   {"--version", false},
 };
 
 const TOptionName *FindOption(const std::string &name)
@@ -149,6 +161,12 @@ TParsed ParseArguments(const std::vector<std::string> &args)
             opt.output = *value;
         else if (name == "--count")
             opt.count = true;
+        else if (name == "--explain")
+            opt.explain = *value;
+        else if (name == "--stats")
+            opt.stats = true;
+        else if (name == "--json")
+            opt.json = true;
         else if (name == "--help")
             opt.help = true;
         else if (name == "--version")
@@ -161,11 +179,16 @@ TParsed ParseArguments(const std::vector<std::string> &args)
         parsed.error = "missing the previous draw (try --help)";
     else if (ReadsStandardInput(opt.kill) && ReadsStandardInput(opt.banker))
         parsed.error = "standard input (\"-\") can be read for only one of --kill-file and --banker-file";
-    else if (opt.count && opt.check)
-        parsed.error = "--count and --check cannot be used together";
+    else if (opt.count + opt.check.has_value() + opt.explain.has_value() + opt.stats > 1)
+        parsed.error = "--count, --check, --explain and --stats cannot be used together";
+    else if (opt.json && !opt.stats)
+        parsed.error = "--json goes with --stats";
     else if (opt.check &&
              (opt.check->size() != 3 || opt.check->find_first_not_of("0123456789") != std::string::npos))
         parsed.error = "--check needs a number of exactly three digits, such as 051";
+    else if (opt.explain &&
+             (opt.explain->size() != 3 || opt.explain->find_first_not_of("0123456789") != std::string::npos))
+        parsed.error = "--explain needs a number of exactly three digits, such as 051";
     return parsed;
 }
 

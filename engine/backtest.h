@@ -42,9 +42,22 @@ struct TBacktestReport {
 };
 
 TBacktestReport RunBacktest(const THistory &history, const TBacktestOptions &options);
+// The same with the texts already read (options.killfield and bankerfield unused),
+// for texts streamed from files.
+TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, const TBankerDigits &banker,
+                            const TBacktestOptions &options);
 
 // One row a tested period, header first:
 // issue,date,previous,draw,kept,hit,cost,prize
+// Dates are written as the history holds them (see THistory::utf8).
 std::string BacktestCsv(const THistory &history, const TBacktestReport &report);
+
+// The summary in Chinese, one figure a line, ending with BacktestMeaning; GBK.
+std::string BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options);
+
+// What the figures mean: the expected return of any list with random draws
+// (prize / (1000 x price), 52% at the default prices), whatever the rules, and
+// that the same kill and banker texts served every period; GBK.
+std::string BacktestMeaning(const TBacktestOptions &options);
 
 } // namespace vostrel

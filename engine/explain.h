@@ -47,4 +47,8 @@ TRuleStats ComputeRuleStats(const TPrevDigits &prevdigits, std::string_view kill
 TRuleStats ComputeRuleStats(const TPrevDigits &prevdigits, const TKillPairs &kill,
                             const TBankerDigits &banker);
 
+// The statistics as a small table, one rule a line and the count kept last;
+// GBK, each line ending in "\n".
+std::string RuleStatsTable(const TRuleStats &stats);
+
 } // namespace vostrel

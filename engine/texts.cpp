@@ -13,11 +13,32 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
+std::string CandidateText(int index)
+{
+    return {static_cast<char>('0' + index / 100), static_cast<char>('0' + index / 10 % 10),
+            static_cast<char>('0' + index % 10)};
+}
+
 std::string FormatMessage(std::string_view pattern, std::string_view arg)
 {
     std::string out(pattern);
     if (auto at = out.find("%s"); at != std::string::npos)
         out.replace(at, 2, arg);
+    return out;
+}
+
+std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args)
+{
+    std::string out;
+    auto next = args.begin();
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (next != args.end() && pattern[at] == '%' && at + 1 < pattern.size() && pattern[at + 1] == 's') {
+            out += *next++;
+            ++at;
+        } else {
+            out += pattern[at];
+        }
+    }
     return out;
 }
 

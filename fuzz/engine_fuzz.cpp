@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "explain.h"
 #include "numfilter.h"
 #include "reference.h"
 #include "require.h"
@@ -46,6 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Require(fast[i].flag == literal[i].flag);
         Require(streamed[i].flag == literal[i].flag);
     }
+
+    // Explained as excluded exactly when the filter excludes; the counts agree too.
+    const TKillPairs killPairs(kill);
+    const TBankerDigits bankerDigits(banker);
+    for (int i = 0; i < kCandidates; ++i)
+        Require(ExplainNumber(prev, killPairs, bankerDigits, i).empty() == (fast[i].flag == 0));
+    const TRuleStats stats = ComputeRuleStats(prev, killPairs, bankerDigits);
+    Require(stats.kept + stats.further[0] + stats.further[1] + stats.further[2] + stats.further[3] ==
+            kCandidates);
 
     // The results text: four bytes per number, ascending, three digits and a blank.
     const TResult result = MakeResultText(fast);
