@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ansicodec.h"
+#include "backtest.h"
+#include "explain.h"
 #include "io.h"
 #include "numfilter.h"
 #include "options.h"
@@ -82,6 +84,22 @@ int Run(const TOptions &opt)
         if (!WriteStdout(mark + "\n"))
             return Fail("cannot write to standard output");
         return hit ? kSuccess : kMiss;
+    }
+    if (opt.explain) {
+        const std::vector<TReason> reasons =
+            ExplainNumber(parse.digits, kill, banker, std::stoi(*opt.explain));
+        std::string lines;
+        for (const TReason &reason : reasons)
+            lines += AnsiToLocale(reason.text) + "\n";
+        if (!WriteStdout(lines))
+            return Fail("cannot write to standard output");
+        return reasons.empty() ? kSuccess : kMiss;
+    }
+    if (opt.stats) {
+        const TRuleStats stats = ComputeRuleStats(parse.digits, kill, banker);
+        if (!WriteStdout(opt.json ? RuleStatsJson(stats) : AnsiToLocale(RuleStatsTable(stats))))
+            return Fail("cannot write to standard output");
+        return kSuccess;
     }
     if (opt.count) {
         if (!WriteStdout(std::to_string(result.count) + "\n"))

@@ -20,6 +20,13 @@ Options:
   --count              print only the number of passing numbers
   --check NUMBER       tell whether the three-digit NUMBER passes: print 中
                        for a hit or X for a miss, exit status 0 or 1
+  --explain NUMBER     print every rule that excludes the three-digit NUMBER,
+                       one a line (nothing when it passes); exit status 0
+                       when it passes, 1 when it is excluded
+  --stats              print how many numbers each rule excludes on its own,
+                       how many more each removes in the order size, parity,
+                       kill pairs, banker, and how many are kept
+  --json               with --stats: print one JSON object instead
   --output FILE        write the results to FILE instead, exactly as the window
                        program saves them (no line break added); the file is
                        replaced only once it is completely written
@@ -30,13 +37,15 @@ Texts given on the command line are converted to GBK (code page 936), the
 encoding the window program uses; characters GBK lacks become "?". Files are
 read as raw bytes.
 
-Exit status: 0 on success (and a hit for --check), 1 for a miss of --check,
+Exit status: 0 on success (and a hit for --check, a passing number for
+--explain), 1 for a miss of --check or an excluded number for --explain,
 2 for bad input.
 
 Examples:
   vostrel-cli 123 --kill 12 --banker 5
   vostrel-cli 123 --kill-file pairs.txt --count
   vostrel-cli 123 --kill 12 --check 051 && echo "051 passes"
+  vostrel-cli 123 --kill 12 --banker 5 --explain 120
 )";
 
 namespace {
@@ -45,7 +54,7 @@ namespace {
 bool TakesValue(const std::string &name)
 {
     return name == "--kill" || name == "--kill-file" || name == "--banker" || name == "--banker-file" ||
-           name == "--check" || name == "--output";
+           name == "--check" || name == "--output" || name == "--explain";
 }
 
 std::string SetSource(TTextSource &source, TTextSource::Kind kind, const std::string &value, const char *what)
@@ -117,6 +126,12 @@ TParsed ParseArguments(const std::vector<std::string> &args)
             opt.output = *value;
         else if (name == "--count")
             opt.count = true;
+        else if (name == "--explain")
+            opt.explain = *value;
+        else if (name == "--stats")
+            opt.stats = true;
+        else if (name == "--json")
+            opt.json = true;
         else if (name == "--help")
             opt.help = true;
         else if (name == "--version")
@@ -129,11 +144,16 @@ TParsed ParseArguments(const std::vector<std::string> &args)
         return parsed;
     if (!havePrev)
         parsed.error = "missing the previous draw (try --help)";
-    else if (opt.count && opt.check)
-        parsed.error = "--count and --check cannot be used together";
+    else if (opt.count + opt.check.has_value() + opt.explain.has_value() + opt.stats > 1)
+        parsed.error = "--count, --check, --explain and --stats cannot be used together";
+    else if (opt.json && !opt.stats)
+        parsed.error = "--json goes with --stats";
     else if (opt.check &&
              (opt.check->size() != 3 || opt.check->find_first_not_of("0123456789") != std::string::npos))
         parsed.error = "--check needs a number of exactly three digits, such as 051";
+    else if (opt.explain &&
+             (opt.explain->size() != 3 || opt.explain->find_first_not_of("0123456789") != std::string::npos))
+        parsed.error = "--explain needs a number of exactly three digits, such as 051";
     return parsed;
 }
 

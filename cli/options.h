@@ -23,6 +23,9 @@ struct TOptions {
     bool count = false;
     std::optional<std::string> check;
     std::optional<std::string> output;
+    std::optional<std::string> explain; // a three-digit number to give the reasons for
+    bool stats = false;
+    bool json = false;
     bool help = false;
     bool version = false;
 };

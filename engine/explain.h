@@ -37,7 +37,7 @@ std::string JoinReasons(const std::vector<TReason> &reasons);
 enum TRule { kRuleSize, kRuleParity, kRuleKill, kRuleBanker, kRuleCount };
 
 struct TRuleStats {
-    std::array<int, kRuleCount> alone{};  // candidates each rule excludes on its own
+    std::array<int, kRuleCount> alone{};   // candidates each rule excludes on its own
     std::array<int, kRuleCount> further{}; // more removed when applied in the order above
     int kept = 0;
 };
@@ -46,5 +46,9 @@ TRuleStats ComputeRuleStats(const TPrevDigits &prevdigits, std::string_view kill
                             std::string_view bankerfield);
 TRuleStats ComputeRuleStats(const TPrevDigits &prevdigits, const TKillPairs &kill,
                             const TBankerDigits &banker);
+
+// The statistics as a small table, one rule a line and the count kept last;
+// GBK, each line ending in "\n".
+std::string RuleStatsTable(const TRuleStats &stats);
 
 } // namespace vostrel

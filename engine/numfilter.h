@@ -46,6 +46,8 @@ public:
     bool Complete() const { return seen_ == 100; }
     bool Empty() const { return !nonblank_; }
     bool Hits(int a, int b) const { return adjacent_[a][b] || adjacent_[b][a]; }
+    // Whether the digit first is directly followed by the digit second in the text.
+    bool Adjacent(int first, int second) const { return adjacent_[first][second]; }
 
 private:
     bool adjacent_[10][10] = {};

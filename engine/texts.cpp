@@ -28,6 +28,21 @@ std::string FormatMessage(std::string_view pattern, std::string_view arg)
     return out;
 }
 
+std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args)
+{
+    std::string out;
+    auto next = args.begin();
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (next != args.end() && pattern[at] == '%' && at + 1 < pattern.size() && pattern[at + 1] == 's') {
+            out += *next++;
+            ++at;
+        } else {
+            out += pattern[at];
+        }
+    }
+    return out;
+}
+
 std::string ErrorDisplayText(std::string_view text)
 {
     std::string out(text);

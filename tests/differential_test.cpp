@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "explain.h"
 #include "numfilter.h"
 #include "reference.h"
 
@@ -65,6 +66,24 @@ TEST(Differential, EngineFlagsEqualTheLiteralRules)
         const TResult result = MakeResultText(fast);
         ASSERT_EQ(result.text, text);
         ASSERT_EQ(result.count, count);
+
+        // The reasons and the counts read the same rules back.
+        const TRuleStats stats = ComputeRuleStats(prev, kill, banker);
+        ASSERT_EQ(stats.kept, count);
+        ASSERT_EQ(stats.further[kRuleSize] + stats.further[kRuleParity] + stats.further[kRuleKill] +
+                      stats.further[kRuleBanker] + stats.kept,
+                  kCandidates);
+        int killed = 0;
+        reference::MakeResultText((reference::FilterNumbers(literal, prev, kill, {}), literal), &killed);
+        ASSERT_EQ(stats.further[kRuleSize] + stats.further[kRuleParity] + stats.further[kRuleKill],
+                  kCandidates - killed);
+        if (round % 5 != 0)
+            continue; // explaining every candidate is the slow part
+        const TKillPairs killPairs(kill);
+        const TBankerDigits bankerDigits(banker);
+        for (int i = 0; i < kCandidates; ++i)
+            ASSERT_EQ(ExplainNumber(prev, killPairs, bankerDigits, i).empty(), fast[i].flag == 0)
+                << "candidate " << i << " round " << round;
     }
 }
 
