@@ -22,9 +22,13 @@ QString Yuan(double amount)
                              : QString::number(amount, 'f', 2);
 }
 
+// One decimal where it tells something: 18.3%, but 52%.
 QString Percent(double fraction)
 {
-    return QString::number(fraction * 100, 'f', 1) + QLatin1Char('%');
+    QString text = QString::number(fraction * 100, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text + QLatin1Char('%');
 }
 
 } // namespace

@@ -1,0 +1,285 @@
+// The back-test window against the engine: the figures it shows, the table,
+// the CSV it saves, and a bad history that must not cost the earlier results.
+#include <QDate>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+#include <memory>
+#include <random>
+
+#include "backtestchart.h"
+#include "backtestwindow.h"
+#include "process.h"
+#include "u_public.h"
+#include "uitest.h"
+
+using namespace vostrel;
+using namespace vostrel::test;
+
+namespace {
+
+// A history as players save it: issue, date and the three digits a line,
+// from a fixed seed, with a header, one missing draw and the turn of a year
+// (358 draws a year), newest first as some exports write it.
+std::string MakeHistory(int draws, unsigned seed = 20240508)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<std::string> lines;
+    int year = 2022, number = 300;
+    QDate date(2022, 10, 27);
+    for (int i = 0; i < draws; ++i) {
+        if (++number > 358) {
+            ++year;
+            number = 1;
+        }
+        date = date.addDays(1);
+        if (i == draws / 3)
+            continue; // a draw missing from the file
+        char line[64];
+        std::snprintf(line, sizeof line, "%d%03d %s %d %d %d\n", year, number,
+                      date.toString(Qt::ISODate).toLatin1().constData(), digit(random), digit(random),
+                      digit(random));
+        lines.emplace_back(line);
+    }
+    std::string text = "期号 日期 百 十 个\n";
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        text += *it;
+    return text;
+}
+
+class TScriptedBacktest : public TBacktestWindow {
+public:
+    QString openAnswer, csvAnswer;
+
+protected:
+    QString ExecuteOpenDialog() override { return openAnswer; }
+    QString ExecuteCsvDialog() override { return csvAnswer; }
+};
+
+} // namespace
+
+class BacktestTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TTempDir> dir;
+    TWindowSession<TScriptedBacktest> session;
+    std::unique_ptr<TScriptedBacktest> &window = session.window;
+
+    template <typename T> T *find(const char *name) { return Find<T>(window.get(), name); }
+    QString summary() { return find<QLabel>("lblsummary")->text(); }
+    QTableView *table() { return find<QTableView>("grdperiods"); }
+    QString cell(int row, int column) { return table()->model()->index(row, column).data().toString(); }
+
+    QString write(const char *name, const std::string &bytes)
+    {
+        WriteFileBytes(*dir / name, bytes);
+        return QString::fromStdString(*dir / name);
+    }
+
+    // Chooses a file the way the user does: the button, then the dialog.
+    void choose(const QString &path)
+    {
+        window->openAnswer = path;
+        QTest::mouseClick(find<QPushButton>("btnopen"), Qt::LeftButton);
+    }
+
+    static TBacktestReport engineReport(const std::string &bytes, const TBacktestOptions &options)
+    {
+        const THistoryResult read = ReadHistory(bytes);
+        return RunBacktest(read.history, options);
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<TTempDir>();
+        session.Open();
+    }
+
+    void cleanup() { session.Close(); }
+
+    void summaryAndTableShowTheEnginesFigures_data()
+    {
+        QTest::addColumn<QString>("kill");
+        QTest::addColumn<QString>("banker");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("prize");
+        QTest::newRow("defaults") << QString() << QString() << 0 << 2.0 << 1040.0;
+        QTest::newRow("kill and banker")
+            << QStringLiteral("12 34") << QStringLiteral("5") << 0 << 2.0 << 1040.0;
+        QTest::newRow("last 50, price 1, prize 500")
+            << QStringLiteral("09") << QString() << 50 << 1.0 << 500.0;
+    }
+
+    void summaryAndTableShowTheEnginesFigures()
+    {
+        QFETCH(QString, kill);
+        QFETCH(QString, banker);
+        QFETCH(int, last);
+        QFETCH(double, price);
+        QFETCH(double, prize);
+        const std::string bytes = MakeHistory(400);
+        find<QLineEdit>("edtkill")->setText(kill);
+        find<QLineEdit>("edtbanker")->setText(banker);
+        find<QSpinBox>("spnlast")->setValue(last);
+        find<QDoubleSpinBox>("spnprice")->setValue(price);
+        find<QDoubleSpinBox>("spnprize")->setValue(prize);
+        choose(write("history.txt", bytes));
+
+        const std::string k = kill.toStdString(), b = banker.toStdString();
+        const TBacktestReport r = engineReport(bytes, {k, b, last, price, prize});
+        const THistory history = ReadHistory(bytes).history;
+        QVERIFY(r.periods > 0);
+        const QStringList lines = summary().split(QLatin1Char('\n'));
+        const auto has = [&](const QString &line) {
+            if (!lines.contains(line))
+                qWarning("summary lacks: %s\nsummary:\n%s", qPrintable(line), qPrintable(summary()));
+            return lines.contains(line);
+        };
+        QVERIFY(has(QStringLiteral("期数：%1（%2 至 %3）")
+                        .arg(r.periods)
+                        .arg(QString::fromStdString(r.firstIssue), QString::fromStdString(r.lastIssue))));
+        QVERIFY(has(QStringLiteral("缺期跳过：%1 期").arg(r.gaps)));
+        QVERIFY(has(QStringLiteral("命中：%1 次").arg(r.hits)));
+        QVERIFY(has(QStringLiteral("按机会应中：%1 次（95% 区间 %2 – %3）")
+                        .arg(r.expectedHits, 0, 'f', 2)
+                        .arg(r.intervalLow, 0, 'f', 2)
+                        .arg(r.intervalHigh, 0, 'f', 2)));
+        QVERIFY(has(QStringLiteral("实际 / 应中：%1").arg(r.ratio, 0, 'f', 2)));
+        QVERIFY(has(QStringLiteral("平均每期：%1 注").arg(r.meanKept, 0, 'f', 1)));
+        QVERIFY(has(QStringLiteral("最长连续未中：%1 期").arg(r.longestMiss)));
+        QVERIFY(has(QStringLiteral("当前连续未中：%1 期").arg(r.currentMiss)));
+        QVERIFY(has(QStringLiteral("回报率：%1%").arg(r.returnRate * 100, 0, 'f', 1)));
+        QVERIFY(summary().contains(QStringLiteral("每一期都用同样的杀二码和胆码")));
+        QVERIFY(
+            summary().contains(QStringLiteral("期望回报都是花费的 %1%").arg(prize / price / 10, 0, 'f', 0)));
+
+        // The table holds every tested period, in issue order to start with.
+        QCOMPARE(table()->model()->rowCount(), r.periods);
+        QCOMPARE(find<TBacktestChart>("chart")->Periods(), r.periods);
+        const auto digits = [](const TPrevDigits &d) {
+            return QStringLiteral("%1%2%3").arg(d[0]).arg(d[1]).arg(d[2]);
+        };
+        for (int row = 0; row < r.periods; ++row) {
+            const TPeriod &p = r.rows[static_cast<std::size_t>(row)];
+            const TDraw &draw = history.draws[static_cast<std::size_t>(p.draw)];
+            QCOMPARE(cell(row, 0), QString::fromStdString(draw.issue));
+            QCOMPARE(cell(row, 1), QString::fromStdString(draw.date));
+            QCOMPARE(cell(row, 2), digits(history.draws[static_cast<std::size_t>(p.previous)].digits));
+            QCOMPARE(cell(row, 3), digits(draw.digits));
+            QCOMPARE(cell(row, 4).toInt(), p.kept);
+            QCOMPARE(cell(row, 5), p.hit ? QStringLiteral("中") : QString());
+        }
+    }
+
+    void tableSortsByNumbersNotText()
+    {
+        choose(write("history.txt", MakeHistory(300)));
+        const TBacktestReport &r = window->Report();
+        QVERIFY(r.hits > 0);
+        table()->horizontalHeader()->setSortIndicator(4, Qt::DescendingOrder);
+        int most = 0;
+        for (const TPeriod &p : r.rows)
+            most = std::max(most, p.kept);
+        QCOMPARE(cell(0, 4).toInt(), most);
+        for (int row = 1; row < r.periods; ++row)
+            QVERIFY(cell(row - 1, 4).toInt() >= cell(row, 4).toInt());
+        table()->horizontalHeader()->setSortIndicator(5, Qt::DescendingOrder);
+        for (int row = 0; row < r.periods; ++row)
+            QCOMPARE(cell(row, 5) == QStringLiteral("中"), row < r.hits);
+        // Back to issue order.
+        table()->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+        QCOMPARE(cell(0, 0), QString::fromStdString(r.firstIssue));
+        QCOMPARE(cell(r.periods - 1, 0), QString::fromStdString(r.lastIssue));
+    }
+
+    void badHistoryShowsTheEnginesErrorAndKeepsTheEarlierResults_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::newRow("unreadable line") << QByteArray("2024001 581\n2024002 5x1\n");
+        QTest::newRow("conflicting duplicate") << QByteArray("2024001 581\n2024002 123\n2024002 124\n");
+    }
+
+    void badHistoryShowsTheEnginesErrorAndKeepsTheEarlierResults()
+    {
+        QFETCH(QByteArray, bad);
+        const QString good = write("good.txt", MakeHistory(200));
+        choose(good);
+        const QString shown = summary();
+        const int rows = table()->model()->rowCount();
+        const int hits = window->Report().hits;
+        QVERIFY(rows > 0);
+
+        const THistoryResult read = ReadHistory(bad.toStdString());
+        QVERIFY(!read.Ok());
+        const TModalSeen seen = ExpectModal([&] { choose(write("bad.txt", bad.toStdString())); });
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.text, FromAnsi(ErrorDisplayText(read.error)));
+        QVERIFY(!seen.busyCursor);
+
+        QCOMPARE(summary(), shown);
+        QCOMPARE(table()->model()->rowCount(), rows);
+        QCOMPARE(window->Report().hits, hits);
+        QCOMPARE(find<QLineEdit>("edtfile")->text(), good);
+    }
+
+    void fileThatCannotBeOpenedSaysSo()
+    {
+        const QString missing = QString::fromStdString(*dir / "nowhere.txt");
+        const TModalSeen seen = ExpectModal([&] { choose(missing); });
+        QCOMPARE(seen.text, QStringLiteral("不能打开文件 %1.").arg(missing));
+        QVERIFY(!find<QPushButton>("btncsv")->isEnabled());
+    }
+
+    void saveCsvWritesTheSameBytesAsTheEngine()
+    {
+        const std::string bytes = MakeHistory(250);
+        find<QLineEdit>("edtbanker")->setText(QStringLiteral("7"));
+        choose(write("history.txt", bytes));
+        window->csvAnswer = QString::fromStdString(*dir / "periods.csv");
+        const TModalSeen seen =
+            ExpectModal([&] { QTest::mouseClick(find<QPushButton>("btncsv"), Qt::LeftButton); });
+        QCOMPARE(seen.text, QStringLiteral("成功保存！"));
+        const THistory history = ReadHistory(bytes).history;
+        const std::string expected = BacktestCsv(history, engineReport(bytes, {"", "7", 0, 2, 1040}));
+        QCOMPARE(ReadFileBytes(*dir / "periods.csv"), expected);
+    }
+
+    void chartMarksHitsAndMissesAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow, 10,000 periods aggregated") << 400;
+        QTest::newRow("wide") << 1600;
+    }
+
+    void chartMarksHitsAndMissesAtAnyWidth()
+    {
+        QFETCH(int, width);
+        choose(write("history.txt", MakeHistory(10000)));
+        QVERIFY(window->Report().hits > 0);
+        window->resize(width, 700);
+        auto *chart = find<TBacktestChart>("chart");
+        QTRY_VERIFY(chart->width() < width);
+        const QImage image = chart->grab().toImage();
+        int hit = 0, miss = 0;
+        for (int y = 24; y < image.height(); ++y) // below the legend
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                hit += c == qRgb(214, 39, 40);
+                miss += c == qRgb(205, 205, 205);
+            }
+        QVERIFY(hit > 0);
+        QVERIFY(miss > 0);
+    }
+};
+
+VOSTREL_UI_TEST_MAIN(BacktestTest)
+#include "backtest_test.moc"
