@@ -25,6 +25,9 @@ struct THistory {
     // gapBefore[0] is false.
     std::vector<bool> gapBefore;
     int gaps = 0;
+    // True when the file's non-ASCII bytes (in dates) are UTF-8, as in every
+    // JSON file; false when they are GBK.
+    bool utf8 = true;
 };
 
 struct THistoryResult {
@@ -33,6 +36,7 @@ struct THistoryResult {
     bool Ok() const { return error.empty(); }
 };
 
+// An error is also given for a file without any draw.
 THistoryResult ReadHistory(std::string_view bytes);
 
 // Whether issue number b is the draw right after a: the next number, or the
