@@ -353,8 +353,10 @@ void TBacktestWindow::ShowReport()
     chart->SetReport(history_, report_);
     model_->SetReport(&history_, &report_);
     btncsv->setEnabled(true);
+    const QString name = QFileInfo(edtfile->text()).fileName();
+    setWindowTitle(QStringLiteral("历史回测 - %1 - %2").arg(name, kAppTitle));
     lblstatus->setText(QStringLiteral("%1：%2 期开奖，回测 %3 期")
-                           .arg(QFileInfo(edtfile->text()).fileName())
+                           .arg(name)
                            .arg(history_.draws.size())
                            .arg(report_.periods));
 }

@@ -1,6 +1,5 @@
 // The back-test window against the engine: the figures it shows, the table,
 // the CSV it saves, and a bad history that must not cost the earlier results.
-#include <QDate>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QImage>
@@ -10,10 +9,10 @@
 #include <QTableView>
 
 #include <memory>
-#include <random>
 
 #include "backtestchart.h"
 #include "backtestwindow.h"
+#include "drawhistory.h"
 #include "process.h"
 #include "u_public.h"
 #include "uitest.h"
@@ -22,36 +21,6 @@ using namespace vostrel;
 using namespace vostrel::test;
 
 namespace {
-
-// A history as players save it: issue, date and the three digits a line,
-// from a fixed seed, with a header, one missing draw and the turn of a year
-// (358 draws a year), newest first as some exports write it.
-std::string MakeHistory(int draws, unsigned seed = 20240508)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> digit(0, 9);
-    std::vector<std::string> lines;
-    int year = 2022, number = 300;
-    QDate date(2022, 10, 27);
-    for (int i = 0; i < draws; ++i) {
-        if (++number > 358) {
-            ++year;
-            number = 1;
-        }
-        date = date.addDays(1);
-        if (i == draws / 3)
-            continue; // a draw missing from the file
-        char line[64];
-        std::snprintf(line, sizeof line, "%d%03d %s %d %d %d\n", year, number,
-                      date.toString(Qt::ISODate).toLatin1().constData(), digit(random), digit(random),
-                      digit(random));
-        lines.emplace_back(line);
-    }
-    std::string text = "期号 日期 百 十 个\n";
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-        text += *it;
-    return text;
-}
 
 class TScriptedBacktest : public TBacktestWindow {
 public:
@@ -126,7 +95,7 @@ private slots:
         QFETCH(int, last);
         QFETCH(double, price);
         QFETCH(double, prize);
-        const std::string bytes = MakeHistory(400);
+        const std::string bytes = MakeDrawHistory(400);
         find<QLineEdit>("edtkill")->setText(kill);
         find<QLineEdit>("edtbanker")->setText(banker);
         find<QSpinBox>("spnlast")->setValue(last);
@@ -182,7 +151,7 @@ private slots:
 
     void tableSortsByNumbersNotText()
     {
-        choose(write("history.txt", MakeHistory(300)));
+        choose(write("history.txt", MakeDrawHistory(300)));
         const TBacktestReport &r = window->Report();
         QVERIFY(r.hits > 0);
         table()->horizontalHeader()->setSortIndicator(4, Qt::DescendingOrder);
@@ -211,7 +180,7 @@ private slots:
     void badHistoryShowsTheEnginesErrorAndKeepsTheEarlierResults()
     {
         QFETCH(QByteArray, bad);
-        const QString good = write("good.txt", MakeHistory(200));
+        const QString good = write("good.txt", MakeDrawHistory(200));
         choose(good);
         const QString shown = summary();
         const int rows = table()->model()->rowCount();
@@ -241,7 +210,7 @@ private slots:
 
     void saveCsvWritesTheSameBytesAsTheEngine()
     {
-        const std::string bytes = MakeHistory(250);
+        const std::string bytes = MakeDrawHistory(250);
         find<QLineEdit>("edtbanker")->setText(QStringLiteral("7"));
         choose(write("history.txt", bytes));
         window->csvAnswer = QString::fromStdString(*dir / "periods.csv");
@@ -263,7 +232,7 @@ private slots:
     void chartMarksHitsAndMissesAtAnyWidth()
     {
         QFETCH(int, width);
-        choose(write("history.txt", MakeHistory(10000)));
+        choose(write("history.txt", MakeDrawHistory(10000)));
         QVERIFY(window->Report().hits > 0);
         window->resize(width, 700);
         auto *chart = find<TBacktestChart>("chart");

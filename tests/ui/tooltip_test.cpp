@@ -182,6 +182,7 @@ private slots:
 
     void contextMenuEntryBelowTheStandardOnesOpensTheBacktest()
     {
+        const QRect before = window->geometry();
         QMenu *menu = openContextMenu();
         QVERIFY(menu);
         const QList<QAction *> actions = menu->actions();
@@ -196,7 +197,7 @@ private slots:
         QVERIFY(backtest->isWindow());
         QVERIFY(!backtest->isModal());
         // The main window is untouched and still takes input.
-        QCOMPARE(window->size(), QSize(507, 403));
+        QCOMPARE(window->geometry(), before);
         TypeInto(edit("edtcode"), QStringLiteral("123"));
         QCOMPARE(edit("edtcode")->text(), QStringLiteral("123"));
     }
