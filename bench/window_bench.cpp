@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "backtestwindow.h"
-#include "drawhistory.h"
+#include "history_gen.h"
 #include "process.h"
 #include "u_main.h"
 #include "u_public.h"
@@ -202,7 +202,8 @@ struct THistoryFile {
     QString path = QString::fromStdString(dir / "history.txt");
     THistoryFile()
     {
-        vostrel::test::WriteFileBytes(path.toStdString(), vostrel::test::MakeDrawHistory(10000));
+        vostrel::test::WriteFileBytes(path.toStdString(),
+                                      vostrel::test::MakeHistoryText(10000, 20240508, 10000 / 3));
     }
 };
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ansicodec.h"
-#include "backtest.h"
+#include "backtestcmd.h"
 #include "explain.h"
 #include "io.h"
 #include "numfilter.h"
@@ -121,6 +121,8 @@ int main(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 
+    if (argc > 1 && std::string_view(argv[1]) == "backtest")
+        return RunBacktestCommand(std::vector<std::string>(argv + 2, argv + argc));
     const TParsed parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty())
         return Fail(parsed.error);

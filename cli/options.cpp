@@ -4,6 +4,7 @@ namespace vostrel::cli {
 
 const char *const kUsage =
     R"(Usage: vostrel-cli PREV [OPTION]...
+       vostrel-cli backtest HISTORY [OPTION]...   (see backtest --help)
 Shrink the field of a three-digit draw (000-999): print every number that
 passes the filter for the previous draw PREV, separated by blanks.
 
@@ -46,6 +47,7 @@ Examples:
   vostrel-cli 123 --kill-file pairs.txt --count
   vostrel-cli 123 --kill 12 --check 051 && echo "051 passes"
   vostrel-cli 123 --kill 12 --banker 5 --explain 120
+  vostrel-cli backtest history.txt --kill 12 --banker 5 --last 100
 )";
 
 namespace {

@@ -13,8 +13,8 @@ namespace vostrel {
 struct TBacktestOptions {
     std::string_view killfield;
     std::string_view bankerfield;
-    int last = 0;       // test only the last N periods; 0 for all
-    double price = 2;   // yuan a ticket
+    int last = 0;        // test only the last N periods; 0 for all
+    double price = 2;    // yuan a ticket
     double prize = 1040; // yuan for a straight hit
 };
 
@@ -32,9 +32,9 @@ struct TBacktestReport {
     int gaps = 0; // periods skipped because their predecessor is missing
     std::string firstIssue, lastIssue;
     int hits = 0;
-    double expectedHits = 0; // sum of kept/1000
+    double expectedHits = 0;                  // sum of kept/1000
     double intervalLow = 0, intervalHigh = 0; // 95%, normal approximation
-    double ratio = 0;        // hits / expected; 0 when nothing was expected
+    double ratio = 0;                         // hits / expected; 0 when nothing was expected
     double meanKept = 0;
     int longestMiss = 0, currentMiss = 0;
     double cost = 0, prize = 0, net = 0, returnRate = 0; // returnRate = prize / cost
@@ -42,9 +42,22 @@ struct TBacktestReport {
 };
 
 TBacktestReport RunBacktest(const THistory &history, const TBacktestOptions &options);
+// The same with the texts already read (options.killfield and bankerfield unused),
+// for texts streamed from files.
+TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, const TBankerDigits &banker,
+                            const TBacktestOptions &options);
 
 // One row a tested period, header first:
 // issue,date,previous,draw,kept,hit,cost,prize
+// Dates are written as the history holds them (see THistory::utf8).
 std::string BacktestCsv(const THistory &history, const TBacktestReport &report);
+
+// The summary in Chinese, one figure a line, ending with BacktestMeaning; GBK.
+std::string BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options);
+
+// What the figures mean: the expected return of any list with random draws
+// (prize / (1000 x price), 52% at the default prices), whatever the rules, and
+// that the same kill and banker texts served every period; GBK.
+std::string BacktestMeaning(const TBacktestOptions &options);
 
 } // namespace vostrel

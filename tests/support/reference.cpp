@@ -1,5 +1,6 @@
 #include "reference.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace vostrel::reference {
@@ -95,6 +96,68 @@ std::string Results(const TPrevDigits &prevdigits, std::string_view killfield, s
     reference::FilterNumbers(table, prevdigits, killfield, bankerfield);
     int count = 0;
     return reference::MakeResultText(table, &count);
+}
+
+TBacktestReport Backtest(const THistory &history, std::string_view killfield, std::string_view bankerfield,
+                         int last, double price, double prize)
+{
+    std::vector<std::size_t> periods;
+    for (std::size_t t = 1; t < history.draws.size(); ++t)
+        if (!history.gapBefore[t])
+            periods.push_back(t);
+    if (last > 0 && periods.size() > static_cast<std::size_t>(last))
+        periods.erase(periods.begin(), periods.begin() + static_cast<long>(periods.size() - last));
+
+    TBacktestReport report;
+    double variance = 0;
+    double keptSum = 0;
+    int misses = 0;
+    for (std::size_t t : periods) {
+        const std::string results = Results(history.draws[t - 1].digits, killfield, bankerfield);
+        const int kept = static_cast<int>(results.size() / 4);
+        const TPrevDigits &d = history.draws[t].digits;
+        const std::string drawText = CandidateOf(d[0] * 100 + d[1] * 10 + d[2]) + " ";
+        bool hit = false;
+        for (std::size_t at = 0; at < results.size(); at += 4)
+            hit = hit || results.compare(at, 4, drawText) == 0;
+
+        TPeriod row;
+        row.draw = static_cast<int>(t);
+        row.previous = static_cast<int>(t - 1);
+        row.kept = kept;
+        row.hit = hit;
+        row.cost = kept * price;
+        row.prize = hit ? prize : 0;
+        report.rows.push_back(row);
+
+        report.periods++;
+        report.hits += hit;
+        report.expectedHits += kept / 1000.0;
+        variance += (kept / 1000.0) * (1 - kept / 1000.0);
+        keptSum += kept;
+        misses = hit ? 0 : misses + 1;
+        if (misses > report.longestMiss)
+            report.longestMiss = misses;
+        report.cost += row.cost;
+        report.prize += row.prize;
+    }
+    if (periods.empty())
+        return report;
+    for (std::size_t t = periods.front(); t <= periods.back(); ++t)
+        if (history.gapBefore[t])
+            report.gaps++;
+    report.firstIssue = history.draws[periods.front()].issue;
+    report.lastIssue = history.draws[periods.back()].issue;
+    report.currentMiss = misses;
+    report.intervalLow = report.expectedHits - 1.96 * std::sqrt(variance);
+    if (report.intervalLow < 0)
+        report.intervalLow = 0;
+    report.intervalHigh = report.expectedHits + 1.96 * std::sqrt(variance);
+    report.ratio = report.expectedHits > 0 ? report.hits / report.expectedHits : 0;
+    report.meanKept = keptSum / report.periods;
+    report.net = report.prize - report.cost;
+    report.returnRate = report.cost > 0 ? report.prize / report.cost : 0;
+    return report;
 }
 
 } // namespace vostrel::reference

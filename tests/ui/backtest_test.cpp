@@ -12,7 +12,7 @@
 
 #include "backtestchart.h"
 #include "backtestwindow.h"
-#include "drawhistory.h"
+#include "history_gen.h"
 #include "process.h"
 #include "u_public.h"
 #include "uitest.h"
@@ -95,7 +95,7 @@ private slots:
         QFETCH(int, last);
         QFETCH(double, price);
         QFETCH(double, prize);
-        const std::string bytes = MakeDrawHistory(400);
+        const std::string bytes = MakeHistoryText(400, 20240508, 400 / 3);
         find<QLineEdit>("edtkill")->setText(kill);
         find<QLineEdit>("edtbanker")->setText(banker);
         find<QSpinBox>("spnlast")->setValue(last);
@@ -151,7 +151,7 @@ private slots:
 
     void tableSortsByNumbersNotText()
     {
-        choose(write("history.txt", MakeDrawHistory(300)));
+        choose(write("history.txt", MakeHistoryText(300, 20240508, 300 / 3)));
         const TBacktestReport &r = window->Report();
         QVERIFY(r.hits > 0);
         table()->horizontalHeader()->setSortIndicator(4, Qt::DescendingOrder);
@@ -180,7 +180,7 @@ private slots:
     void badHistoryShowsTheEnginesErrorAndKeepsTheEarlierResults()
     {
         QFETCH(QByteArray, bad);
-        const QString good = write("good.txt", MakeDrawHistory(200));
+        const QString good = write("good.txt", MakeHistoryText(200, 20240508, 200 / 3));
         choose(good);
         const QString shown = summary();
         const int rows = table()->model()->rowCount();
@@ -210,7 +210,7 @@ private slots:
 
     void saveCsvWritesTheSameBytesAsTheEngine()
     {
-        const std::string bytes = MakeDrawHistory(250);
+        const std::string bytes = MakeHistoryText(250, 20240508, 250 / 3);
         find<QLineEdit>("edtbanker")->setText(QStringLiteral("7"));
         choose(write("history.txt", bytes));
         window->csvAnswer = QString::fromStdString(*dir / "periods.csv");
@@ -232,7 +232,7 @@ private slots:
     void chartMarksHitsAndMissesAtAnyWidth()
     {
         QFETCH(int, width);
-        choose(write("history.txt", MakeDrawHistory(10000)));
+        choose(write("history.txt", MakeHistoryText(10000, 20240508, 10000 / 3)));
         QVERIFY(window->Report().hits > 0);
         window->resize(width, 700);
         auto *chart = find<TBacktestChart>("chart");

@@ -1,0 +1,138 @@
+// The back-test against the long way round (every period filtered afresh with
+// the literal rules), on the shipped history and on random ones with gaps.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "ansicodec.h"
+#include "backtest.h"
+#include "history_gen.h"
+#include "reference.h"
+
+namespace vostrel {
+namespace {
+
+void ExpectSameReport(const TBacktestReport &got, const TBacktestReport &want)
+{
+    EXPECT_EQ(got.periods, want.periods);
+    EXPECT_EQ(got.gaps, want.gaps);
+    EXPECT_EQ(got.firstIssue, want.firstIssue);
+    EXPECT_EQ(got.lastIssue, want.lastIssue);
+    EXPECT_EQ(got.hits, want.hits);
+    EXPECT_NEAR(got.expectedHits, want.expectedHits, 1e-9);
+    EXPECT_NEAR(got.intervalLow, want.intervalLow, 1e-9);
+    EXPECT_NEAR(got.intervalHigh, want.intervalHigh, 1e-9);
+    EXPECT_NEAR(got.ratio, want.ratio, 1e-9);
+    EXPECT_NEAR(got.meanKept, want.meanKept, 1e-9);
+    EXPECT_EQ(got.longestMiss, want.longestMiss);
+    EXPECT_EQ(got.currentMiss, want.currentMiss);
+    EXPECT_NEAR(got.cost, want.cost, 1e-6);
+    EXPECT_NEAR(got.prize, want.prize, 1e-6);
+    EXPECT_NEAR(got.net, want.net, 1e-6);
+    EXPECT_NEAR(got.returnRate, want.returnRate, 1e-12);
+    ASSERT_EQ(got.rows.size(), want.rows.size());
+    for (std::size_t i = 0; i < got.rows.size(); ++i) {
+        EXPECT_EQ(got.rows[i].draw, want.rows[i].draw) << i;
+        EXPECT_EQ(got.rows[i].kept, want.rows[i].kept) << i;
+        EXPECT_EQ(got.rows[i].hit, want.rows[i].hit) << i;
+    }
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+const std::string kDataFile = std::string(VOSTREL_TEST_DATA) + "/history.txt";
+
+TEST(HistoryData, CommittedFileIsTheGeneratorsOutput)
+{
+    // 400 draws over the turn of the year 2001/2002, the 150th left out.
+    const std::string made = test::MakeHistoryText(400, 20240508, 150);
+    if (std::getenv("VOSTREL_WRITE_TEST_DATA"))
+        std::ofstream(kDataFile, std::ios::binary) << made;
+    EXPECT_EQ(ReadFile(kDataFile), made) << "run with VOSTREL_WRITE_TEST_DATA=1 to remake " << kDataFile;
+}
+
+TEST(Backtest, ShippedHistoryMatchesTheLiteralRules)
+{
+    const THistoryResult read = ReadHistory(ReadFile(kDataFile));
+    ASSERT_TRUE(read.Ok()) << AnsiToUtf8(read.error);
+    EXPECT_EQ(read.history.draws.size(), 399u);
+    EXPECT_EQ(read.history.gaps, 1);
+    struct Texts {
+        const char *kill, *banker;
+        int last;
+    };
+    for (const Texts &t : {Texts{"", "", 0}, Texts{"12", "5", 0}, Texts{"12 34 56", "0123", 100},
+                           Texts{"x", "x", 0}, Texts{"", "", 1000}}) {
+        SCOPED_TRACE(std::string(t.kill) + "|" + t.banker);
+        TBacktestOptions options;
+        options.killfield = t.kill;
+        options.bankerfield = t.banker;
+        options.last = t.last;
+        ExpectSameReport(RunBacktest(read.history, options),
+                         reference::Backtest(read.history, t.kill, t.banker, t.last));
+    }
+}
+
+TEST(Backtest, RandomHistoriesWithGapsMatchTheLiteralRules)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        std::int64_t issue = 2020350;
+        const int draws = static_cast<int>(rng() % 30);
+        for (int i = 0; i < draws; ++i) {
+            issue += rng() % 6 == 0 ? 2 : 1; // now and then a missing draw
+            text += std::to_string(issue) + " " + std::to_string(rng() % 10) + std::to_string(rng() % 10) +
+                    std::to_string(rng() % 10) + "\n";
+        }
+        const THistoryResult read = ReadHistory(text);
+        if (!read.Ok())
+            continue; // no draws at all
+        const std::string kill = std::to_string(rng() % 100), banker = std::to_string(rng() % 1000);
+        TBacktestOptions options;
+        options.killfield = kill;
+        options.bankerfield = banker;
+        options.last = static_cast<int>(rng() % 10);
+        options.price = 1.5;
+        options.prize = 500;
+        SCOPED_TRACE(text);
+        ExpectSameReport(RunBacktest(read.history, options),
+                         reference::Backtest(read.history, kill, banker, options.last, 1.5, 500));
+    }
+}
+
+TEST(Backtest, SummaryAndCsvSayWhatTheFiguresMean)
+{
+    const THistoryResult read = ReadHistory("# test\n2024001 2024-01-01 123\n2024002 2024-01-02 051\n"
+                                            "2024003 \"2024-01-03, Wed\" 999\n2024005 2024-01-05 000\n");
+    ASSERT_TRUE(read.Ok());
+    TBacktestOptions options;
+    options.killfield = "12";
+    options.bankerfield = "5";
+    const TBacktestReport report = RunBacktest(read.history, options);
+    EXPECT_EQ(report.periods, 2);
+    EXPECT_EQ(report.gaps, 0) << "the gap lies after the last tested period";
+    EXPECT_EQ(report.hits, 1); // 051 passes after 123, 999 fails after 051
+
+    EXPECT_EQ(BacktestCsv(read.history, report), "issue,date,previous,draw,kept,hit,cost,prize\n"
+                                                 "2024002,2024-01-02,123,051,183,1,366,1040\n"
+                                                 "2024003,\"2024-01-03, Wed\",051,999," +
+                                                     std::to_string(report.rows[1].kept) + ",0," +
+                                                     std::to_string(report.rows[1].kept * 2) + ",0\n");
+    const std::string summary = AnsiToUtf8(BacktestSummary(report, options));
+    EXPECT_NE(summary.find("回测期数：2\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("命中：1 次\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("任何号码列表的预期回报都是成本的 52%"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("每一期都使用同样的杀二码和胆码"), std::string::npos) << summary;
+}
+
+} // namespace
+} // namespace vostrel
