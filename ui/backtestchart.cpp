@@ -23,8 +23,8 @@ const QColor kGrid(225, 225, 225);
 
 // Room for the axis labels left (kept) and right (yuan), the legend above and
 // the hit/miss strip and issue numbers below.
-constexpr int kLeft = 46, kRight = 72, kTop = 24, kBottom = 40;
-constexpr int kStrip = 7; // height of the hit/miss strip under the plot
+constexpr int kLeft = 46, kRight = 72, kTop = 24, kBottom = 44;
+constexpr int kStrip = 10; // height of the hit/miss strip under the plot
 
 QString Yuan(double amount)
 {
@@ -153,7 +153,16 @@ void TBacktestChart::paintEvent(QPaintEvent *)
         if (b.keptMax > b.keptMin)
             painter.fillRect(QRectF(x0, keptY(b.keptMax), w, keptY(b.keptMin) - keptY(b.keptMax)), kBand);
         painter.fillRect(QRectF(x0, keptY(b.keptMean), w, plot.bottom() + 1 - keptY(b.keptMean)), kBar);
-        painter.fillRect(QRectF(x0, stripTop, w, kStrip), b.hits > 0 ? kHit : kMiss);
+        // The strip splits into hits and misses by their share, so a column
+        // of many periods still shows both, at least a pixel each.
+        const int count = b.last - b.first;
+        int hitPixels = (kStrip * b.hits + count / 2) / count;
+        if (b.hits > 0)
+            hitPixels = std::max(hitPixels, 1);
+        if (b.hits < count)
+            hitPixels = std::min(hitPixels, kStrip - 1);
+        painter.fillRect(QRectF(x0, stripTop, w, hitPixels), kHit);
+        painter.fillRect(QRectF(x0, stripTop + hitPixels, w, kStrip - hitPixels), kMiss);
         const double centre = x0 + slotWidth / 2;
         if (b.hits > 0 && slotWidth >= 4) {
             painter.setRenderHint(QPainter::Antialiasing, true);

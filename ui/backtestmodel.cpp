@@ -1,16 +1,13 @@
 #include "backtestmodel.h"
 
-#include <QStringDecoder>
-
 #include "u_public.h"
 
 namespace vostrel {
 
-QString DateText(const std::string &date)
+QString DateText(const THistory &history, const std::string &date)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(date.data(), static_cast<qsizetype>(date.size())));
-    return utf8.hasError() ? FromAnsi(date) : text;
+    return history.utf8 ? QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size()))
+                        : FromAnsi(date);
 }
 
 QString DrawText(const TPrevDigits &digits)
@@ -53,7 +50,7 @@ QVariant TBacktestModel::data(const QModelIndex &index, int role) const
         return sortKey ? QVariant(static_cast<qlonglong>(draw.number))
                        : QVariant(QString::fromLatin1(draw.issue));
     case kDate:
-        return DateText(draw.date);
+        return DateText(*history_, draw.date);
     case kPrevious:
         return DrawText(previous.digits);
     case kDraw:

@@ -29,8 +29,8 @@ private:
     const TBacktestReport *report_ = nullptr;
 };
 
-// A date as the file wrote it: UTF-8 where it is valid UTF-8, else GBK.
-QString DateText(const std::string &date);
+// A date as the file wrote it, in the history's encoding.
+QString DateText(const THistory &history, const std::string &date);
 
 // A draw's digits as the three-digit number players write.
 QString DrawText(const TPrevDigits &digits);

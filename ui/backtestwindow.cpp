@@ -45,51 +45,7 @@ public:
     TBusyCursor &operator=(const TBusyCursor &) = delete;
 };
 
-QString Yuan(double amount)
-{
-    const double whole = static_cast<double>(static_cast<long long>(amount));
-    return whole == amount ? QString::number(static_cast<long long>(amount))
-                           : QString::number(amount, 'f', 2);
-}
-
-QString Fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
 } // namespace
-
-QString BacktestSummary(const TBacktestReport &r, const TBacktestOptions &options)
-{
-    QStringList lines;
-    if (r.periods == 0) {
-        lines << QStringLiteral("没有可回测的期：历史中没有前后相连的两期。");
-    } else {
-        lines << QStringLiteral("期数：%1（%2 至 %3）")
-                     .arg(r.periods)
-                     .arg(QString::fromLatin1(r.firstIssue), QString::fromLatin1(r.lastIssue));
-        lines << QStringLiteral("缺期跳过：%1 期").arg(r.gaps);
-        lines << QStringLiteral("命中：%1 次").arg(r.hits);
-        lines << QStringLiteral("按机会应中：%1 次（95% 区间 %2 – %3）")
-                     .arg(Fixed(r.expectedHits, 2), Fixed(r.intervalLow, 2), Fixed(r.intervalHigh, 2));
-        lines << QStringLiteral("实际 / 应中：%1").arg(Fixed(r.ratio, 2));
-        lines << QStringLiteral("平均每期：%1 注").arg(Fixed(r.meanKept, 1));
-        lines << QStringLiteral("最长连续未中：%1 期").arg(r.longestMiss);
-        lines << QStringLiteral("当前连续未中：%1 期").arg(r.currentMiss);
-        lines << QStringLiteral("花费：%1 元（每注 %2 元）").arg(Yuan(r.cost), Yuan(options.price));
-        lines << QStringLiteral("奖金：%1 元（直选 %2 元）").arg(Yuan(r.prize), Yuan(options.prize));
-        lines << QStringLiteral("盈亏：%1 元").arg(Yuan(r.net));
-        lines << QStringLiteral("回报率：%1%").arg(Fixed(r.returnRate * 100, 1));
-    }
-    lines << QStringLiteral("每一期都用同样的杀二码和胆码。");
-    // The one line that keeps the figures honest: a filter cannot change the
-    // odds of a random draw, so its expected return is fixed by the prize.
-    const double expectedReturn = options.price > 0 ? options.prize / (1000 * options.price) : 0;
-    lines << QStringLiteral("这些数字的意思：开奖是随机的，任何号码列表的期望回报都是花费的 %1%，与规则无关；"
-                            "实际 / 应中接近 1，说明规则和随便选号一样，落在 95% 区间内的偏差只是运气。")
-                 .arg(Fixed(expectedReturn * 100, 0));
-    return lines.join(QLatin1Char('\n'));
-}
 
 TBacktestWindow::TBacktestWindow(QWidget *parent) : QWidget(parent)
 {
@@ -349,7 +305,8 @@ bool TBacktestWindow::LoadHistory(const QString &path)
 
 void TBacktestWindow::ShowReport()
 {
-    lblsummary->setText(BacktestSummary(report_, options_));
+    // The engine's own summary, the same lines as vostrel-cli backtest prints.
+    lblsummary->setText(FromAnsi(BacktestSummary(report_, options_)).trimmed());
     chart->SetReport(history_, report_);
     model_->SetReport(&history_, &report_);
     btncsv->setEnabled(true);

@@ -74,7 +74,4 @@ private:
     std::string kill_, banker_;
 };
 
-// The summary a player reads: one figure a line, ending in what they mean.
-QString BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options);
-
 } // namespace vostrel

@@ -107,29 +107,9 @@ private slots:
         const TBacktestReport r = engineReport(bytes, {k, b, last, price, prize});
         const THistory history = ReadHistory(bytes).history;
         QVERIFY(r.periods > 0);
-        const QStringList lines = summary().split(QLatin1Char('\n'));
-        const auto has = [&](const QString &line) {
-            if (!lines.contains(line))
-                qWarning("summary lacks: %s\nsummary:\n%s", qPrintable(line), qPrintable(summary()));
-            return lines.contains(line);
-        };
-        QVERIFY(has(QStringLiteral("期数：%1（%2 至 %3）")
-                        .arg(r.periods)
-                        .arg(QString::fromStdString(r.firstIssue), QString::fromStdString(r.lastIssue))));
-        QVERIFY(has(QStringLiteral("缺期跳过：%1 期").arg(r.gaps)));
-        QVERIFY(has(QStringLiteral("命中：%1 次").arg(r.hits)));
-        QVERIFY(has(QStringLiteral("按机会应中：%1 次（95% 区间 %2 – %3）")
-                        .arg(r.expectedHits, 0, 'f', 2)
-                        .arg(r.intervalLow, 0, 'f', 2)
-                        .arg(r.intervalHigh, 0, 'f', 2)));
-        QVERIFY(has(QStringLiteral("实际 / 应中：%1").arg(r.ratio, 0, 'f', 2)));
-        QVERIFY(has(QStringLiteral("平均每期：%1 注").arg(r.meanKept, 0, 'f', 1)));
-        QVERIFY(has(QStringLiteral("最长连续未中：%1 期").arg(r.longestMiss)));
-        QVERIFY(has(QStringLiteral("当前连续未中：%1 期").arg(r.currentMiss)));
-        QVERIFY(has(QStringLiteral("回报率：%1%").arg(r.returnRate * 100, 0, 'f', 1)));
-        QVERIFY(summary().contains(QStringLiteral("每一期都用同样的杀二码和胆码")));
-        QVERIFY(
-            summary().contains(QStringLiteral("期望回报都是花费的 %1%").arg(prize / price / 10, 0, 'f', 0)));
+        // The engine's summary, meaning line included, with these options.
+        QCOMPARE(summary(), FromAnsi(BacktestSummary(r, {k, b, last, price, prize})).trimmed());
+        QVERIFY(summary().contains(QString::number(r.hits)));
 
         // The table holds every tested period, in issue order to start with.
         QCOMPARE(table()->model()->rowCount(), r.periods);
@@ -141,7 +121,7 @@ private slots:
             const TPeriod &p = r.rows[static_cast<std::size_t>(row)];
             const TDraw &draw = history.draws[static_cast<std::size_t>(p.draw)];
             QCOMPARE(cell(row, 0), QString::fromStdString(draw.issue));
-            QCOMPARE(cell(row, 1), QString::fromStdString(draw.date));
+            QCOMPARE(cell(row, 1), QString::fromStdString(draw.date)); // the generator writes ASCII dates
             QCOMPARE(cell(row, 2), digits(history.draws[static_cast<std::size_t>(p.previous)].digits));
             QCOMPARE(cell(row, 3), digits(draw.digits));
             QCOMPARE(cell(row, 4).toInt(), p.kept);
