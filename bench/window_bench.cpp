@@ -207,13 +207,29 @@ struct THistoryFile {
     }
 };
 
+// Notes the first paint of the widget it watches.
+class TPaintSeen : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+    bool seen = false;
+};
+
 void BacktestWindowOpen(benchmark::State &state)
 {
     TWindow w;
     for (auto _ : state) {
         auto *backtest = new vostrel::TBacktestWindow(&w.window);
+        TPaintSeen painted;
+        backtest->findChild<QWidget *>("chart")->installEventFilter(&painted);
         backtest->show();
-        QCoreApplication::processEvents(); // its first paint
+        // Until the server has exposed the window and the chart is painted.
+        while (!painted.seen)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         delete backtest;
         QCoreApplication::processEvents();

@@ -129,7 +129,7 @@ void TBacktestWindow::CreateControls()
     // more than the whole back-test.
     grdperiods->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdperiods->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    grdperiods->horizontalHeader()->setStretchLastSection(true);
+    grdperiods->horizontalHeader()->setStretchLastSection(false);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const int widths[] = {10, 16, 9, 9, 7, 6};
     for (int column = 0; column < TBacktestModel::kColumns; ++column)
