@@ -33,7 +33,7 @@ namespace {
 // anything this large is the wrong file, and reading it whole would only
 // exhaust memory.
 constexpr qint64 kMaxHistoryBytes = 64ll << 20;
-constexpr qint64 kReadChunk = 1 << 20;
+constexpr qint64 kReadChunk = 256 << 10;
 // Reading that lasts longer than this shows its progress.
 constexpr int kProgressAfterMs = 150;
 
@@ -254,10 +254,12 @@ void TBacktestWindow::ReadFile(const QString &path, std::string &bytes)
             break;
         if (static_cast<qint64>(bytes.size()) > kMaxHistoryBytes)
             throw TAppError(ToAnsi(QStringLiteral("文件 %1 太大（超过 64 MB），不是开奖历史").arg(shown)));
-        if (clock.elapsed() > kProgressAfterMs && size > 0) {
-            barread->setRange(0, 1000);
-            barread->setValue(
-                static_cast<int>(std::min<qint64>(1000, static_cast<qint64>(bytes.size()) * 1000 / size)));
+        if (clock.elapsed() > kProgressAfterMs) {
+            // A pipe or a device tells no size: then the bar only shows activity.
+            barread->setRange(0, size > 0 ? 1000 : 0);
+            if (size > 0)
+                barread->setValue(static_cast<int>(
+                    std::min<qint64>(1000, static_cast<qint64>(bytes.size()) * 1000 / size)));
             barread->show();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }

@@ -4,11 +4,15 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 
+#include <chrono>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
 
 #include "backtestchart.h"
 #include "backtestwindow.h"
@@ -21,6 +25,22 @@ using namespace vostrel;
 using namespace vostrel::test;
 
 namespace {
+
+// Whether a widget was shown, and whether the busy cursor was set then.
+class TShowSeen : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            shown = true;
+            busyWhenShown = QGuiApplication::overrideCursor() != nullptr &&
+                            QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    bool shown = false;
+    bool busyWhenShown = false;
+};
 
 class TScriptedBacktest : public TBacktestWindow {
 public:
@@ -186,6 +206,36 @@ private slots:
         const TModalSeen seen = ExpectModal([&] { choose(missing); });
         QCOMPARE(seen.text, QStringLiteral("不能打开文件 %1.").arg(missing));
         QVERIFY(!find<QPushButton>("btncsv")->isEnabled());
+    }
+
+    void slowReadShowsBusyCursorAndProgressThenTheResults()
+    {
+        // A pipe fed in pieces stands in for a slow network folder.
+        const std::string fifo = *dir / "slow.txt";
+        QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+        const std::string bytes = MakeHistoryText(12000, 7, -1);
+        std::thread writer([&] {
+            std::FILE *out = std::fopen(fifo.c_str(), "wb");
+            if (!out)
+                return;
+            const std::size_t piece = bytes.size() / 4 + 1;
+            for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                std::fwrite(bytes.data() + at, 1, std::min(piece, bytes.size() - at), out);
+                std::fflush(out);
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+            std::fclose(out);
+        });
+        auto *bar = find<QProgressBar>("barread");
+        TShowSeen seen;
+        bar->installEventFilter(&seen);
+        choose(QString::fromStdString(fifo));
+        writer.join();
+        QVERIFY(seen.shown);
+        QVERIFY(seen.busyWhenShown);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QCOMPARE(window->Report().periods, RunBacktest(ReadHistory(bytes).history, {}).periods);
     }
 
     void saveCsvWritesTheSameBytesAsTheEngine()

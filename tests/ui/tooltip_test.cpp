@@ -134,6 +134,16 @@ private slots:
                  Number(candidate) + QStringLiteral("：") + FromAnsi(JoinReasons(Reasons(candidate))));
     }
 
+    void workedExampleReadsAsExpected()
+    {
+        TypeInto(edit("edtcode"), QStringLiteral("123"));
+        TypeInto(edit("edtreima"), QStringLiteral("05"));
+        TypeInto(edit("edtdanma"), QStringLiteral("7"));
+        QTest::keyClick(edit("edtdanma"), Qt::Key_Return);
+        check(QStringLiteral("051 "));
+        QCOMPARE(edit("edtdj")->toolTip(), QStringLiteral("051：杀二码 05（百位·十位）；不含胆码 7"));
+    }
+
     void hitSaysTheNumberIsInTheList()
     {
         filter();
