@@ -3,8 +3,9 @@
 # results box opens its context menu, the last entry opens the back-test
 # window; a kill and a banker text typed, a history chosen in the real file
 # dialog, the periods saved as CSV through the real save dialog and compared
-# byte for byte with vostrel-cli. Given a third argument, the back-test window
-# is photographed into that PNG file before the save.
+# byte for byte with vostrel-cli; then Exit in the main window ends the
+# program with the back-test window still open. Given a third argument, the
+# back-test window is photographed into that PNG file before the save.
 # Usage: x11_backtest_test.sh VOSTREL VOSTREL_CLI [SCREENSHOT.png]
 set -euo pipefail
 vostrel=$1
@@ -54,7 +55,8 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 export HOME="$tmp" XDG_CONFIG_HOME="$tmp/config"
 
 "$vostrel" 2>"$tmp/stderr" &
-pids+=($!)
+app=$!
+pids+=($app)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vostrel$' | head -n1)
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
@@ -124,4 +126,15 @@ if ! cmp -s "$saved" "$tmp/cli.csv"; then
     diff "$saved" "$tmp/cli.csv" | head -10
     exit 1
 fi
-echo "back-test window opened by a right click; its CSV matches vostrel-cli ($(wc -l <"$saved") lines)"
+
+# Exit in the main window ends the program although the back-test window is
+# still open, once moved aside so that the button shows.
+xdotool windowmove --sync "$backtest" 800 0 2>/dev/null || xdotool windowmove "$backtest" 800 0
+sleep 0.3
+xdotool mousemove --window "$window" 428 348 click 1
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$app" 2>/dev/null; then
+    echo "the program did not end after Exit with the back-test window open"
+    exit 1
+fi
+echo "back-test window opened by a right click; its CSV matches vostrel-cli ($(wc -l <"$saved") lines); Exit ended the program"
