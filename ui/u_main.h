@@ -86,11 +86,11 @@ private:
     QLineEdit *edtcopy = nullptr;
     QFileDialog *savedlg = nullptr; // made anew by every Save
 
-    TRunMemory runMemory_;                // the last Filter run's inputs
-    TBacktestWindow *backtest_ = nullptr; // made when first opened
-
     QSize fittedFrame_;
     bool centred_ = false;
+
+    TRunMemory runMemory_;                // the last Filter run's inputs
+    TBacktestWindow *backtest_ = nullptr; // made when first opened
 };
 
 } // namespace vostrel
