@@ -1,8 +1,9 @@
 // Speed and memory of the window program: start-up to first paint and peak
 // memory (each in a fresh process), the Filter command from key press to
 // results shown, the draw check on a huge results box, and a Filter run with a
-// huge pasted kill text. Run on the display given by QT_QPA_PLATFORM/DISPLAY;
-// `make bench` runs it under Xvfb.
+// huge pasted kill text; and the back-test window: opening it, a back-test of
+// 10,000 draws from file to chart, and the memory it adds. Run on the display given by
+// QT_QPA_PLATFORM/DISPLAY; `make bench` runs it under Xvfb.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -18,8 +19,11 @@
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
+#include "backtestwindow.h"
+#include "history_gen.h"
 #include "process.h"
 #include "u_main.h"
 #include "u_public.h"
@@ -178,14 +182,130 @@ void FilterWithFiveMegabyteKillText(benchmark::State &state)
 }
 BENCHMARK(FilterWithFiveMegabyteKillText)->Unit(benchmark::kMillisecond);
 
+// ---- The back-test window: opening it, a back-test of 10,000 draws from the
+// file's choice to the chart shown, and the memory it adds. ----
+
+long ResidentKb()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A 10,000-draw history file for the back-test measurements.
+struct THistoryFile {
+    vostrel::test::TTempDir dir;
+    QString path = QString::fromStdString(dir / "history.txt");
+    THistoryFile()
+    {
+        vostrel::test::WriteFileBytes(path.toStdString(),
+                                      vostrel::test::MakeHistoryText(10000, 20240508, 10000 / 3));
+    }
+};
+
+// Notes the first paint of the widget it watches.
+class TPaintSeen : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+    bool seen = false;
+};
+
+void BacktestWindowOpen(benchmark::State &state)
+{
+    TWindow w;
+    for (auto _ : state) {
+        auto *backtest = new vostrel::TBacktestWindow(&w.window);
+        TPaintSeen painted;
+        backtest->findChild<QWidget *>("chart")->installEventFilter(&painted);
+        backtest->show();
+        // Until the server has exposed the window and the chart is painted.
+        while (!painted.seen)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        delete backtest;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BacktestWindowOpen)->Unit(benchmark::kMillisecond);
+
+void BacktestTenThousandDrawsFileToChart(benchmark::State &state)
+{
+    TWindow w;
+    THistoryFile file;
+    vostrel::TBacktestWindow backtest(&w.window);
+    backtest.findChild<QLineEdit *>("edtkill")->setText("12 34");
+    backtest.findChild<QLineEdit *>("edtbanker")->setText("5");
+    backtest.show();
+    (void)QTest::qWaitForWindowExposed(&backtest);
+    for (auto _ : state) {
+        // What follows the file dialog's OK: read, test, and paint the
+        // summary, the chart and the visible rows of the table.
+        if (!backtest.LoadHistory(file.path))
+            state.SkipWithError("the history did not load");
+        QCoreApplication::processEvents();
+    }
+    state.counters["periods"] = backtest.Report().periods;
+}
+BENCHMARK(BacktestTenThousandDrawsFileToChart)->Unit(benchmark::kMillisecond);
+
+// The child side of the memory figure: the program's window, then the
+// back-test window with 10,000 draws tested and shown; resident memory before
+// and after.
+int BacktestMemoryOnce(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TWindow w;
+    THistoryFile file;
+    QCoreApplication::processEvents();
+    const long before = ResidentKb();
+    auto *backtest = new vostrel::TBacktestWindow(&w.window);
+    backtest->show();
+    (void)QTest::qWaitForWindowExposed(backtest);
+    const bool loaded = backtest->LoadHistory(file.path);
+    QCoreApplication::processEvents();
+    std::printf("%ld %ld\n", before, loaded ? ResidentKb() : -1L);
+    return 0;
+}
+
+void ReportBacktestMemory(const char *self)
+{
+    std::vector<double> added;
+    for (int run = 0; run < 5; ++run) {
+        const vostrel::test::TProcessResult r = vostrel::test::RunProcess({self, "--backtest-memory-once"});
+        long before = 0, after = 0;
+        if (r.status != 0 || std::sscanf(r.out.c_str(), "%ld %ld", &before, &after) != 2 || after < 0) {
+            std::fprintf(stderr, "back-test memory run failed: %s\n", r.err.c_str());
+            return;
+        }
+        added.push_back((after - before) / 1024.0);
+    }
+    std::sort(added.begin(), added.end());
+    std::printf("Back-test window with 10,000 draws adds: median %.1f MB resident (largest %.1f MB) over %zu "
+                "runs\n\n",
+                added[added.size() / 2], added.back(), added.size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--startup-once")
         return StartupOnce(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--backtest-memory-once")
+        return BacktestMemoryOnce(argc, argv);
 
     ReportStartup(argv[0]);
+    ReportBacktestMemory(argv[0]);
 
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -113,6 +113,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QWidget(parent)
     CreateControls();
     ApplyLayout();
     ConnectEvents();
+    InstallBacktestEntry();
     resize(kOuterSize);
     edtcode->setFocus();
 
@@ -279,10 +280,14 @@ void Tfrmmain::btnfiltClick()
         throw TAppError(parse.ErrorText());
 
     TBusyCursor busy;
-    FilterNumbers(numtable, parse.digits, ToAnsi(edtreima->text()), ToAnsi(edtdanma->text()));
+    const std::string kill = ToAnsi(edtreima->text());
+    const std::string banker = ToAnsi(edtdanma->text());
+    FilterNumbers(numtable, parse.digits, kill, banker);
+    runMemory_.Remember(parse.digits, kill, banker);
     const TResult result = MakeResultText(numtable);
     SetText(memcode, FromAnsi(result.text));
     SetText(lbljushu, FromAnsi(CountCaption(result.count)));
+    lbljushu->setToolTip(runMemory_.CountTooltip(result.count));
     btncopyClick();
     SetText(lblkj, FromAnsi(PrevDrawCaption(draw)));
     SetText(edtreima, QString());
@@ -305,9 +310,12 @@ void Tfrmmain::btncloseClick()
 
 void Tfrmmain::edtcodeChange()
 {
-    const TCheckOutcome outcome = CheckDraw(ToAnsi(edtcode->text()), ToAnsi(BoxText()));
+    const std::string draw = ToAnsi(edtcode->text());
+    const std::string box = ToAnsi(BoxText());
+    const TCheckOutcome outcome = CheckDraw(draw, box);
     if (outcome != TCheckOutcome::NoChange)
         SetText(edtdj, FromAnsi(CheckOutcomeText(outcome)));
+    UpdateCheckTip(outcome, draw, box);
 }
 
 void Tfrmmain::edtcodeClick()

@@ -4,12 +4,16 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "runinfo.h"
+
 class QFileDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace vostrel {
+
+class TBacktestWindow;
 
 // A single-line field that reports a mouse click, as the draw, kill-pair and
 // banker fields need: a click empties them, moving in with Tab does not.
@@ -59,6 +63,12 @@ private:
     void edtreimaClick();
     void edtdanmaClick();
 
+    // The back-test window and the tooltips (u_backtest.cpp).
+    void InstallBacktestEntry();
+    void memcodeContextMenu(const QPoint &pos);
+    void OpenBacktest();
+    void UpdateCheckTip(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext);
+
     QLabel *lbljushu = nullptr;
     QPlainTextEdit *memcode = nullptr;
     QLabel *Label5 = nullptr;
@@ -78,6 +88,9 @@ private:
 
     QSize fittedFrame_;
     bool centred_ = false;
+
+    TRunMemory runMemory_;                // the last Filter run's inputs
+    TBacktestWindow *backtest_ = nullptr; // made when first opened
 };
 
 } // namespace vostrel
