@@ -59,6 +59,9 @@ void TBacktestChart::SetReport(const THistory &history, const TBacktestReport &r
     }
     keptScale_ = std::max(100, (keptMax + 99) / 100 * 100);
     const double pad = std::max(1.0, (high - low) * 0.05);
+    netEnd_ = net;
+    netMin_ = low;
+    netMax_ = high;
     netLow_ = low < 0 ? low - pad : 0;
     netHigh_ = high > 0 ? high + pad : 0;
     if (netHigh_ - netLow_ < 1)
@@ -131,11 +134,17 @@ void TBacktestChart::paintEvent(QPaintEvent *)
                          QString::number(kept));
     }
     painter.setPen(kNet);
+    // Labels at real values of the line (where it ends, zero, its extremes),
+    // never at the padded edges of the scale, which a reader would take for
+    // figures; one that would overlap a label already drawn is left out.
     const int zeroY = static_cast<int>(std::lround(netY(0)));
-    for (double net : {netHigh_, 0.0, netLow_}) {
+    std::vector<int> labelled;
+    for (double net : {netEnd_, 0.0, netMin_, netMax_}) {
         const int y = static_cast<int>(std::lround(netY(net)));
-        if (net != 0 && std::abs(y - zeroY) < metrics.height())
+        if (std::any_of(labelled.begin(), labelled.end(),
+                        [&](int other) { return std::abs(y - other) < metrics.height(); }))
             continue;
+        labelled.push_back(y);
         painter.drawText(QRect(plot.right() + 4, y - 8, kRight - 4, 16), Qt::AlignLeft | Qt::AlignVCenter,
                          Yuan(net) + QStringLiteral(" 元"));
     }

@@ -52,7 +52,8 @@ private:
     std::vector<TPoint> points_;
     std::vector<QString> issues_;
     int keptScale_ = 1;
-    double netLow_ = 0, netHigh_ = 1;
+    double netLow_ = 0, netHigh_ = 1; // the scale, padded
+    double netMin_ = 0, netMax_ = 0, netEnd_ = 0;
 };
 
 } // namespace vostrel
