@@ -1,7 +1,7 @@
 // Speed and memory of the window program: start-up against a one-label Qt
 // window (each in fresh processes, timed by the X server's MapNotify), the
 // Filter command from key press to
-// results shown, the draw check on a huge results box, and a Filter run with a
+// results shown, huge pastes, the draw check on a huge results box, and a Filter run with a
 // huge pasted kill text. Run on the display given by QT_QPA_PLATFORM/DISPLAY;
 // `make bench` runs it under Xvfb.
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "hugepaste.h"
 #include "startup.h"
 #include "u_main.h"
 #include "u_public.h"
@@ -155,7 +156,11 @@ BENCHMARK(FilterWithFiveMegabyteKillText)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--huge-paste")
+        return vostrel::bench::HugePasteOnce(argc, argv, std::stoi(argv[2]));
+
     ReportStartup();
+    vostrel::bench::ReportHugePastes(argv[0]);
 
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -82,13 +81,6 @@ public:
 };
 
 } // namespace
-
-void TClickEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
 
 Tfrmmain::Tfrmmain(QWidget *parent) : QWidget(parent)
 {

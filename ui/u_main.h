@@ -4,26 +4,14 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "clickedit.h"
+
 class QFileDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace vostrel {
-
-// A single-line field that reports a mouse click, as the draw, kill-pair and
-// banker fields need: a click empties them, moving in with Tab does not.
-class TClickEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
 
 class Tfrmmain : public QWidget {
     Q_OBJECT
@@ -74,7 +62,7 @@ private:
     QPushButton *btncopy = nullptr;
     QPushButton *btnclose = nullptr;
     QLineEdit *edtcopy = nullptr;
-    QFileDialog *savedlg = nullptr;  // made anew by every Save
+    QFileDialog *savedlg = nullptr; // made anew by every Save
 
     QSize fittedFrame_;
     bool centred_ = false;
