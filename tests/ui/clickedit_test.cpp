@@ -93,8 +93,8 @@ private slots:
         row("shift right", mid, 0, Qt::Key_Right, Qt::ShiftModifier);
         row("shift left extends a selection", mid, -4, Qt::Key_Left, Qt::ShiftModifier);
         row("shift right shrinks a backward selection", mid, -4, Qt::Key_Right, Qt::ShiftModifier);
-        row("left collapses a selection", mid, 5, Qt::Key_Left);
-        row("right collapses a selection", mid, 5, Qt::Key_Right);
+        row("left from a selection", mid, 5, Qt::Key_Left);
+        row("right from a selection", mid, 5, Qt::Key_Right);
         row("word right", mid, 0, Qt::Key_Right, Qt::ControlModifier);
         row("word left", mid, 0, Qt::Key_Left, Qt::ControlModifier);
         row("select word right", mid, 0, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
