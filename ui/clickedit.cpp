@@ -2,11 +2,11 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QTimerEvent>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <limits>
@@ -293,7 +293,7 @@ void TClickEdit::paintEvent(QPaintEvent *event)
     const int first = firstShown_;
     const int end = std::min(static_cast<int>(all.size()), first + kContext + r.width());
     QString shown = all.mid(first, end - first);
-    const int caret = cursorPosition() - first;
+    const int caret = std::clamp(cursorPosition() - first, 0, static_cast<int>(shown.size()));
     QList<QTextLayout::FormatRange> formats;
     if (hasSelectedText()) {
         const int from = std::clamp(selectionStart() - first, 0, static_cast<int>(shown.size()));

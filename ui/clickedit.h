@@ -1,4 +1,4 @@
-// The single-line field of the draw, kill-pair and banker inputs.
+// The single-line fields of the window.
 #pragma once
 
 #include <QBasicTimer>

@@ -155,7 +155,7 @@ void Tfrmmain::CreateControls()
     lblkj = label("lblkj", QStringLiteral("上期开奖："));
     Label2 = label("Label2", QStringLiteral("对奖"));
     edtcode = edit(new TClickEdit(this), "edtcode");
-    edtdj = edit(new QLineEdit(this), "edtdj");
+    edtdj = edit(new TClickEdit(this), "edtdj"); // no click handler, but as quick with a huge paste
     btnfilt = button("btnfilt", QStringLiteral("过滤"));
     btnfilt->setDefault(true);
     btnsave = button("btnsave", QStringLiteral("保存"));
