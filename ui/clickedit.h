@@ -5,8 +5,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 
-class QTextLayout;
-
 namespace vostrel {
 
 // A QLineEdit that reports a mouse click, as the draw, kill-pair and banker
