@@ -30,8 +30,16 @@ build-san: deps
 	@$(configure_san)
 	@cmake --build $(SAN_BUILD) -j$(JOBS)
 
+# Builds only the window program, and says nothing when it is up to date: a
+# newcomer should see the window, not the build of every test. Compiling and
+# errors still show; pipefail keeps a failed build from opening a stale window.
 # Without a display Qt would abort with a long message; say what works instead.
-run: build
+run: SHELL := /bin/bash
+run: .SHELLFLAGS := -o pipefail -c
+run: deps
+	@$(configure)
+	@cmake --build $(BUILD) --target vostrel -j$(JOBS) \
+	    | { grep -v -E '^\[ *[0-9]+%\] (Built target|Automatic MOC)' || true; }
 	@if [ -z "$${DISPLAY}$${WAYLAND_DISPLAY}" ]; then \
 	    echo "No display here: run 'xvfb-run -a $(BUILD)/ui/vostrel' for an invisible window, or use '$(BUILD)/cli/vostrel-cli --help'."; \
 	    exit 1; \

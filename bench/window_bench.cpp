@@ -1,9 +1,10 @@
-// Speed and memory of the window program: start-up to first paint and peak
-// memory (each in a fresh process), the Filter command from key press to
-// results shown, the draw check on a huge results box, and a Filter run with a
-// huge pasted kill text; and the back-test window: opening it, a back-test of
-// 10,000 draws from file to chart, and the memory it adds. Run on the display given by
-// QT_QPA_PLATFORM/DISPLAY; `make bench` runs it under Xvfb.
+// Speed and memory of the window program: start-up against a one-label Qt
+// window (each in fresh processes, timed by the X server's MapNotify), the
+// Filter command from key press to results shown, huge pastes, the draw check
+// on a huge results box, a Filter run with a huge pasted kill text; and the
+// back-test window: opening it, a back-test of 10,000 draws from file to chart,
+// and the memory it adds. Run on the display given by QT_QPA_PLATFORM/DISPLAY;
+// `make bench` runs it under Xvfb.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -24,7 +25,9 @@
 
 #include "backtestwindow.h"
 #include "history_gen.h"
+#include "hugepaste.h"
 #include "process.h"
+#include "startup.h"
 #include "u_main.h"
 #include "u_public.h"
 
@@ -32,67 +35,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The child side of the start-up measurement: the same steps as the program's
-// main(), then the monotonic time of the first finished paint and the peak
-// resident memory.
-class TFirstPaint : public QObject {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !seen) {
-            seen = true;
-            QTimer::singleShot(0, [] {
-                rusage usage{};
-                getrusage(RUSAGE_SELF, &usage);
-                const auto now = Clock::now().time_since_epoch();
-                std::printf("%lld %ld\n",
-                            static_cast<long long>(
-                                std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
-                            usage.ru_maxrss);
-                std::fflush(stdout);
-                QApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    bool seen = false;
-};
-
-int StartupOnce(int argc, char **argv)
+// vostrel and the one-label window, started in turns so that both see the
+// same load, each run a fresh process. The CPU time is steadier than the wall
+// time on a busy machine.
+void ReportStartup()
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(vostrel::kAppTitle);
-    QApplication::setApplicationDisplayName(vostrel::kAppTitle);
-    vostrel::Tfrmmain frmmain;
-    TFirstPaint probe;
-    frmmain.installEventFilter(&probe);
-    frmmain.show();
-    return QApplication::exec();
-}
-
-void ReportStartup(const char *self)
-{
-    std::vector<double> millis;
-    std::vector<long> peakKb;
-    for (int run = 0; run < 15; ++run) {
-        const auto before =
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch());
-        const vostrel::test::TProcessResult r = vostrel::test::RunProcess({self, "--startup-once"});
-        long long paintedAt = 0;
-        long peak = 0;
-        if (r.status != 0 || std::sscanf(r.out.c_str(), "%lld %ld", &paintedAt, &peak) != 2) {
-            std::fprintf(stderr, "start-up run failed: %s\n", r.err.c_str());
-            return;
+    constexpr int kRuns = 31;
+    std::vector<vostrel::bench::TStartup> window, label;
+    try {
+        for (int run = 0; run < kRuns; ++run) {
+            window.push_back(vostrel::bench::MeasureStartup(VOSTREL_WINDOW_PROGRAM));
+            label.push_back(vostrel::bench::MeasureStartup(VOSTREL_ONE_LABEL_PROGRAM));
         }
-        millis.push_back((paintedAt - before.count()) / 1000.0);
-        peakKb.push_back(peak);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "start-up not measured: %s\n", error.what());
+        return;
     }
-    std::sort(millis.begin(), millis.end());
-    std::sort(peakKb.begin(), peakKb.end());
-    std::printf("Start-up to first paint: median %.1f ms (best %.1f, worst %.1f) over %zu runs\n",
-                millis[millis.size() / 2], millis.front(), millis.back(), millis.size());
-    std::printf("Peak resident memory:    median %.1f MB (largest %.1f MB)\n\n",
-                peakKb[peakKb.size() / 2] / 1024.0, peakKb.back() / 1024.0);
+    const auto median = [](const std::vector<vostrel::bench::TStartup> &runs, auto field) {
+        std::vector<double> values;
+        for (const vostrel::bench::TStartup &run : runs)
+            values.push_back(static_cast<double>(run.*field));
+        return vostrel::bench::Median(values);
+    };
+    using vostrel::bench::TStartup;
+    const double windowMap = median(window, &TStartup::mapMs), labelMap = median(label, &TStartup::mapMs);
+    const double windowCpu = median(window, &TStartup::cpuMs), labelCpu = median(label, &TStartup::cpuMs);
+    std::printf("Start-up to MapNotify, median of %d fresh processes each, taken in turns:\n", kRuns);
+    std::printf("                     wall to map   CPU used   peak memory\n");
+    std::printf("  vostrel            %8.1f ms %7.1f ms %9.1f MB\n", windowMap, windowCpu,
+                median(window, &TStartup::peakKb) / 1024);
+    std::printf("  one-label window   %8.1f ms %7.1f ms %9.1f MB\n", labelMap, labelCpu,
+                median(label, &TStartup::peakKb) / 1024);
+    std::printf("  ratio              %8.2f    %7.2f       (goal for the wall time: at most 1.25)\n\n",
+                windowMap / labelMap, windowCpu / labelCpu);
 }
 
 struct TWindow {
@@ -299,12 +274,13 @@ void ReportBacktestMemory(const char *self)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::string(argv[1]) == "--startup-once")
-        return StartupOnce(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--huge-paste")
+        return vostrel::bench::HugePasteOnce(argc, argv, std::stoi(argv[2]));
     if (argc > 1 && std::string(argv[1]) == "--backtest-memory-once")
         return BacktestMemoryOnce(argc, argv);
 
-    ReportStartup(argv[0]);
+    ReportStartup();
+    vostrel::bench::ReportHugePastes(argv[0]);
     ReportBacktestMemory(argv[0]);
 
     QApplication app(argc, argv);

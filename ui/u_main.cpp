@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -83,25 +82,23 @@ public:
 
 } // namespace
 
-void TClickEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
 Tfrmmain::Tfrmmain(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmmain"));
     setWindowTitle(kAppTitle);
+    // Every picture added here is decoded at start-up and sent to the X server
+    // when the window maps, so only the sizes a frame or task bar shows: the
+    // desktop takes larger ones from the installed icon theme.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/%1x%1/apps/org.vostrel.Vostrel.png").arg(size),
                      QSize(size, size));
     setWindowIcon(icon);
 
+    // Looking up the one family reads only its own entries: no list of every
+    // installed family, and unlike QFontInfo no font is opened just to ask.
     const QString classic = QStringLiteral("MS Sans Serif");
-    QFont font = QFontDatabase::families().contains(classic) ? QFont(classic) : QApplication::font();
+    QFont font = QFontDatabase::styles(classic).isEmpty() ? QApplication::font() : QFont(classic);
     font.setPixelSize(11);
     setFont(font);
 
@@ -159,7 +156,7 @@ void Tfrmmain::CreateControls()
     lblkj = label("lblkj", QStringLiteral("上期开奖："));
     Label2 = label("Label2", QStringLiteral("对奖"));
     edtcode = edit(new TClickEdit(this), "edtcode");
-    edtdj = edit(new QLineEdit(this), "edtdj");
+    edtdj = edit(new TClickEdit(this), "edtdj"); // no click handler, but as quick with a huge paste
     btnfilt = button("btnfilt", QStringLiteral("过滤"));
     btnfilt->setDefault(true);
     btnsave = button("btnsave", QStringLiteral("保存"));

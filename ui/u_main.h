@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "clickedit.h"
 #include "runinfo.h"
 
 class QFileDialog;
@@ -14,20 +15,6 @@ class QPushButton;
 namespace vostrel {
 
 class TBacktestWindow;
-
-// A single-line field that reports a mouse click, as the draw, kill-pair and
-// banker fields need: a click empties them, moving in with Tab does not.
-class TClickEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
 
 class Tfrmmain : public QWidget {
     Q_OBJECT
