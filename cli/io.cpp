@@ -7,8 +7,13 @@
 
 #ifdef _WIN32
 #include <fcntl.h>
-#include <filesystem>
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "safewrite.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +41,16 @@ std::string StreamFile(const std::string &path, const std::function<bool(std::st
         _setmode(_fileno(stdin), _O_BINARY);
 #endif
     } else {
+#ifdef _WIN32
+        // Paths arrive as UTF-8; the narrow fopen would read them in the ANSI
+        // code page.
+        const int units = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 1), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), units);
+        file = _wfopen(wide.c_str(), L"rb");
+#else
         file = std::fopen(path.c_str(), "rb");
+#endif
         if (!file)
             return Describe(path, errno);
     }
@@ -133,20 +147,16 @@ std::string WriteFileReplacing(const std::string &path, std::string_view bytes)
 {
     if (path == "-")
         return WriteStdout(bytes) ? std::string() : Describe("standard output", errno);
-    const std::string temp = path + ".part";
-    std::FILE *file = std::fopen(temp.c_str(), "wb");
-    if (!file)
-        return Describe(path, errno);
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fclose(file) == 0 && ok;
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::remove(temp.c_str());
-        return Describe(path, ok ? ec.value() : errno);
+    const TWriteResult result = WriteFileSafely(path, bytes);
+    switch (result.status) {
+    case TWriteResult::Status::Written:
+        return {};
+    case TWriteResult::Status::CannotCreate:
+        return path + ": cannot create the file (error " + std::to_string(result.systemError) + ")";
+    case TWriteResult::Status::ShortWrite:
+        break;
     }
-    return {};
+    return path + ": write error (error " + std::to_string(result.systemError) + ")";
 }
 
 #endif
