@@ -141,7 +141,7 @@ void Tfrmmain::CreateControls()
             throw std::runtime_error("cannot create a control");
         if (spec.kind == TKind::Box || spec.kind == TKind::Field)
             SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no field limits its length
-        if (form::EmptiedByClick(control))
+        if (form::EmptiedByClick(control) || spec.kind == TKind::Box)
             SetWindowSubclass(hwnd, &Tfrmmain::FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
         controls_[static_cast<std::size_t>(control)] = hwnd;
     };
@@ -266,12 +266,17 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // Every left click into the draw, kill-pair and banker fields empties them;
-// moving in with Tab does not.
+// moving in with Tab does not. In the results box Enter is a new line but Tab
+// moves on, as in the other fields.
 LRESULT CALLBACK Tfrmmain::FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                      DWORD_PTR selfPointer)
 {
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-    if (message == WM_LBUTTONUP) {
+    LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    if (message == WM_GETDLGCODE) {
+        const auto *key = reinterpret_cast<const MSG *>(lParam);
+        if (key && key->message == WM_KEYDOWN && key->wParam == VK_TAB)
+            result &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+    } else if (message == WM_LBUTTONUP) {
         auto *self = reinterpret_cast<Tfrmmain *>(selfPointer);
         RECT client;
         GetClientRect(hwnd, &client);
