@@ -1,5 +1,6 @@
 // Prints where the window and its controls are, for the DPI test to start at
-// another resolution: "window DPI WIDTH HEIGHT", then "NAME LEFT TOP WIDTH HEIGHT".
+// another resolution: "window DPI WIDTH HEIGHT", "client LEFT TOP"
+// (where the client area starts in the window), then "NAME LEFT TOP WIDTH HEIGHT".
 #include <cstdio>
 
 #include "u_main.h"
@@ -11,6 +12,9 @@ int main()
     RECT outer;
     GetWindowRect(window.Handle(), &outer);
     std::printf("window %d %ld %ld\n", window.Dpi(), outer.right - outer.left, outer.bottom - outer.top);
+    POINT client{0, 0};
+    ClientToScreen(window.Handle(), &client);
+    std::printf("client %ld %ld\n", client.x - outer.left, client.y - outer.top);
     for (const vostrel::form::TControlSpec &spec : vostrel::form::kLayout) {
         RECT r;
         GetWindowRect(window.Control(spec.id), &r);

@@ -355,7 +355,8 @@ TEST(Dpi, WindowControlsAndFontScaleAt144)
 TEST(Dpi, ProbeAt96MatchesTheTable)
 {
     const std::string out = RunProbe();
-    EXPECT_NE(out.find("window 96 507 403\nlbljushu 16 8 137 13\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("window 96 507 403\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nlbljushu 16 8 137 13\n"), std::string::npos) << out;
 }
 
 } // namespace

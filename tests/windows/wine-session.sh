@@ -28,6 +28,7 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
+trap "exit 143" TERM INT
 
 # -displayfd picks a free display number, so parallel runs do not collide.
 exec 3>"$tmp/display"
