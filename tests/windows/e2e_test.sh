@@ -26,9 +26,10 @@ xdotool type --delay 30 123
 xdotool key Return
 
 "$cli" 123 | head -c -1 >"$tmp/expected" # the CLI adds a newline
+# An earlier test may have left other text there: wait for the new text.
 for _ in $(seq 100); do
     xclip -o -selection clipboard >"$tmp/clip" 2>/dev/null || true
-    [ -s "$tmp/clip" ] && break
+    cmp -s "$tmp/clip" "$tmp/expected" && break
     sleep 0.1
 done
 if ! cmp -s "$tmp/clip" "$tmp/expected"; then

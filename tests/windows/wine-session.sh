@@ -50,6 +50,10 @@ if [ ! -f "$WINEPREFIX/.vostrel-ready" ]; then
 fi
 
 wineserver -p
+# The first program of a session starts Wine's services (winedevice.exe and
+# others), which keep the standard output they were given: start them here,
+# on /dev/null, or they hold ctest's pipes open after the test has ended.
+wine cmd /c exit >/dev/null 2>&1 </dev/null
 # A program of the right kind must print; without wine32 a 32-bit one prints
 # nothing and exits 0.
 set +e
