@@ -101,7 +101,7 @@ void Tfrmmain::btncopyClick()
 {
     // Straight to the clipboard: the hidden single-line field would drop line
     // breaks the user typed into the box.
-    view_.SetClipboard(view_.Text(TControl::memcode));
+    view_.CopyToClipboard(TControl::memcode);
 }
 
 void Tfrmmain::btncloseClick()

@@ -37,7 +37,9 @@ public:
     virtual void ShowMessage(std::string_view ansiText) = 0;
     virtual void ShowErrorBox(std::string_view ansiText) = 0;
 
-    virtual void SetClipboard(std::string_view ansiText) = 0;
+    // Puts the control's text on the clipboard as the user sees it, with no
+    // detour through GBK, so nothing the user pasted into the box is lost.
+    virtual void CopyToClipboard(TControl control) = 0;
     virtual void SetBusy(bool busy) = 0;
     virtual void CloseWindow() = 0;
 

@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -20,66 +19,13 @@
 
 namespace vostrel {
 
+using form::TControl;
+using form::TKind;
+
 namespace {
 
 // The outer size of the window, frame included where there is one.
-constexpr QSize kOuterSize(507, 403);
-
-struct TPlacement {
-    const char *name;
-    int left, top, width, height;
-};
-
-// Client coordinates of every control. Nothing moves or resizes with the
-// window, so this table is the whole layout.
-// clang-format off
-constexpr TPlacement kLayout[] = {
-    //  name         left  top  width  height
-    {"lbljushu",   16,   8,   137,   13},
-    {"memcode",    16,   24,  249,   337},
-    {"Label5",     312,  180, 41,    13},
-    {"edtreima",   360,  176, 73,    21},
-    {"Label1",     320,  208, 33,    13},
-    {"edtdanma",   360,  204, 73,    21},
-    {"lblkj",      296,  248, 73,    13},
-    {"Label2",     400,  248, 33,    13},
-    {"edtcode",    296,  264, 73,    21},
-    {"edtdj",      392,  264, 73,    21},
-    {"btnfilt",    296,  296, 75,    25},
-    {"btnsave",    392,  296, 75,    25},
-    {"btncopy",    296,  336, 75,    25},
-    {"btnclose",   392,  336, 73,    25},
-    {"edtcopy",    394,  24,  73,    21},
-};
-// clang-format on
-
-// Writes that would not change a field are skipped, so that no change event
-// fires for them.
-void SetText(QLineEdit *edit, const QString &text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
-}
-
-void SetText(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
-void SetText(QPlainTextEdit *box, const QString &text)
-{
-    if (box->toPlainText() != text)
-        box->setPlainText(text);
-}
-
-class TBusyCursor {
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
+constexpr QSize kOuterSize(form::kOuterWidth, form::kOuterHeight);
 
 } // namespace
 
@@ -100,9 +46,9 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QWidget(parent)
                      QSize(size, size));
     setWindowIcon(icon);
 
-    const QString classic = QStringLiteral("MS Sans Serif");
+    const QString classic = QString::fromUtf8(form::kFontFace);
     QFont font = QFontDatabase::families().contains(classic) ? QFont(classic) : QApplication::font();
-    font.setPixelSize(11);
+    font.setPixelSize(form::kFontPixels);
     setFont(font);
 
     QPalette face = palette();
@@ -111,108 +57,82 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     CreateControls();
-    ApplyLayout();
     ConnectEvents();
     resize(kOuterSize);
-    edtcode->setFocus();
+    Focus(form::kTabOrder.front());
 
-    FormCreate();
+    form_.FormCreate();
 }
 
 void Tfrmmain::CreateControls()
 {
-    auto make = [](auto *widget, const char *name, const QString &text = {}) {
-        widget->setObjectName(QLatin1String(name));
-        if constexpr (std::is_base_of_v<QPlainTextEdit, std::remove_pointer_t<decltype(widget)>>)
-            widget->setPlainText(text);
-        else
-            widget->setText(text);
-        return widget;
-    };
-    auto label = [&](const char *name, const QString &text) {
-        QLabel *l = make(new QLabel(this), name, text);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return l;
-    };
-    auto edit = [&](auto *e, const char *name) {
-        make(e, name);
-        e->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
-        return e;
-    };
-    auto button = [&](const char *name, const QString &text) {
-        QPushButton *b = make(new QPushButton(this), name, text);
-        b->setAutoDefault(true); // Enter on a focused button presses it
-        return b;
-    };
-
-    lbljushu = label("lbljushu", QStringLiteral("缩水结果："));
-    memcode = make(new QPlainTextEdit(this), "memcode");
-    memcode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memcode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memcode->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memcode->setTabChangesFocus(true);
-    Label5 = label("Label5", QStringLiteral("杀二码："));
-    edtreima = edit(new TClickEdit(this), "edtreima");
-    Label1 = label("Label1", QStringLiteral("胆码"));
-    edtdanma = edit(new TClickEdit(this), "edtdanma");
-    lblkj = label("lblkj", QStringLiteral("上期开奖："));
-    Label2 = label("Label2", QStringLiteral("对奖"));
-    edtcode = edit(new TClickEdit(this), "edtcode");
-    edtdj = edit(new QLineEdit(this), "edtdj");
-    btnfilt = button("btnfilt", QStringLiteral("过滤"));
-    btnfilt->setDefault(true);
-    btnsave = button("btnsave", QStringLiteral("保存"));
-    btncopy = button("btncopy", QStringLiteral("复制"));
-    btnclose = button("btnclose", QStringLiteral("退出"));
-    edtcopy = edit(new QLineEdit(this), "edtcopy");
-    edtcopy->hide();
-    edtcopy->setFocusPolicy(Qt::NoFocus);
-
+    for (const form::TControlSpec &spec : form::kLayout) {
+        const QString text = QString::fromUtf8(spec.text);
+        QWidget *widget = nullptr;
+        switch (spec.kind) {
+        case TKind::Label: {
+            auto *label = new QLabel(text, this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
+            break;
+        }
+        case TKind::Box: {
+            auto *box = new QPlainTextEdit(text, this);
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            box->setTabChangesFocus(true);
+            widget = box;
+            break;
+        }
+        case TKind::Field: {
+            QLineEdit *edit =
+                form::EmptiedByClick(spec.id) ? new TClickEdit(text, this) : new QLineEdit(text, this);
+            edit->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
+            if (!spec.visible)
+                edit->setFocusPolicy(Qt::NoFocus);
+            widget = edit;
+            break;
+        }
+        case TKind::Button: {
+            auto *button = new QPushButton(text, this);
+            button->setAutoDefault(true); // Enter on a focused button presses it
+            button->setDefault(spec.id == form::kDefaultButton);
+            widget = button;
+            break;
+        }
+        }
+        widget->setObjectName(QLatin1String(spec.name));
+        // Nothing moves or resizes with the window.
+        widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
+        widget->setVisible(spec.visible);
+        controls_[static_cast<std::size_t>(spec.id)] = widget;
+    }
     // savedlg is made by each Save command, fresh, rather than here at start-up.
 
-    QWidget *order[] = {edtcode, memcode, btnfilt, btncopy, btnclose, edtdj, edtdanma, edtreima, btnsave};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-}
-
-void Tfrmmain::ApplyLayout()
-{
-    for (const TPlacement &p : kLayout) {
-        QWidget *widget = findChild<QWidget *>(QLatin1String(p.name), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(widget);
-        widget->setGeometry(p.left, p.top, p.width, p.height);
-    }
+    for (std::size_t i = 1; i < form::kTabOrder.size(); ++i)
+        setTabOrder(Control(form::kTabOrder[i - 1]), Control(form::kTabOrder[i]));
 }
 
 void Tfrmmain::ConnectEvents()
 {
-    const auto on = [this](auto *sender, auto signal, void (Tfrmmain::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Guarded(handler); });
+    const auto on = [this](auto *sender, auto signal, void (form::Tfrmmain::*handler)()) {
+        if (handler)
+            connect(sender, signal, this, [this, handler] { form_.Guarded(handler); });
     };
-    on(btnfilt, &QPushButton::clicked, &Tfrmmain::btnfiltClick);
-    on(btnsave, &QPushButton::clicked, &Tfrmmain::btnsaveClick);
-    on(btncopy, &QPushButton::clicked, &Tfrmmain::btncopyClick);
-    on(btnclose, &QPushButton::clicked, &Tfrmmain::btncloseClick);
-    on(edtcode, &QLineEdit::textChanged, &Tfrmmain::edtcodeChange);
-    on(edtdj, &QLineEdit::textChanged, &Tfrmmain::edtcodeChange);
-    on(edtcode, &TClickEdit::clicked, &Tfrmmain::edtcodeClick);
-    on(edtreima, &TClickEdit::clicked, &Tfrmmain::edtreimaClick);
-    on(edtdanma, &TClickEdit::clicked, &Tfrmmain::edtdanmaClick);
-    // A plain widget has no default button, so Enter in a single-line field
-    // is routed to the filter by hand. Enter in the box stays a new line.
-    for (QLineEdit *field : {static_cast<QLineEdit *>(edtcode), edtdj, static_cast<QLineEdit *>(edtreima),
-                             static_cast<QLineEdit *>(edtdanma)})
-        on(field, &QLineEdit::returnPressed, &Tfrmmain::btnfiltClick);
-}
-
-void Tfrmmain::Guarded(void (Tfrmmain::*handler)())
-{
-    try {
-        (this->*handler)();
-    } catch (const std::exception &error) {
-        ShowError(this, error.what());
-    } catch (...) {
-        ShowError(this, "?");
+    for (const form::TControlSpec &spec : form::kLayout) {
+        QWidget *widget = Control(spec.id);
+        if (auto *button = qobject_cast<QPushButton *>(widget))
+            on(button, &QPushButton::clicked, form::Tfrmmain::ClickHandler(spec.id));
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            on(edit, &QLineEdit::textChanged, form::Tfrmmain::ChangeHandler(spec.id));
+            // A plain widget has no default button, so Enter in a single-line
+            // field is routed to it by hand. Enter in the box stays a new line.
+            if (spec.visible)
+                on(edit, &QLineEdit::returnPressed, form::Tfrmmain::ClickHandler(form::kDefaultButton));
+        }
+        if (auto *clickable = qobject_cast<TClickEdit *>(widget))
+            on(clickable, &TClickEdit::clicked, form::Tfrmmain::ClickHandler(spec.id));
     }
 }
 
@@ -254,75 +174,76 @@ void Tfrmmain::FitFrame()
 // no-break spaces into blanks; only the paragraph marks need translating.
 QString Tfrmmain::BoxText() const
 {
-    QString text = memcode->document()->toRawText();
+    QString text = static_cast<const QPlainTextEdit *>(Control(TControl::memcode))->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
 
-void Tfrmmain::FormCreate()
+std::string Tfrmmain::Text(TControl control) const
 {
-    BuildNumTable(numtable);
+    QWidget *widget = Control(control);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return ToAnsi(label->text());
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return ToAnsi(edit->text());
+    if (auto *button = qobject_cast<QPushButton *>(widget))
+        return ToAnsi(button->text());
+    return ToAnsi(BoxText());
 }
 
-void Tfrmmain::btnfiltClick()
+void Tfrmmain::SetText(TControl control, std::string_view ansiText)
 {
-    const std::string draw = ToAnsi(edtcode->text());
-    const TDrawParse parse = ParseDraw(draw);
-    if (parse.status == TDrawParse::Status::NotThreeDigit) {
-        ShowMessage(this, msg::kEnterDraw);
-        SetText(edtcode, QString());
-        edtcode->setFocus();
-        return;
-    }
-    if (parse.status == TDrawParse::Status::BadCharacter)
-        throw TAppError(parse.ErrorText());
-
-    TBusyCursor busy;
-    FilterNumbers(numtable, parse.digits, ToAnsi(edtreima->text()), ToAnsi(edtdanma->text()));
-    const TResult result = MakeResultText(numtable);
-    SetText(memcode, FromAnsi(result.text));
-    SetText(lbljushu, FromAnsi(CountCaption(result.count)));
-    btncopyClick();
-    SetText(lblkj, FromAnsi(PrevDrawCaption(draw)));
-    SetText(edtreima, QString());
-    SetText(edtdanma, QString());
-    SetText(edtcode, QString());
-    edtcode->setFocus();
+    QWidget *widget = Control(control);
+    const QString text = FromAnsi(ansiText);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setText(text);
+    else if (auto *button = qobject_cast<QPushButton *>(widget))
+        button->setText(text);
+    else
+        static_cast<QPlainTextEdit *>(widget)->setPlainText(text);
 }
 
-void Tfrmmain::btncopyClick()
+void Tfrmmain::Focus(TControl control)
 {
-    // Straight to the clipboard: a single-line field would drop line breaks
-    // the user typed into the box.
-    QGuiApplication::clipboard()->setText(BoxText());
+    Control(control)->setFocus();
 }
 
-void Tfrmmain::btncloseClick()
+void Tfrmmain::ShowMessage(std::string_view ansiText)
+{
+    vostrel::ShowMessage(this, ansiText);
+}
+
+void Tfrmmain::ShowErrorBox(std::string_view ansiText)
+{
+    vostrel::ShowError(this, ansiText);
+}
+
+void Tfrmmain::CopyToClipboard(TControl control)
+{
+    QGuiApplication::clipboard()->setText(control == TControl::memcode ? BoxText() : FromAnsi(Text(control)));
+}
+
+void Tfrmmain::SetBusy(bool busy)
+{
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void Tfrmmain::CloseWindow()
 {
     close();
 }
 
-void Tfrmmain::edtcodeChange()
+std::string Tfrmmain::ShellFolder(std::string_view name)
 {
-    const TCheckOutcome outcome = CheckDraw(ToAnsi(edtcode->text()), ToAnsi(BoxText()));
-    if (outcome != TCheckOutcome::NoChange)
-        SetText(edtdj, FromAnsi(CheckOutcomeText(outcome)));
-}
-
-void Tfrmmain::edtcodeClick()
-{
-    SetText(edtcode, QString());
-}
-
-void Tfrmmain::edtreimaClick()
-{
-    SetText(edtreima, QString());
-}
-
-void Tfrmmain::edtdanmaClick()
-{
-    SetText(edtdanma, QString());
+    const QByteArray path =
+        GetShellFolder(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))).toUtf8();
+    return std::string(path.constData(), static_cast<std::size_t>(path.size()));
 }
 
 } // namespace vostrel

@@ -1,13 +1,15 @@
-// The main window: its controls, laid out in code, and the handlers behind them.
+// The main window on Qt: the controls of form/layout.h as widgets, their
+// events forwarded to the shared handlers of form::Tfrmmain.
 #pragma once
 
 #include <QLineEdit>
 #include <QWidget>
 
+#include <array>
+
+#include "frmmain.h"
+
 class QFileDialog;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace vostrel {
 
@@ -25,56 +27,45 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-class Tfrmmain : public QWidget {
+class Tfrmmain : public QWidget, public form::TView {
     Q_OBJECT
 public:
     explicit Tfrmmain(QWidget *parent = nullptr);
 
+    // form::TView
+    std::string Text(form::TControl control) const override;
+    void SetText(form::TControl control, std::string_view ansiText) override;
+    void Focus(form::TControl control) override;
+    void ShowMessage(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    void CopyToClipboard(form::TControl control) override;
+    void SetBusy(bool busy) override;
+    void CloseWindow() override;
+    std::string ShellFolder(std::string_view name) override;
+    std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
+    TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
+
 protected:
-    // Sets up and shows savedlg; returns the chosen file, or an empty text
-    // when the user cancels. Tests replace it to reach paths no dialog offers.
+    // Sets up and shows savedlg in saveFolder_; returns the chosen file, or an
+    // empty text when the user cancels. Tests replace it to reach paths no
+    // dialog offers.
     virtual QString ExecuteSaveDialog();
 
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
+    QString saveFolder_; // the folder the next save dialog opens in
+
 private:
     void CreateControls();
-    void ApplyLayout();
     void ConnectEvents();
     void FitFrame();
     QString BoxText() const;
+    QWidget *Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
 
-    // Runs a handler; an error inside it ends it and is shown, and the
-    // program goes on. Nothing may escape into Qt's event loop.
-    void Guarded(void (Tfrmmain::*handler)());
-
-    void FormCreate();
-    void btnfiltClick();
-    void btncopyClick();
-    void btncloseClick();
-    void btnsaveClick();
-    void edtcodeChange();
-    void edtcodeClick();
-    void edtreimaClick();
-    void edtdanmaClick();
-
-    QLabel *lbljushu = nullptr;
-    QPlainTextEdit *memcode = nullptr;
-    QLabel *Label5 = nullptr;
-    TClickEdit *edtreima = nullptr;
-    QLabel *Label1 = nullptr;
-    TClickEdit *edtdanma = nullptr;
-    QLabel *lblkj = nullptr;
-    QLabel *Label2 = nullptr;
-    TClickEdit *edtcode = nullptr;
-    QLineEdit *edtdj = nullptr;
-    QPushButton *btnfilt = nullptr;
-    QPushButton *btnsave = nullptr;
-    QPushButton *btncopy = nullptr;
-    QPushButton *btnclose = nullptr;
-    QLineEdit *edtcopy = nullptr;
-    QFileDialog *savedlg = nullptr;  // made anew by every Save
+    form::Tfrmmain form_{*this};
+    std::array<QWidget *, form::kControlCount> controls_{};
+    QFileDialog *savedlg = nullptr; // made anew by every Save
 
     QSize fittedFrame_;
     bool centred_ = false;

@@ -5,14 +5,7 @@
 
 #include "ansicodec.h"
 
-#ifdef Q_OS_WIN
-#define NOMINMAX
-#include <windows.h>
-#endif
-
 namespace vostrel {
-
-TNumTable numtable;
 
 namespace {
 
@@ -44,39 +37,6 @@ QString FromAnsi(std::string_view bytes)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-#ifdef Q_OS_WIN
-
-QString GetShellFolder(const QString &name)
-{
-    // Read access is all this needs; asking for more fails for restricted users.
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER,
-                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0, KEY_READ,
-                      &key) != ERROR_SUCCESS)
-        return {};
-    struct TKeyCloser {
-        HKEY key;
-        ~TKeyCloser() { RegCloseKey(key); }
-    } closer{key};
-
-    const std::wstring valueName = name.toStdWString();
-    DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        size == 0)
-        return {};
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
-        throw TAppError(FormatMessage(msg::kBadDataType, ToAnsi(name)));
-    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
-    if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(data.data()),
-                         &size) != ERROR_SUCCESS)
-        return {};
-    // The stored text need not end in NUL, and ends at the first one if it has any.
-    return QString::fromWCharArray(data.c_str());
-}
-
-#else
-
 QString GetShellFolder(const QString &name)
 {
     QStandardPaths::StandardLocation location;
@@ -91,7 +51,5 @@ QString GetShellFolder(const QString &name)
         return {};
     return path;
 }
-
-#endif
 
 } // namespace vostrel

@@ -318,9 +318,11 @@ void Tfrmmain::ShowErrorBox(std::string_view ansiText)
     MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
 }
 
-void Tfrmmain::SetClipboard(std::string_view ansiText)
+void Tfrmmain::CopyToClipboard(TControl control)
 {
-    const std::wstring text = FromAnsi(ansiText);
+    HWND hwnd = Control(control);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!memory)

@@ -38,7 +38,7 @@ public:
     void Focus(form::TControl control) override;
     void ShowMessage(std::string_view ansiText) override;
     void ShowErrorBox(std::string_view ansiText) override;
-    void SetClipboard(std::string_view ansiText) override;
+    void CopyToClipboard(form::TControl control) override;
     void SetBusy(bool busy) override;
     void CloseWindow() override;
     std::string ShellFolder(std::string_view name) override;
