@@ -81,15 +81,8 @@ std::vector<double> FilterFromEnter(int runs)
         const Clock::time_point start = Clock::now();
         SendInput(2, key, sizeof(INPUT));
         while (GetWindowTextLengthW(window.Control(TControl::memcode)) == 0 &&
-               Clock::now() - start < std::chrono::seconds(10)) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (window.PreTranslate(message))
-                    continue;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
+               Clock::now() - start < std::chrono::seconds(10))
+            window.DispatchPending();
         UpdateWindow(window.Handle()); // shown: painted, not only stored
         samples.push_back(Milliseconds(Clock::now() - start));
     }

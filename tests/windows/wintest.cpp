@@ -12,13 +12,7 @@ void Pump(win32::Tfrmmain &window, int milliseconds)
 {
     const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
     do {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (window.PreTranslate(message))
-                continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        window.DispatchPending();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     } while (static_cast<LONG>(end - GetTickCount()) > 0);
 }

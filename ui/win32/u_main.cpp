@@ -192,6 +192,17 @@ bool Tfrmmain::PreTranslate(MSG &message)
     return hwnd_ && IsDialogMessageW(hwnd_, &message);
 }
 
+void Tfrmmain::DispatchPending()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (PreTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 std::optional<TControl> Tfrmmain::ControlOf(HWND hwnd) const
 {
     for (std::size_t i = 0; i < controls_.size(); ++i)

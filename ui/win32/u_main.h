@@ -26,6 +26,9 @@ public:
     // Keyboard navigation for a message taken from the queue: Tab, Enter and
     // the default button. True when the message needs no further dispatch.
     bool PreTranslate(MSG &message);
+    // Handles every message waiting in the queue, as the program's loop does,
+    // without waiting for more: for tests and benchmarks that drive the window.
+    void DispatchPending();
 
     HWND Handle() const { return hwnd_; }
     HWND Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
