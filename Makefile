@@ -2,6 +2,7 @@
 # missing, configures and builds first.
 BUILD        ?= build
 SAN_BUILD    ?= build-san
+WIN_BUILD    ?= build-windows
 JOBS         ?= $(shell nproc)
 WERROR       ?= OFF
 FUZZ_SECONDS ?= 600
@@ -15,7 +16,14 @@ configure     = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTR
 configure_san = CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                 -DVOSTREL_WERROR=$(WERROR) -DVOSTREL_SANITIZE=ON -DVOSTREL_FUZZ=ON -DVOSTREL_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 
+# The Windows programs: a cross build for 32-bit Windows, tested under Wine
+# against the Linux vostrel-cli.
+configure_win = cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+                -DCMAKE_BUILD_TYPE=Release -DVOSTREL_WERROR=$(WERROR) \
+                -DVOSTREL_HOST_CLI=$(abspath $(BUILD))/cli/vostrel-cli $(CMAKE_ARGS) >/dev/null
+
 .PHONY: all deps build build-san run test test-normal test-san bench fuzz package format format-check clean
+.PHONY: deps-windows build-windows test-windows windows bench-windows
 
 all: build
 
@@ -80,5 +88,25 @@ format:
 format-check: deps
 	@$(format_files) | xargs clang-format --dry-run --Werror
 
+deps-windows:
+	@scripts/install-deps --windows
+
+build-windows: deps deps-windows
+	@$(configure)
+	@cmake --build $(BUILD) --target vostrel-cli -j$(JOBS)
+	@$(configure_win)
+	@cmake --build $(WIN_BUILD) -j$(JOBS)
+
+# One Wine session (prefix, Xvfb, a running wineserver) for the whole suite.
+test-windows: build-windows
+	@tests/windows/wine-session.sh $(WIN_BUILD) ctest --test-dir $(WIN_BUILD) --output-on-failure -j$(JOBS)
+
+# The release: $(WIN_BUILD)/vostrel-<version>-win32.zip.
+windows: build-windows
+	@cmake --build $(WIN_BUILD) --target windows-zip
+
+bench-windows: build-windows
+	@tests/windows/wine-session.sh $(WIN_BUILD) wine $(WIN_BUILD)/bench/windows/window_bench.exe $(WIN_BUILD)/ui/win32/vostrel.exe
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD)

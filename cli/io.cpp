@@ -9,6 +9,10 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 #include "safewrite.h"
@@ -34,7 +38,16 @@ std::string StreamFile(const std::string &path, const std::function<bool(std::st
         _setmode(_fileno(stdin), _O_BINARY);
 #endif
     } else {
+#ifdef _WIN32
+        // Paths arrive as UTF-8; the narrow fopen would read them in the ANSI
+        // code page.
+        const int units = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 1), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), units);
+        file = _wfopen(wide.c_str(), L"rb");
+#else
         file = std::fopen(path.c_str(), "rb");
+#endif
         if (!file)
             return Describe(path, errno);
     }

@@ -2,6 +2,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@
 #include "io.h"
 #include "numfilter.h"
 #include "options.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -31,6 +39,17 @@ int FailAnsi(std::string_view message)
     return Fail(AnsiToLocale(message));
 }
 
+// Arguments reach us on Windows as UTF-16, turned into UTF-8 by wmain below;
+// elsewhere in the locale's encoding.
+std::string ArgToAnsi(std::string_view arg)
+{
+#ifdef _WIN32
+    return Utf8ToAnsi(arg);
+#else
+    return LocaleToAnsi(arg);
+#endif
+}
+
 // Reads one text into its digest; a file is streamed, so its size is bounded
 // only by time, never by memory.
 template <typename Digest> std::string Load(const TTextSource &source, Digest &digest)
@@ -39,7 +58,7 @@ template <typename Digest> std::string Load(const TTextSource &source, Digest &d
     case TTextSource::Kind::None:
         return {};
     case TTextSource::Kind::Inline:
-        digest.Feed(LocaleToAnsi(source.value));
+        digest.Feed(ArgToAnsi(source.value));
         return {};
     case TTextSource::Kind::File:
         return StreamFile(source.value, [&](std::string_view chunk) {
@@ -52,7 +71,7 @@ template <typename Digest> std::string Load(const TTextSource &source, Digest &d
 
 int Run(const TOptions &opt)
 {
-    const std::string draw = LocaleToAnsi(opt.prev);
+    const std::string draw = ArgToAnsi(opt.prev);
     const TDrawParse parse = ParseDraw(draw);
     if (parse.status == TDrawParse::Status::NotThreeDigit)
         return FailAnsi(msg::kEnterDraw);
@@ -111,19 +130,11 @@ int Run(const TOptions &opt)
     return kSuccess;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int Main(const std::vector<std::string> &args)
 {
-    std::setlocale(LC_ALL, "");
-#ifdef SIGXFSZ
-    // Past a file-size limit a write must fail and be reported, not kill us.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-
-    if (argc > 1 && std::string_view(argv[1]) == "backtest")
-        return RunBacktestCommand(std::vector<std::string>(argv + 2, argv + argc));
-    const TParsed parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!args.empty() && args.front() == "backtest")
+        return RunBacktestCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    const TParsed parsed = ParseArguments(args);
     if (!parsed.error.empty())
         return Fail(parsed.error);
     if (parsed.options.help)
@@ -132,3 +143,37 @@ int main(int argc, char **argv)
         return WriteStdout("vostrel-cli " VOSTREL_VERSION "\n") ? kSuccess : kBadInput;
     return Run(parsed.options);
 }
+
+} // namespace
+
+#ifdef _WIN32
+
+// The arguments as the system holds them, UTF-16, so that no character is lost
+// to the ANSI code page on the way; UTF-8 carries them on losslessly.
+int wmain(int argc, wchar_t **argv)
+{
+    std::setlocale(LC_ALL, "");
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const int units = static_cast<int>(std::wcslen(argv[i]));
+        const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], units, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(size), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, argv[i], units, utf8.data(), size, nullptr, nullptr);
+        args.push_back(std::move(utf8));
+    }
+    return Main(args);
+}
+
+#else
+
+int main(int argc, char **argv)
+{
+    std::setlocale(LC_ALL, "");
+#ifdef SIGXFSZ
+    // Past a file-size limit a write must fail and be reported, not kill us.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    return Main(std::vector<std::string>(argv + 1, argv + argc));
+}
+
+#endif

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #ifdef _WIN32
-#define NOMINMAX // std::min and std::max below
+#ifndef NOMINMAX // std::min and std::max below
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <cerrno>

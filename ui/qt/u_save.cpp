@@ -1,12 +1,9 @@
-// The Save command of the main window.
+// The Save command's dialog and file writing on Qt.
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
-#include <QPlainTextEdit>
 
-#include "messages.h"
-#include "savefile.h"
 #include "u_main.h"
-#include "u_public.h"
 
 namespace vostrel {
 
@@ -24,21 +21,26 @@ QString Tfrmmain::ExecuteSaveDialog()
     savedlg->setNameFilter(QStringLiteral("文本文件(*.txt)"));
     savedlg->selectNameFilter(QStringLiteral("文本文件(*.txt)"));
     savedlg->setDefaultSuffix(QStringLiteral("txt"));
-    const QString desktop = GetShellFolder(QStringLiteral("Desktop"));
-    savedlg->setDirectory(desktop.isEmpty() ? QDir::currentPath() : desktop);
+    savedlg->setDirectory(saveFolder_.isEmpty() ? QDir::currentPath() : saveFolder_);
 
     if (savedlg->exec() != QDialog::Accepted || savedlg->selectedFiles().isEmpty())
         return {};
     return savedlg->selectedFiles().constFirst();
 }
 
-void Tfrmmain::btnsaveClick()
+std::optional<std::string> Tfrmmain::AskSaveFile(const std::string &initialFolder)
 {
+    saveFolder_ = QString::fromStdString(initialFolder);
     const QString path = ExecuteSaveDialog();
     if (path.isEmpty())
-        return;
-    SaveAnsiText(path, ToAnsi(BoxText()));
-    ShowMessage(this, msg::kSaved);
+        return std::nullopt;
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+TWriteResult Tfrmmain::WriteFile(const std::string &path, std::string_view bytes)
+{
+    // The name as Qt's own file access spells it in the locale's encoding.
+    return WriteFileSafely(QFile::encodeName(QString::fromStdString(path)).toStdString(), bytes);
 }
 
 } // namespace vostrel

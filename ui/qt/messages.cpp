@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "texts.h"
 #include "u_public.h"
 
 namespace vostrel {

@@ -20,6 +20,7 @@ const QKeySequence kBacktestKeys(Qt::CTRL | Qt::Key_B);
 
 void Tfrmmain::InstallBacktestEntry()
 {
+    auto *memcode = static_cast<QPlainTextEdit *>(Control(form::TControl::memcode));
     memcode->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memcode, &QWidget::customContextMenuRequested, this, &Tfrmmain::memcodeContextMenu);
     auto *shortcut = new QShortcut(kBacktestKeys, this);
@@ -29,6 +30,7 @@ void Tfrmmain::InstallBacktestEntry()
 
 void Tfrmmain::memcodeContextMenu(const QPoint &pos)
 {
+    auto *memcode = static_cast<QPlainTextEdit *>(Control(form::TControl::memcode));
     // The box's own entries first, unchanged; ours below them.
     QMenu *menu = memcode->createStandardContextMenu(pos);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -49,8 +51,16 @@ void Tfrmmain::OpenBacktest()
     backtest_->activateWindow();
 }
 
-void Tfrmmain::UpdateCheckTip(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext)
+void Tfrmmain::FilterRan(const TPrevDigits &prevdigits, std::string_view killfield,
+                         std::string_view bankerfield, int count)
 {
+    runMemory_.Remember(prevdigits, killfield, bankerfield);
+    Control(form::TControl::lbljushu)->setToolTip(runMemory_.CountTooltip(count));
+}
+
+void Tfrmmain::DrawChecked(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext)
+{
+    auto *edtdj = static_cast<QLineEdit *>(Control(form::TControl::edtdj));
     edtdj->setToolTip(runMemory_.CheckTooltip(outcome, drawtext, boxtext, edtdj->text()));
 }
 

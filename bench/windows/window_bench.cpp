@@ -1,0 +1,106 @@
+// Benchmarks of the Windows window program, run under Wine with a running
+// wineserver (make bench-windows): start-up of vostrel.exe until its window
+// is shown, and Filter from the Enter key until the results are shown.
+// Usage: window_bench.exe PATH\TO\vostrel.exe
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "u_main.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void Report(const char *what, std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    std::printf("%-44s median %8.2f ms  min %8.2f ms  max %8.2f ms  (%zu runs)\n", what,
+                samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
+}
+
+HWND FindShownWindow(DWORD processId)
+{
+    HWND window = FindWindowW(vostrel::win32::Tfrmmain::kClassName, nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return window && pid == processId && IsWindowVisible(window) ? window : nullptr;
+}
+
+std::vector<double> StartUp(const std::wstring &exe, int runs)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        std::wstring command = L"\"" + exe + L"\"";
+        const Clock::time_point start = Clock::now();
+        if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process)) {
+            std::printf("cannot start %ls\n", exe.c_str());
+            return {};
+        }
+        HWND window = nullptr;
+        while (!(window = FindShownWindow(process.dwProcessId)) &&
+               Clock::now() - start < std::chrono::seconds(30))
+            Sleep(1);
+        samples.push_back(Milliseconds(Clock::now() - start));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        WaitForSingleObject(process.hProcess, 10000);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    return samples;
+}
+
+std::vector<double> FilterFromEnter(int runs)
+{
+    using vostrel::form::TControl;
+    vostrel::win32::Tfrmmain window(false);
+    window.Show();
+    SetForegroundWindow(window.Handle());
+    std::vector<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        SetWindowTextW(window.Control(TControl::memcode), L"");
+        SetWindowTextW(window.Control(TControl::edtcode), L"123");
+        SetWindowTextW(window.Control(TControl::edtreima), L"12");
+        SetWindowTextW(window.Control(TControl::edtdanma), L"5");
+        SetFocus(window.Control(TControl::edtcode));
+        INPUT key[2]{};
+        key[0].type = key[1].type = INPUT_KEYBOARD;
+        key[0].ki.wVk = key[1].ki.wVk = VK_RETURN;
+        key[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        const Clock::time_point start = Clock::now();
+        SendInput(2, key, sizeof(INPUT));
+        while (GetWindowTextLengthW(window.Control(TControl::memcode)) == 0 &&
+               Clock::now() - start < std::chrono::seconds(10))
+            window.DispatchPending();
+        UpdateWindow(window.Handle()); // shown: painted, not only stored
+        samples.push_back(Milliseconds(Clock::now() - start));
+    }
+    return samples;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc < 2) {
+        std::printf("usage: window_bench.exe PATH\\TO\\vostrel.exe\n");
+        return 2;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    if (GetFileAttributesExW(argv[1], GetFileExInfoStandard, &file))
+        std::printf("%-44s %8lu bytes\n", "vostrel.exe size", file.nFileSizeLow);
+    Report("start-up to window shown (running wineserver)", StartUp(argv[1], 10));
+    Report("Filter 123/12/5, Enter to results shown", FilterFromEnter(50));
+    return 0;
+}

@@ -1,0 +1,158 @@
+#include "frmmain.h"
+
+#include "ansicodec.h"
+#include "texts.h"
+
+namespace vostrel::form {
+
+TNumTable numtable;
+
+namespace {
+
+class TBusy {
+public:
+    explicit TBusy(TView &view) : view_(view) { view_.SetBusy(true); }
+    ~TBusy() { view_.SetBusy(false); }
+    TBusy(const TBusy &) = delete;
+    TBusy &operator=(const TBusy &) = delete;
+
+private:
+    TView &view_;
+};
+
+} // namespace
+
+void Tfrmmain::Guarded(void (Tfrmmain::*handler)())
+{
+    try {
+        (this->*handler)();
+    } catch (const std::exception &error) {
+        view_.ShowErrorBox(ErrorDisplayText(error.what()));
+    } catch (...) {
+        view_.ShowErrorBox(ErrorDisplayText("?"));
+    }
+}
+
+void (Tfrmmain::*Tfrmmain::ClickHandler(TControl control))()
+{
+    switch (control) {
+    case TControl::btnfilt:
+        return &Tfrmmain::btnfiltClick;
+    case TControl::btnsave:
+        return &Tfrmmain::btnsaveClick;
+    case TControl::btncopy:
+        return &Tfrmmain::btncopyClick;
+    case TControl::btnclose:
+        return &Tfrmmain::btncloseClick;
+    case TControl::edtcode:
+        return &Tfrmmain::edtcodeClick;
+    case TControl::edtreima:
+        return &Tfrmmain::edtreimaClick;
+    case TControl::edtdanma:
+        return &Tfrmmain::edtdanmaClick;
+    default:
+        return nullptr;
+    }
+}
+
+void (Tfrmmain::*Tfrmmain::ChangeHandler(TControl control))()
+{
+    return control == TControl::edtcode || control == TControl::edtdj ? &Tfrmmain::edtcodeChange : nullptr;
+}
+
+void Tfrmmain::SetText(TControl control, std::string_view ansiText)
+{
+    if (view_.Text(control) != ansiText)
+        view_.SetText(control, ansiText);
+}
+
+void Tfrmmain::FormCreate()
+{
+    BuildNumTable(numtable);
+}
+
+void Tfrmmain::btnfiltClick()
+{
+    const std::string draw = view_.Text(TControl::edtcode);
+    const TDrawParse parse = ParseDraw(draw);
+    if (parse.status == TDrawParse::Status::NotThreeDigit) {
+        view_.ShowMessage(msg::kEnterDraw);
+        SetText(TControl::edtcode, {});
+        view_.Focus(TControl::edtcode);
+        return;
+    }
+    if (parse.status == TDrawParse::Status::BadCharacter)
+        throw TAppError(parse.ErrorText());
+
+    TBusy busy(view_);
+    const std::string kill = view_.Text(TControl::edtreima);
+    const std::string banker = view_.Text(TControl::edtdanma);
+    FilterNumbers(numtable, parse.digits, kill, banker);
+    const TResult result = MakeResultText(numtable);
+    SetText(TControl::memcode, result.text);
+    SetText(TControl::lbljushu, CountCaption(result.count));
+    view_.FilterRan(parse.digits, kill, banker, result.count);
+    btncopyClick();
+    SetText(TControl::lblkj, PrevDrawCaption(draw));
+    SetText(TControl::edtreima, {});
+    SetText(TControl::edtdanma, {});
+    SetText(TControl::edtcode, {});
+    view_.Focus(TControl::edtcode);
+}
+
+void Tfrmmain::btncopyClick()
+{
+    // Straight to the clipboard: the hidden single-line field would drop line
+    // breaks the user typed into the box. The text goes through GBK, as Save
+    // writes it, so what a user pastes is what a saved file holds.
+    view_.SetClipboard(view_.Text(TControl::memcode));
+}
+
+void Tfrmmain::btncloseClick()
+{
+    view_.CloseWindow();
+}
+
+void Tfrmmain::btnsaveClick()
+{
+    const std::optional<std::string> path = view_.AskSaveFile(view_.ShellFolder("Desktop"));
+    if (!path)
+        return;
+    const TWriteResult written = view_.WriteFile(*path, view_.Text(TControl::memcode));
+    switch (written.status) {
+    case TWriteResult::Status::Written:
+        break;
+    case TWriteResult::Status::CannotCreate:
+        throw TAppError(FormatMessage(msg::kCannotCreate, Utf8ToAnsi(*path)));
+    case TWriteResult::Status::ShortWrite:
+        throw TAppError(std::string(msg::kWriteError));
+    }
+    view_.ShowMessage(msg::kSaved);
+}
+
+void Tfrmmain::edtcodeChange()
+{
+    const std::string draw = view_.Text(TControl::edtcode);
+    const std::string box = view_.Text(TControl::memcode);
+    const TCheckOutcome outcome = CheckDraw(draw, box);
+    if (outcome != TCheckOutcome::NoChange)
+        SetText(TControl::edtdj, CheckOutcomeText(outcome));
+    view_.DrawChecked(outcome, draw, box);
+}
+
+void Tfrmmain::edtcodeClick()
+{
+    SetText(TControl::edtcode, {});
+}
+
+void Tfrmmain::edtreimaClick()
+{
+    SetText(TControl::edtreima, {});
+}
+
+void Tfrmmain::edtdanmaClick()
+{
+    SetText(TControl::edtdanma, {});
+}
+
+} // namespace vostrel::form

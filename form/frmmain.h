@@ -1,0 +1,102 @@
+// The main window's commands, written once for every front end. A front end
+// implements TView for its toolkit and forwards its controls' events to
+// Tfrmmain's handlers; all the window's behaviour lives here.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "layout.h"
+#include "numfilter.h"
+#include "safewrite.h"
+
+namespace vostrel::form {
+
+// An error raised inside a handler: ends the handler and is shown by the
+// error display. The text is GBK, like every message of the engine.
+class TAppError : public std::runtime_error {
+public:
+    explicit TAppError(const std::string &ansiText) : std::runtime_error(ansiText) {}
+};
+
+// What the handlers need of a window. Texts are GBK bytes; paths are UTF-8.
+class TView {
+public:
+    virtual ~TView() = default;
+
+    virtual std::string Text(TControl control) const = 0;
+    // Replaces the text and fires the control's change event, if it has one.
+    // Tfrmmain calls it only for a text that differs from the current one.
+    virtual void SetText(TControl control, std::string_view ansiText) = 0;
+    virtual void Focus(TControl control) = 0;
+
+    // Modal boxes captioned with the title: a message without an icon and
+    // one button "确定"; an error with the stop icon, shown as given.
+    virtual void ShowMessage(std::string_view ansiText) = 0;
+    virtual void ShowErrorBox(std::string_view ansiText) = 0;
+
+    // Replaces the clipboard with this text, as plain text.
+    virtual void SetClipboard(std::string_view ansiText) = 0;
+    virtual void SetBusy(bool busy) = 0;
+    virtual void CloseWindow() = 0;
+
+    // The per-user shell folder of that name, or an empty text. Throws
+    // TAppError for a stored value of the wrong type.
+    virtual std::string ShellFolder(std::string_view name) = 0;
+    // Shows the save dialog, set up afresh: filter 文本文件(*.txt), default
+    // extension txt, no overwrite prompt, the system's title, an empty file
+    // name, this initial folder (empty: the dialog's own). Nothing on cancel.
+    virtual std::optional<std::string> AskSaveFile(const std::string &initialFolder) = 0;
+    virtual TWriteResult WriteFile(const std::string &path, std::string_view bytes) = 0;
+
+    // Told after each Filter run, with the run's inputs and its count, and
+    // after each draw check, so that a front end can explain them (the Qt
+    // window's tooltips). Nothing by default.
+    virtual void FilterRan(const TPrevDigits &prevdigits, std::string_view killfield,
+                           std::string_view bankerfield, int count)
+    {
+        (void)prevdigits, (void)killfield, (void)bankerfield, (void)count;
+    }
+    virtual void DrawChecked(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext)
+    {
+        (void)outcome, (void)drawtext, (void)boxtext;
+    }
+};
+
+class Tfrmmain {
+public:
+    explicit Tfrmmain(TView &view) : view_(view) {}
+
+    // Runs a handler; an error inside it ends it and is shown, and the
+    // program goes on. Nothing may escape into the toolkit's event loop.
+    void Guarded(void (Tfrmmain::*handler)());
+
+    // The handler a control's event runs, or nullptr.
+    static void (Tfrmmain::*ClickHandler(TControl control))();
+    static void (Tfrmmain::*ChangeHandler(TControl control))();
+
+    void FormCreate();
+    void btnfiltClick();
+    void btncopyClick();
+    void btncloseClick();
+    void btnsaveClick();
+    void edtcodeChange();
+    void edtcodeClick();
+    void edtreimaClick();
+    void edtdanmaClick();
+
+private:
+    // Writes that would not change a control are skipped, so that no change
+    // event fires for them.
+    void SetText(TControl control, std::string_view ansiText);
+
+    TView &view_;
+};
+
+// The candidate table, alive from start-up to exit and filled once by the
+// main window when it is created.
+extern TNumTable numtable;
+
+} // namespace vostrel::form

@@ -1,0 +1,161 @@
+// The safe file writer on Windows: the bytes go to a file of its own beside the
+// target, which takes the target's place only once complete and flushed.
+#include "safewrite.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+
+namespace vostrel {
+
+namespace {
+
+std::wstring Widen(const std::string &utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
+    return wide;
+}
+
+class THandle {
+public:
+    explicit THandle(HANDLE h) : h_(h) {}
+    ~THandle() { Close(); }
+    THandle(const THandle &) = delete;
+    THandle &operator=(const THandle &) = delete;
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return h_; }
+    bool Close()
+    {
+        const bool ok = !Valid() || CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE h_;
+};
+
+TWriteResult Failure(TWriteResult::Status status, DWORD error)
+{
+    return {status, static_cast<int>(error)};
+}
+
+// WriteFile takes at most a DWORD at a time, and a full disk shows as a write
+// that stores less than it was given or fails outright.
+bool WriteAll(HANDLE file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr))
+            return false;
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+TWriteResult WriteInPlace(const std::wstring &path, std::string_view bytes)
+{
+    THandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid())
+        return Failure(TWriteResult::Status::CannotCreate, GetLastError());
+    if (!WriteAll(file.Get(), bytes))
+        return Failure(TWriteResult::Status::ShortWrite, GetLastError());
+    if (!FlushFileBuffers(file.Get()) || !file.Close())
+        return Failure(TWriteResult::Status::ShortWrite, GetLastError());
+    return {};
+}
+
+// Hard links and links to elsewhere must go on naming the written file, so such
+// a target is written in place rather than replaced.
+bool MustWriteInPlace(const std::wstring &path, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return true;
+    THandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.Valid() || !GetFileInformationByHandle(file.Get(), &info))
+        return false;
+    return info.nNumberOfLinks > 1 || GetFileType(file.Get()) != FILE_TYPE_DISK;
+}
+
+// A short name of our own in the target's folder: the same volume, so the move
+// at the end is a rename, and short enough for any file system.
+HANDLE CreateTempBeside(const std::wstring &path, std::wstring &tempPath)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+    const DWORD pid = GetCurrentProcessId();
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        wchar_t name[32];
+        std::swprintf(name, 32, L"~vs%04lx%02x.tmp", static_cast<unsigned long>(pid & 0xFFFF), attempt);
+        tempPath = folder + name;
+        HANDLE file = CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes)
+{
+    const std::wstring target = Widen(path);
+    if (target.empty())
+        return Failure(TWriteResult::Status::CannotCreate, ERROR_INVALID_NAME);
+
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Failure(TWriteResult::Status::CannotCreate, ERROR_ACCESS_DENIED);
+    if (exists && MustWriteInPlace(target, attributes))
+        return WriteInPlace(target, bytes);
+
+    std::wstring temp;
+    THandle file(CreateTempBeside(target, temp));
+    if (!file.Valid()) {
+        // A folder where we may write the existing file but make no other one.
+        // Anything else (a missing folder, a full disk) must not cost the
+        // existing file its contents.
+        const DWORD error = GetLastError();
+        if (exists && error == ERROR_ACCESS_DENIED)
+            return WriteInPlace(target, bytes);
+        return Failure(TWriteResult::Status::CannotCreate, error);
+    }
+    auto discard = [&](TWriteResult::Status status) {
+        const DWORD error = GetLastError();
+        file.Close();
+        DeleteFileW(temp.c_str());
+        return Failure(status, error);
+    };
+    if (!WriteAll(file.Get(), bytes))
+        return discard(TWriteResult::Status::ShortWrite);
+    if (!FlushFileBuffers(file.Get()) || !file.Close())
+        return discard(TWriteResult::Status::ShortWrite);
+
+    // ReplaceFileW keeps the replaced file's attributes, as the POSIX writer
+    // keeps its mode; a new file simply moves into place.
+    if (exists && ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                               nullptr, nullptr))
+        return {};
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    return discard(TWriteResult::Status::CannotCreate);
+}
+
+} // namespace vostrel

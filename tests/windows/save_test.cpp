@@ -1,0 +1,271 @@
+// Save through the real file dialog, in-process under Wine: the desktop folder
+// from the registry, the file written, cancel, a missing folder, a full disk,
+// a registry value of the wrong type.
+#include "wintest.h"
+
+#include <commdlg.h> // after windows.h, which wintest.h brings
+#include <dlgs.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "u_public.h"
+
+namespace vostrel {
+namespace {
+
+using form::TControl;
+using win32::Tfrmmain;
+using wintest::TBoxScript;
+using wintest::TBoxSeen;
+
+constexpr const wchar_t *kShellFolders =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+// The dialog rewrites Shell Folders\Desktop from here whenever it opens.
+constexpr const wchar_t *kUserShellFolders =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+// One registry value, put back as it was when the test ends.
+class TRegValue {
+public:
+    TRegValue(const wchar_t *keyName, const wchar_t *name) : name_(name)
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
+                        nullptr);
+        DWORD size = 0;
+        had_ = RegQueryValueExW(key_, name, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS;
+        old_.resize(size);
+        if (had_)
+            RegQueryValueExW(key_, name, nullptr, &type_, old_.data(), &size);
+    }
+    ~TRegValue()
+    {
+        if (had_)
+            RegSetValueExW(key_, name_.c_str(), 0, type_, old_.data(), static_cast<DWORD>(old_.size()));
+        else
+            RegDeleteValueW(key_, name_.c_str());
+        RegCloseKey(key_);
+    }
+    TRegValue(const TRegValue &) = delete;
+    TRegValue &operator=(const TRegValue &) = delete;
+
+    void Set(const std::wstring &text)
+    {
+        RegSetValueExW(key_, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    void SetDword(DWORD value)
+    {
+        RegSetValueExW(key_, name_.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value),
+                       sizeof(value));
+    }
+
+private:
+    HKEY key_ = nullptr;
+    std::wstring name_;
+    DWORD type_ = REG_SZ;
+    std::vector<BYTE> old_;
+    bool had_ = false;
+};
+
+std::string ReadFile(const std::wstring &path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string("<missing>");
+}
+
+std::wstring MakeFolder(const std::wstring &path)
+{
+    CreateDirectoryW(path.c_str(), nullptr);
+    return path;
+}
+
+// What the save dialog showed, and an answer for it.
+struct TDialogSeen {
+    std::wstring folder;
+    std::wstring fileName;
+};
+
+HWND FileNameField(HWND dialog)
+{
+    HWND field = GetDlgItem(dialog, cmb13);
+    return field ? field : GetDlgItem(dialog, edt1);
+}
+
+TBoxScript::TResponder AnswerDialog(TDialogSeen &seen, const std::wstring &fileName)
+{
+    return [&seen, fileName](const TBoxSeen &box) {
+        wchar_t folder[MAX_PATH] = {};
+        SendMessageW(box.hwnd, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+        seen.folder = folder;
+        seen.fileName = wintest::WindowText(FileNameField(box.hwnd));
+        if (fileName.empty()) {
+            PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        SetWindowTextW(FileNameField(box.hwnd), fileName.c_str());
+        PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+}
+
+class SaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        desktop = MakeFolder(std::wstring(temp) + L"vostrel-desk-" + std::to_wstring(GetCurrentProcessId()));
+        shellDesktop.Set(desktop);
+        userDesktop.Set(desktop);
+        window = std::make_unique<Tfrmmain>(false);
+        window->Show();
+        wintest::Pump(*window, 100);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((desktop + L"\\*").c_str(), &found);
+        while (search != INVALID_HANDLE_VALUE) {
+            DeleteFileW((desktop + L"\\" + found.cFileName).c_str());
+            if (!FindNextFileW(search, &found))
+                break;
+        }
+        FindClose(search);
+        RemoveDirectoryW(desktop.c_str());
+    }
+
+    void Filter(const std::wstring &draw)
+    {
+        SetWindowTextW(window->Control(TControl::edtcode), draw.c_str());
+        SendMessageW(window->Control(TControl::btnfilt), BM_CLICK, 0, 0);
+    }
+    void Save() { SendMessageW(window->Control(TControl::btnsave), BM_CLICK, 0, 0); }
+    std::vector<std::wstring> DesktopFiles() const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((desktop + L"\\*").c_str(), &found);
+        while (search != INVALID_HANDLE_VALUE) {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(found.cFileName);
+            if (!FindNextFileW(search, &found))
+                break;
+        }
+        FindClose(search);
+        return names;
+    }
+
+    TRegValue shellDesktop{kShellFolders, L"Desktop"};
+    TRegValue userDesktop{kUserShellFolders, L"Desktop"};
+    std::wstring desktop;
+    std::unique_ptr<Tfrmmain> window;
+};
+
+TEST_F(SaveTest, WritesTheBoxStartingOnTheDesktopAndReplacesWithoutAsking)
+{
+    Filter(L"000");
+    TDialogSeen first;
+    TDialogSeen second;
+    {
+        TBoxScript boxes({AnswerDialog(first, L"results")});
+        Save();
+        ASSERT_EQ(boxes.Seen().size(), 2u);
+        EXPECT_EQ(boxes.Seen()[1].text, L"成功保存！");
+        EXPECT_FALSE(boxes.Seen()[1].hasIcon);
+        EXPECT_EQ(boxes.Seen()[1].caption, L"Vostrel");
+    }
+    EXPECT_EQ(_wcsicmp(first.folder.c_str(), desktop.c_str()), 0) << wintest::Utf8(first.folder);
+    EXPECT_EQ(first.fileName, L"");
+    const std::string saved = ReadFile(desktop + L"\\results.txt");
+    EXPECT_EQ(saved.size(), 3108u);
+    EXPECT_EQ(saved.substr(0, 12), "000 001 002 ");
+    EXPECT_EQ(saved.substr(saved.size() - 4), "994 ");
+
+    // Saved again under the same name, after the box was edited: the dialog
+    // starts afresh and the file is replaced without a question.
+    SetWindowTextW(window->Control(TControl::memcode), L"中\r\n");
+    {
+        TBoxScript boxes({AnswerDialog(second, L"results.txt")});
+        Save();
+        ASSERT_EQ(boxes.Seen().size(), 2u);
+        EXPECT_EQ(boxes.Seen()[1].text, L"成功保存！");
+    }
+    EXPECT_EQ(second.fileName, L"");
+    EXPECT_EQ(_wcsicmp(second.folder.c_str(), desktop.c_str()), 0) << wintest::Utf8(second.folder);
+    EXPECT_EQ(ReadFile(desktop + L"\\results.txt"), "\xD6\xD0\r\n"); // GBK bytes, nothing added
+    EXPECT_EQ(DesktopFiles(), std::vector<std::wstring>{L"results.txt"});
+}
+
+TEST_F(SaveTest, CancelWritesNothingAndSaysNothing)
+{
+    Filter(L"000");
+    TDialogSeen seen;
+    TBoxScript boxes({AnswerDialog(seen, L"")});
+    Save();
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_TRUE(DesktopFiles().empty());
+}
+
+TEST_F(SaveTest, AMissingFolderCannotBeCreated)
+{
+    Filter(L"000");
+    const std::wstring path = desktop + L"\\missing\\out.txt";
+    TDialogSeen seen;
+    TBoxScript boxes({AnswerDialog(seen, path)});
+    Save();
+    ASSERT_FALSE(boxes.Seen().empty());
+    const TBoxSeen &error = boxes.Seen().back();
+    EXPECT_EQ(error.text, L"不能创建文件 " + path + L".");
+    EXPECT_TRUE(error.hasIcon);
+    EXPECT_EQ(boxes.Seen().size(), 2u);
+    EXPECT_TRUE(DesktopFiles().empty());
+}
+
+TEST_F(SaveTest, ADesktopValueOfTheWrongTypeEndsSaveBeforeTheDialog)
+{
+    shellDesktop.SetDword(1);
+    TBoxScript boxes;
+    Save();
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].text, L"'Desktop' 的数据类型是无效的.");
+    EXPECT_TRUE(boxes.Seen()[0].hasIcon);
+}
+
+TEST_F(SaveTest, NoDesktopValueOpensTheDialogAnyway)
+{
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kUserShellFolders, L"Desktop");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kShellFolders, L"Desktop");
+    EXPECT_EQ(win32::GetShellFolder(L"Desktop"), L"");
+    TDialogSeen seen;
+    TBoxScript boxes({AnswerDialog(seen, L"")});
+    Save();
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+}
+
+// Needs a tiny file system, which full_disk_test.sh mounts and names in
+// VOSTREL_FULL_DISK (as a path of Wine's Z: drive).
+TEST_F(SaveTest, AFullDiskLeavesTheEarlierFileAsItWas)
+{
+    const char *where = std::getenv("VOSTREL_FULL_DISK");
+    if (!where)
+        GTEST_SKIP() << "run through full_disk_test.sh";
+    const std::wstring folder = win32::Widen(where);
+    const std::wstring path = folder + L"\\old.txt";
+    ASSERT_EQ(ReadFile(path), "earlier");
+    Filter(L"000"); // 3108 bytes; the disk has no page left for them
+    TDialogSeen seen;
+    TBoxScript boxes({AnswerDialog(seen, path)});
+    Save();
+    ASSERT_EQ(boxes.Seen().size(), 2u);
+    EXPECT_EQ(boxes.Seen()[1].text, L"写流出错.");
+    EXPECT_TRUE(boxes.Seen()[1].hasIcon);
+    EXPECT_EQ(ReadFile(path), "earlier");
+}
+
+} // namespace
+} // namespace vostrel

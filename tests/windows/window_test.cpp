@@ -1,0 +1,363 @@
+// The real Win32 window, driven in-process under Wine with messages and real
+// input: layout, Filter, the draw check, click-to-empty, Enter, Copy, Exit.
+#include <cstdio>
+#include <memory>
+
+#include "u_public.h"
+#include "wintest.h"
+
+namespace vostrel {
+namespace {
+
+using form::TControl;
+using win32::Tfrmmain;
+using wintest::Pump;
+using wintest::TBoxScript;
+using wintest::WindowText;
+
+const std::wstring kEnterDraw = L"请输入三位数上期开奖号码";
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<Tfrmmain>(false);
+        window->Show();
+        SetForegroundWindow(window->Handle());
+        Pump(*window, 100);
+    }
+
+    HWND Get(TControl c) const { return window->Control(c); }
+    std::wstring TextOf(TControl c) const { return WindowText(Get(c)); }
+    void Set(TControl c, const std::wstring &text) { SetWindowTextW(Get(c), text.c_str()); }
+    void Press(TControl button)
+    {
+        SendMessageW(Get(button), BM_CLICK, 0, 0);
+        Pump(*window);
+    }
+    void Filter(const std::wstring &draw, const std::wstring &kill = L"", const std::wstring &banker = L"")
+    {
+        Set(TControl::edtcode, draw);
+        Set(TControl::edtreima, kill);
+        Set(TControl::edtdanma, banker);
+        Press(TControl::btnfilt);
+    }
+    TControl Focused() const
+    {
+        for (const form::TControlSpec &spec : form::kLayout)
+            if (GetFocus() == Get(spec.id))
+                return spec.id;
+        ADD_FAILURE() << "the focus is on no control";
+        return TControl::edtcopy;
+    }
+
+    std::unique_ptr<Tfrmmain> window;
+};
+
+// Without wine32 a 32-bit program exits 0 and prints nothing; this proves the
+// suite ran, and under the code page the window's texts assume elsewhere.
+TEST(System, AnsiCodePageIs936)
+{
+    EXPECT_EQ(GetACP(), 936u);
+}
+
+TEST_F(WindowTest, StartsLaidOutAsTheTableSays)
+{
+    ASSERT_EQ(window->Dpi(), 96);
+    RECT outer;
+    GetWindowRect(window->Handle(), &outer);
+    EXPECT_EQ(outer.right - outer.left, 507);
+    EXPECT_EQ(outer.bottom - outer.top, 403);
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_NEAR((outer.left + outer.right) / 2, (area.left + area.right) / 2, 1);
+    EXPECT_NEAR((outer.top + outer.bottom) / 2, (area.top + area.bottom) / 2, 1);
+    EXPECT_EQ(WindowText(window->Handle()), L"Vostrel");
+
+    for (const form::TControlSpec &spec : form::kLayout) {
+        SCOPED_TRACE(spec.name);
+        RECT r;
+        GetWindowRect(Get(spec.id), &r);
+        MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT *>(&r), 2);
+        EXPECT_EQ(r.left, spec.left);
+        EXPECT_EQ(r.top, spec.top);
+        EXPECT_EQ(r.right - r.left, spec.width);
+        EXPECT_EQ(r.bottom - r.top, spec.height);
+        EXPECT_EQ(wintest::Utf8(TextOf(spec.id)), spec.text);
+        EXPECT_EQ(IsWindowVisible(Get(spec.id)) != FALSE, spec.visible);
+    }
+    EXPECT_EQ(Focused(), TControl::edtcode);
+}
+
+TEST_F(WindowTest, TabWalksTheControlsInOrderAndDoesNotEmptyFields)
+{
+    Set(TControl::edtdanma, L"88");
+    Set(TControl::edtreima, L"77");
+    Set(TControl::edtcode, L"1");
+    std::vector<TControl> walked{Focused()};
+    for (std::size_t i = 1; i < form::kTabOrder.size(); ++i) {
+        wintest::PressKey(*window, VK_TAB);
+        walked.push_back(Focused());
+    }
+    EXPECT_EQ(walked, std::vector<TControl>(form::kTabOrder.begin(), form::kTabOrder.end()));
+    wintest::PressKey(*window, VK_TAB);
+    EXPECT_EQ(Focused(), TControl::edtcode); // round again, past the hidden field
+    EXPECT_EQ(TextOf(TControl::edtdanma), L"88");
+    EXPECT_EQ(TextOf(TControl::edtreima), L"77");
+    EXPECT_EQ(TextOf(TControl::edtcode), L"1");
+}
+
+TEST_F(WindowTest, ARealClickEmptiesTheThreeInputFieldsOnly)
+{
+    Filter(L"000"); // with results the check field keeps what is typed into it
+    for (TControl field : {TControl::edtcode, TControl::edtreima, TControl::edtdanma, TControl::edtdj}) {
+        Set(field, L"42");
+        wintest::ClickAt(Get(field));
+        Pump(*window, 100);
+        EXPECT_EQ(TextOf(field), field == TControl::edtdj ? L"42" : L"") << form::Spec(field).name;
+    }
+}
+
+TEST_F(WindowTest, FilterRunsTheWorkedExample)
+{
+    TBoxScript boxes;
+    Filter(L"000");
+    Set(TControl::edtdj, L"中");
+    Filter(L"123", L"12", L"5");
+    const std::wstring results = TextOf(TControl::memcode);
+    EXPECT_EQ(results.substr(0, 24), L"005 015 025 035 045 051 ");
+    EXPECT_EQ(results.size(), 183u * 4);
+    EXPECT_EQ(TextOf(TControl::lbljushu), L"缩水结果：183注");
+    EXPECT_EQ(TextOf(TControl::lblkj), L"上期：123");
+    EXPECT_EQ(wintest::Clipboard(), results);
+    for (TControl field : {TControl::edtcode, TControl::edtreima, TControl::edtdanma})
+        EXPECT_EQ(TextOf(field), L"") << form::Spec(field).name;
+    EXPECT_EQ(TextOf(TControl::edtdj), L"中"); // results not empty: left as it was
+    EXPECT_EQ(Focused(), TControl::edtcode);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(WindowTest, EnterFiltersFromAnySingleLineFieldButIsANewLineInTheBox)
+{
+    for (TControl field : {TControl::edtcode, TControl::edtdj, TControl::edtreima, TControl::edtdanma}) {
+        Set(TControl::memcode, L"");
+        Set(TControl::edtcode, L"000");
+        SetFocus(Get(field));
+        wintest::PressKey(*window, VK_RETURN);
+        EXPECT_EQ(TextOf(TControl::lbljushu), L"缩水结果：777注") << form::Spec(field).name;
+        EXPECT_EQ(TextOf(TControl::memcode).size(), 777u * 4) << form::Spec(field).name;
+        Set(TControl::lbljushu, L"");
+    }
+    Set(TControl::memcode, L"ab");
+    Set(TControl::edtcode, L"000");
+    SetFocus(Get(TControl::memcode));
+    SendMessageW(Get(TControl::memcode), EM_SETSEL, 1, 1);
+    wintest::PressKey(*window, VK_RETURN);
+    EXPECT_EQ(TextOf(TControl::memcode), L"a\r\nb");
+    EXPECT_EQ(TextOf(TControl::edtcode), L"000");
+}
+
+struct TBadDraw {
+    const wchar_t *draw;
+    const wchar_t *error; // nullptr: the input message instead
+};
+
+class BadDraw : public WindowTest, public ::testing::WithParamInterface<TBadDraw> {};
+
+TEST_P(BadDraw, IsReportedAndChangesNothingElse)
+{
+    Filter(L"000");
+    Set(TControl::edtreima, L"12");
+    Set(TControl::edtcode, GetParam().draw);
+    TBoxScript boxes;
+    Press(TControl::btnfilt);
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    const wintest::TBoxSeen &box = boxes.Seen()[0];
+    EXPECT_EQ(box.caption, L"Vostrel");
+    if (GetParam().error) {
+        EXPECT_EQ(box.text, GetParam().error);
+        EXPECT_TRUE(box.hasIcon);
+        EXPECT_EQ(TextOf(TControl::edtcode), GetParam().draw);
+    } else {
+        EXPECT_EQ(box.text, kEnterDraw);
+        EXPECT_FALSE(box.hasIcon);
+        EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"确定"});
+        EXPECT_EQ(TextOf(TControl::edtcode), L"");
+        EXPECT_EQ(Focused(), TControl::edtcode);
+    }
+    EXPECT_EQ(TextOf(TControl::edtreima), L"12");
+    EXPECT_EQ(TextOf(TControl::lblkj), L"上期：000");
+    EXPECT_FALSE(window->Busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadDraw,
+                         ::testing::Values(TBadDraw{L"12", nullptr}, TBadDraw{L"1234", nullptr},
+                                           TBadDraw{L"abc", nullptr}, TBadDraw{L"", nullptr},
+                                           TBadDraw{L"中12", nullptr},
+                                           TBadDraw{L" 12", L"' ' 不是一个有效的整形值."},
+                                           TBadDraw{L"-12", L"'-' 不是一个有效的整形值."},
+                                           TBadDraw{L"0x1", L"'x' 不是一个有效的整形值."},
+                                           TBadDraw{L"$1F", L"'$' 不是一个有效的整形值."}));
+
+TEST_F(WindowTest, TypedDrawIsCheckedAgainstTheResults)
+{
+    Filter(L"123", L"12", L"5");
+    SetFocus(Get(TControl::edtcode));
+    wintest::TypeText(*window, L"051");
+    EXPECT_EQ(TextOf(TControl::edtdj), L""); // three characters alone: unchanged
+    wintest::TypeText(*window, L" ");
+    EXPECT_EQ(TextOf(TControl::edtdj), L"中");
+    Set(TControl::edtcode, L"1234");
+    EXPECT_EQ(TextOf(TControl::edtdj), L"X");
+    wintest::ClickAt(Get(TControl::edtcode));
+    Pump(*window, 100);
+    EXPECT_EQ(TextOf(TControl::edtcode), L"");
+    EXPECT_EQ(TextOf(TControl::edtdj), L"X"); // results not empty: kept
+
+    Filter(L"123", L"", L"ab"); // no results
+    EXPECT_EQ(TextOf(TControl::lbljushu), L"缩水结果：0注");
+    EXPECT_EQ(TextOf(TControl::edtdj), L"");
+    SetFocus(Get(TControl::edtdj));
+    wintest::TypeText(*window, L"7");
+    EXPECT_EQ(TextOf(TControl::edtdj), L""); // emptied again at once
+}
+
+TEST_F(WindowTest, CopyPutsTheEditedBoxOnTheClipboard)
+{
+    Filter(L"123");
+    Set(TControl::memcode, L"edited 中文\r\nsecond line ก");
+    wintest::ClickAt(Get(TControl::btncopy));
+    Pump(*window, 100);
+    // As shown, even what GBK lacks (Thai).
+    EXPECT_EQ(wintest::Clipboard(), L"edited 中文\r\nsecond line ก");
+    Set(TControl::memcode, L"");
+    Press(TControl::btncopy);
+    EXPECT_EQ(wintest::Clipboard(), L"");
+}
+
+TEST(MainWindow, ExitEndsTheLoopWithCodeZero)
+{
+    Tfrmmain window;
+    window.Show();
+    HWND hwnd = window.Handle();
+    SendMessageW(window.Control(TControl::btnclose), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    MSG message;
+    bool quit = false;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        if (message.message == WM_QUIT) {
+            quit = true;
+            EXPECT_EQ(message.wParam, 0u);
+        }
+    EXPECT_TRUE(quit);
+}
+
+} // namespace
+} // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+// Runs the layout probe in a process of its own, which reads the resolution
+// from the registry as it starts, and returns what it printed.
+std::string RunProbe()
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring probe = self;
+    probe = probe.substr(0, probe.find_last_of(L"\\/") + 1) + L"layout_probe.exe";
+
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + probe + L"\"";
+    const BOOL started = CreateProcessW(probe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    std::string out;
+    if (started) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+            out.append(buffer, got);
+        WaitForSingleObject(process.hProcess, 30000);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(readEnd);
+    std::erase(out, '\r'); // the probe's stdout is in text mode
+    return out;
+}
+
+// Sets the resolution Wine reads at a process's start, and puts back the
+// earlier value afterwards.
+class TLogPixels {
+public:
+    explicit TLogPixels(DWORD dpi)
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                        nullptr, &key_, nullptr);
+        DWORD size = sizeof(old_);
+        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE *>(&old_),
+                                &size) == ERROR_SUCCESS;
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dpi), sizeof(dpi));
+    }
+    ~TLogPixels()
+    {
+        if (had_)
+            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&old_),
+                           sizeof(old_));
+        else
+            RegDeleteValueW(key_, L"LogPixels");
+        RegCloseKey(key_);
+    }
+    TLogPixels(const TLogPixels &) = delete;
+    TLogPixels &operator=(const TLogPixels &) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    DWORD old_ = 96;
+    bool had_ = false;
+};
+
+TEST(Dpi, WindowControlsAndFontScaleAt144)
+{
+    std::string out;
+    {
+        TLogPixels dpi(144);
+        out = RunProbe();
+    }
+    ASSERT_NE(out.find("window 144 "), std::string::npos) << out;
+    int width = 0;
+    int height = 0;
+    std::sscanf(out.c_str(), "window 144 %d %d", &width, &height);
+    EXPECT_NEAR(width, 760, 2);
+    EXPECT_NEAR(height, 604, 2);
+    for (const form::TControlSpec &spec : form::kLayout) {
+        char line[128];
+        std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n", spec.name, form::Scale(spec.left, 144),
+                      form::Scale(spec.top, 144), form::Scale(spec.width, 144),
+                      form::Scale(spec.height, 144));
+        EXPECT_NE(out.find(line), std::string::npos) << spec.name << " not at its scaled place:\n" << out;
+    }
+    EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out; // 11 pixels at 96 DPI, rounded
+}
+
+TEST(Dpi, ProbeAt96MatchesTheTable)
+{
+    const std::string out = RunProbe();
+    EXPECT_NE(out.find("window 96 507 403\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nlbljushu 16 8 137 13\n"), std::string::npos) << out;
+}
+
+} // namespace
+} // namespace vostrel

@@ -1,0 +1,173 @@
+#include "wintest.h"
+
+#include <algorithm>
+
+#include "u_public.h"
+
+namespace vostrel::wintest {
+
+TBoxScript *TBoxScript::active_ = nullptr;
+
+void Pump(win32::Tfrmmain &window, int milliseconds)
+{
+    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    do {
+        window.DispatchPending();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    } while (static_cast<LONG>(end - GetTickCount()) > 0);
+}
+
+void ClickAt(HWND control)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    SetForegroundWindow(GetAncestor(control, GA_ROOT));
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    INPUT input[2]{};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+namespace {
+
+void SendKey(WORD key, bool unicode)
+{
+    INPUT input[2]{};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    if (unicode) {
+        input[0].ki.wScan = input[1].ki.wScan = key;
+        input[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        input[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    } else {
+        input[0].ki.wVk = input[1].ki.wVk = key;
+        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(2, input, sizeof(INPUT));
+}
+
+} // namespace
+
+void PressKey(win32::Tfrmmain &window, WORD key)
+{
+    SetForegroundWindow(window.Handle());
+    SendKey(key, false);
+    Pump(window);
+}
+
+void TypeText(win32::Tfrmmain &window, const std::wstring &text)
+{
+    SetForegroundWindow(window.Handle());
+    for (wchar_t c : text) {
+        SendKey(c, true);
+        Pump(window, 5);
+    }
+    Pump(window);
+}
+
+std::wstring WindowText(HWND hwnd)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring Clipboard()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return L"<clipboard busy>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t *>(GlobalLock(data));
+        GlobalUnlock(data);
+    } else {
+        text = L"<no text>";
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::string Utf8(const std::wstring &text)
+{
+    return win32::Narrow(text);
+}
+
+TBoxScript::TBoxScript(std::vector<TResponder> responders) : responders_(std::move(responders))
+{
+    active_ = this;
+    timer_ = SetTimer(nullptr, 0, 20, &TBoxScript::OnTimer);
+}
+
+TBoxScript::~TBoxScript()
+{
+    KillTimer(nullptr, timer_);
+    active_ = nullptr;
+}
+
+void CALLBACK TBoxScript::OnTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (active_)
+        active_->Poll();
+}
+
+void TBoxScript::PressOk(const TBoxSeen &box)
+{
+    PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+BOOL CALLBACK TBoxScript::FindBox(HWND hwnd, LPARAM param)
+{
+    auto *found = reinterpret_cast<TFound *>(param);
+    wchar_t name[16];
+    GetClassNameW(hwnd, name, 16);
+    if (std::wstring(name) != L"#32770" || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd))
+        return TRUE;
+    for (const TBoxSeen &seen : found->self->seen_)
+        if (seen.hwnd == hwnd)
+            return TRUE;
+    found->box = hwnd;
+    return FALSE;
+}
+
+BOOL CALLBACK TBoxScript::ReadBoxControl(HWND child, LPARAM param)
+{
+    auto *box = reinterpret_cast<TBoxSeen *>(param);
+    wchar_t name[16];
+    GetClassNameW(child, name, 16);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (!(style & WS_VISIBLE))
+        return TRUE;
+    if (_wcsicmp(name, L"Button") == 0) {
+        box->buttons.push_back(WindowText(child));
+    } else if (_wcsicmp(name, L"Static") == 0) {
+        if ((style & SS_TYPEMASK) == SS_ICON)
+            box->hasIcon = box->hasIcon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
+        else if (WindowText(child).size() > box->text.size())
+            box->text = WindowText(child);
+    }
+    return TRUE;
+}
+
+// A box is a dialog (class #32770) of this thread that is enabled, shown and
+// not answered yet; the dialogs answered before it are gone by then.
+void TBoxScript::Poll()
+{
+    TFound found{this};
+    EnumThreadWindows(GetCurrentThreadId(), &TBoxScript::FindBox, reinterpret_cast<LPARAM>(&found));
+    if (!found.box)
+        return;
+
+    TBoxSeen box;
+    box.hwnd = found.box;
+    box.caption = WindowText(found.box);
+    EnumChildWindows(found.box, &TBoxScript::ReadBoxControl, reinterpret_cast<LPARAM>(&box));
+    seen_.push_back(box);
+    const std::size_t index = seen_.size() - 1;
+    if (index < responders_.size() && responders_[index])
+        responders_[index](box);
+    else
+        PressOk(box);
+}
+
+} // namespace vostrel::wintest

@@ -1,0 +1,75 @@
+// The main window on Qt: the controls of form/layout.h as widgets, their
+// events forwarded to the shared handlers of form::Tfrmmain.
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <array>
+
+#include "clickedit.h"
+#include "frmmain.h"
+#include "runinfo.h"
+
+class QFileDialog;
+
+namespace vostrel {
+
+class TBacktestWindow;
+
+class Tfrmmain : public QWidget, public form::TView {
+    Q_OBJECT
+public:
+    explicit Tfrmmain(QWidget *parent = nullptr);
+
+    // form::TView
+    std::string Text(form::TControl control) const override;
+    void SetText(form::TControl control, std::string_view ansiText) override;
+    void Focus(form::TControl control) override;
+    void ShowMessage(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    void SetClipboard(std::string_view ansiText) override;
+    void SetBusy(bool busy) override;
+    void CloseWindow() override;
+    std::string ShellFolder(std::string_view name) override;
+    std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
+    TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
+    void FilterRan(const TPrevDigits &prevdigits, std::string_view killfield, std::string_view bankerfield,
+                   int count) override;
+    void DrawChecked(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext) override;
+
+protected:
+    // Sets up and shows savedlg in saveFolder_; returns the chosen file, or an
+    // empty text when the user cancels. Tests replace it to reach paths no
+    // dialog offers.
+    virtual QString ExecuteSaveDialog();
+
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+    QString saveFolder_; // the folder the next save dialog opens in
+
+private:
+    void CreateControls();
+    void ConnectEvents();
+    void FitFrame();
+    QString BoxText() const;
+    QWidget *Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+
+    // The back-test window and the tooltips (u_backtest.cpp).
+    void InstallBacktestEntry();
+    void memcodeContextMenu(const QPoint &pos);
+    void OpenBacktest();
+
+    form::Tfrmmain form_{*this};
+    std::array<QWidget *, form::kControlCount> controls_{};
+    QFileDialog *savedlg = nullptr; // made anew by every Save
+
+    QSize fittedFrame_;
+    bool centred_ = false;
+
+    TRunMemory runMemory_;                // the last Filter run's inputs
+    TBacktestWindow *backtest_ = nullptr; // made when first opened
+};
+
+} // namespace vostrel

@@ -1,0 +1,372 @@
+#include "u_main.h"
+
+#include <commctrl.h> // after windows.h, which u_main.h brings
+
+#include <cstring>
+
+#include "u_public.h"
+
+namespace vostrel::win32 {
+
+using form::TControl;
+using form::TKind;
+
+namespace {
+
+constexpr int kFirstId = 100;
+
+int IdOf(TControl control)
+{
+    return kFirstId + static_cast<int>(control);
+}
+
+// GetDpiForWindow exists from Windows 10 on; older systems have one DPI for
+// every monitor, which the screen's device context reports.
+int WindowDpi(HWND hwnd)
+{
+    using TGetDpiForWindow = UINT(WINAPI *)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow && hwnd) {
+        if (const UINT dpi = getDpiForWindow(hwnd))
+            return static_cast<int>(dpi);
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+RECT WorkArea()
+{
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+} // namespace
+
+// Once per process, before the first window.
+void RegisterWindowClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    // Visual styles for the buttons and fields, as the manifest asks.
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &Tfrmmain::WindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.hIconSm =
+        static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = Tfrmmain::kClassName;
+    RegisterClassExW(&wc);
+}
+
+Tfrmmain::Tfrmmain(bool mainWindow) : mainWindow_(mainWindow)
+{
+    RegisterWindowClass();
+    dpi_ = WindowDpi(nullptr);
+    const int width = form::Scale(form::kOuterWidth, dpi_);
+    const int height = form::Scale(form::kOuterHeight, dpi_);
+    const RECT area = WorkArea();
+    CreateWindowExW(0, kClassName, Widen(form::kTitle).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                    area.left + (area.right - area.left - width) / 2,
+                    area.top + (area.bottom - area.top - height) / 2, width, height, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), this);
+    if (!hwnd_)
+        throw std::runtime_error("cannot create the main window");
+    CreateControls();
+    // The monitor the window landed on may have a resolution of its own.
+    ApplyDpi(WindowDpi(hwnd_), nullptr);
+    Focus(form::kTabOrder.front());
+    form_.FormCreate();
+}
+
+Tfrmmain::~Tfrmmain()
+{
+    if (hwnd_) {
+        mainWindow_ = false; // a window destroyed with its object ends nothing
+        DestroyWindow(hwnd_);
+    }
+    if (font_)
+        DeleteObject(font_);
+}
+
+void Tfrmmain::Show(int showCommand)
+{
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+}
+
+void Tfrmmain::CreateControls()
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto make = [&](TControl control) {
+        const form::TControlSpec &spec = form::Spec(control);
+        const wchar_t *windowClass = L"EDIT";
+        DWORD style = WS_CHILD | (spec.visible ? WS_VISIBLE : 0);
+        DWORD exStyle = 0;
+        switch (spec.kind) {
+        case TKind::Label:
+            // Cut off at the right edge, never wrapped; "&" is no accelerator.
+            windowClass = L"STATIC";
+            style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+            break;
+        case TKind::Box:
+            style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case TKind::Field:
+            style |= (spec.visible ? WS_TABSTOP : 0) | ES_AUTOHSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case TKind::Button:
+            windowClass = L"BUTTON";
+            style |= WS_TABSTOP | (control == form::kDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            break;
+        }
+        HWND hwnd =
+            CreateWindowExW(exStyle, windowClass, Widen(spec.text).c_str(), style, 0, 0, 0, 0, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
+        if (!hwnd)
+            throw std::runtime_error("cannot create a control");
+        if (spec.kind == TKind::Box || spec.kind == TKind::Field)
+            SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no field limits its length
+        if (form::EmptiedByClick(control) || spec.kind == TKind::Box)
+            SetWindowSubclass(hwnd, &Tfrmmain::FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        controls_[static_cast<std::size_t>(control)] = hwnd;
+    };
+    // Tab walks the children in the order they were made.
+    for (TControl control : form::kTabOrder)
+        make(control);
+    for (const form::TControlSpec &spec : form::kLayout)
+        if (!Control(spec.id))
+            make(spec.id);
+}
+
+void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
+{
+    dpi_ = dpi;
+    LOGFONTW face{};
+    face.lfHeight = -form::Scale(form::kFontPixels, dpi);
+    face.lfCharSet = DEFAULT_CHARSET;
+    face.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(face.lfFaceName, Widen(form::kFontFace).c_str(), LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&face);
+    for (const form::TControlSpec &spec : form::kLayout) {
+        HWND control = Control(spec.id);
+        SetWindowPos(control, nullptr, form::Scale(spec.left, dpi), form::Scale(spec.top, dpi),
+                     form::Scale(spec.width, dpi), form::Scale(spec.height, dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    if (font_)
+        DeleteObject(font_);
+    font_ = font;
+
+    const int width = form::Scale(form::kOuterWidth, dpi);
+    const int height = form::Scale(form::kOuterHeight, dpi);
+    if (suggested) {
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        const RECT area = WorkArea();
+        SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - width) / 2,
+                     area.top + (area.bottom - area.top - height) / 2, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool Tfrmmain::PreTranslate(MSG &message)
+{
+    return hwnd_ && IsDialogMessageW(hwnd_, &message);
+}
+
+void Tfrmmain::DispatchPending()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (PreTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+std::optional<TControl> Tfrmmain::ControlOf(HWND hwnd) const
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == hwnd)
+            return static_cast<TControl>(i);
+    return std::nullopt;
+}
+
+void Tfrmmain::Run(void (form::Tfrmmain::*handler)())
+{
+    if (handler)
+        form_.Guarded(handler);
+}
+
+LRESULT CALLBACK Tfrmmain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Tfrmmain *self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<Tfrmmain *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Tfrmmain *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->Handle(hwnd, message, wParam, lParam);
+}
+
+LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        const std::optional<TControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
+        if (!control)
+            break;
+        const WORD code = HIWORD(wParam);
+        if (code == BN_CLICKED && form::Spec(*control).kind == TKind::Button)
+            Run(form::Tfrmmain::ClickHandler(*control));
+        else if (code == EN_CHANGE)
+            Run(form::Tfrmmain::ChangeHandler(*control));
+        return 0;
+    }
+    case DM_GETDEFID: {
+        // Enter presses the focused button, and btnfilt from anywhere else.
+        const std::optional<TControl> focused = ControlOf(GetFocus());
+        const TControl button =
+            focused && form::Spec(*focused).kind == TKind::Button ? *focused : form::kDefaultButton;
+        return MAKELRESULT(IdOf(button), DC_HASDEFID);
+    }
+    case WM_SETCURSOR:
+        if (busy_) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        break;
+    case WM_DPICHANGED:
+        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
+        return 0;
+    case WM_DESTROY:
+        hwnd_ = nullptr;
+        if (mainWindow_)
+            PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Every left click into the draw, kill-pair and banker fields empties them;
+// moving in with Tab does not. In the results box Enter is a new line but Tab
+// moves on, as in the other fields.
+LRESULT CALLBACK Tfrmmain::FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR selfPointer)
+{
+    LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    if (message == WM_GETDLGCODE) {
+        const auto *key = reinterpret_cast<const MSG *>(lParam);
+        if (key && key->message == WM_KEYDOWN && key->wParam == VK_TAB)
+            result &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+    } else if (message == WM_LBUTTONUP) {
+        auto *self = reinterpret_cast<Tfrmmain *>(selfPointer);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (const std::optional<TControl> control = self->ControlOf(hwnd); control && PtInRect(&client, at))
+            self->Run(form::Tfrmmain::ClickHandler(*control));
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, &Tfrmmain::FieldProc, 1);
+    }
+    return result;
+}
+
+std::string Tfrmmain::Text(TControl control) const
+{
+    HWND hwnd = Control(control);
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+    return ToAnsi(text);
+}
+
+void Tfrmmain::SetText(TControl control, std::string_view ansiText)
+{
+    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
+}
+
+void Tfrmmain::Focus(TControl control)
+{
+    SetFocus(Control(control));
+}
+
+void Tfrmmain::ShowMessage(std::string_view ansiText)
+{
+    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK);
+}
+
+void Tfrmmain::ShowErrorBox(std::string_view ansiText)
+{
+    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void Tfrmmain::SetClipboard(std::string_view ansiText)
+{
+    const std::wstring text = FromAnsi(ansiText);
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory)
+        return;
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(hwnd_)) {
+        GlobalFree(memory);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, memory))
+        GlobalFree(memory);
+    CloseClipboard();
+}
+
+void Tfrmmain::SetBusy(bool busy)
+{
+    busy_ = busy;
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void Tfrmmain::CloseWindow()
+{
+    DestroyWindow(hwnd_);
+}
+
+std::string Tfrmmain::ShellFolder(std::string_view name)
+{
+    return Narrow(GetShellFolder(Widen(name)));
+}
+
+TWriteResult Tfrmmain::WriteFile(const std::string &path, std::string_view bytes)
+{
+    return WriteFileSafely(path, bytes);
+}
+
+} // namespace vostrel::win32

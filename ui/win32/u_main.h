@@ -1,0 +1,74 @@
+// The main window on Win32: the controls of form/layout.h as native controls,
+// their events forwarded to the shared handlers of form::Tfrmmain.
+#pragma once
+
+#include <array>
+
+#include "frmmain.h"
+#include "winapi.h"
+
+namespace vostrel::win32 {
+
+void RegisterWindowClass();
+
+class Tfrmmain final : public form::TView {
+public:
+    static constexpr const wchar_t *kClassName = L"Tfrmmain";
+
+    // Creates the window and its controls and runs FormCreate; the window is
+    // shown by Show(). A main window ends the message loop when destroyed.
+    explicit Tfrmmain(bool mainWindow = true);
+    ~Tfrmmain() override;
+    Tfrmmain(const Tfrmmain &) = delete;
+    Tfrmmain &operator=(const Tfrmmain &) = delete;
+
+    void Show(int showCommand = SW_SHOWNORMAL);
+    // Keyboard navigation for a message taken from the queue: Tab, Enter and
+    // the default button. True when the message needs no further dispatch.
+    bool PreTranslate(MSG &message);
+    // Handles every message waiting in the queue, as the program's loop does,
+    // without waiting for more: for tests and benchmarks that drive the window.
+    void DispatchPending();
+
+    HWND Handle() const { return hwnd_; }
+    HWND Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    int Dpi() const { return dpi_; }
+    bool Busy() const { return busy_; }
+
+    // form::TView
+    std::string Text(form::TControl control) const override;
+    void SetText(form::TControl control, std::string_view ansiText) override;
+    void Focus(form::TControl control) override;
+    void ShowMessage(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    void SetClipboard(std::string_view ansiText) override;
+    void SetBusy(bool busy) override;
+    void CloseWindow() override;
+    std::string ShellFolder(std::string_view name) override;
+    std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
+    TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
+
+private:
+    friend void RegisterWindowClass();
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR self);
+    LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    void CreateControls();
+    // Places the window, the controls and the font for a resolution; the
+    // table's pixels are those of 96 DPI.
+    void ApplyDpi(int dpi, const RECT *suggested);
+    void Run(void (form::Tfrmmain::*handler)());
+    std::optional<form::TControl> ControlOf(HWND hwnd) const;
+
+    form::Tfrmmain form_{*this};
+    HWND hwnd_ = nullptr;
+    std::array<HWND, form::kControlCount> controls_{};
+    HFONT font_ = nullptr;
+    int dpi_ = 96;
+    bool busy_ = false;
+    bool mainWindow_;
+};
+
+} // namespace vostrel::win32

@@ -1,0 +1,100 @@
+#include "u_public.h"
+
+#include "frmmain.h"
+#include "texts.h"
+#include "winapi.h"
+
+namespace vostrel::win32 {
+
+namespace {
+
+constexpr UINT kGbk = 936;
+
+std::string ToCodePage(UINT codePage, std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    // No best-fit mapping: a character GBK lacks must become "?", not some
+    // look-alike; UTF-8 takes no default character at all.
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char *fallback = codePage == CP_UTF8 ? nullptr : "?";
+    const int length = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, fallback, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    WideCharToMultiByte(codePage, flags, text.data(), length, out.data(), size, fallback, nullptr);
+    return out;
+}
+
+std::wstring FromCodePage(UINT codePage, std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    const int length = static_cast<int>(bytes.size());
+    const int units = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), length, out.data(), units);
+    return out;
+}
+
+bool IsAscii(std::wstring_view text)
+{
+    for (wchar_t c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string ToAnsi(std::wstring_view text)
+{
+    // A pasted results box can be megabytes of digits and blanks.
+    if (IsAscii(text))
+        return std::string(text.begin(), text.end());
+    return ToCodePage(kGbk, text);
+}
+
+std::wstring FromAnsi(std::string_view bytes)
+{
+    return FromCodePage(kGbk, bytes);
+}
+
+std::wstring Widen(std::string_view utf8)
+{
+    return FromCodePage(CP_UTF8, utf8);
+}
+
+std::string Narrow(std::wstring_view text)
+{
+    return ToCodePage(CP_UTF8, text);
+}
+
+std::wstring GetShellFolder(const std::wstring &name)
+{
+    // Read access is all this needs; asking for more fails for restricted users.
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER,
+                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+        return {};
+    // Closed also when the wrong type ends this with an error.
+    struct TKeyCloser {
+        HKEY key;
+        ~TKeyCloser() { RegCloseKey(key); }
+    } closer{key};
+
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0)
+        return {};
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        throw form::TAppError(FormatMessage(msg::kBadDataType, ToAnsi(name)));
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(data.data()), &size) !=
+        ERROR_SUCCESS)
+        return {};
+    // The stored text need not end in NUL, and ends at the first one if it has any.
+    return data.c_str();
+}
+
+} // namespace vostrel::win32
