@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QTimer>
+#include <QWindow>
 
 #include <limits>
 
@@ -219,16 +219,15 @@ void Tfrmmain::Guarded(void (Tfrmmain::*handler)())
 void Tfrmmain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        const QRect screenArea = screen()->availableGeometry();
-        move(screenArea.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
-    }
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // The frame's corner, so the frame lands centred once there is one; the
+    // client area has the outer size until the frame is known.
+    if (QWindow *window = windowHandle())
+        window->setFramePosition(CentredCorner());
+    fittingFrame_ = true;
     FitFrame();
-    // A window manager reports its frame only some time after mapping, and Qt
-    // sends no event when it does; look again a few times during start-up.
-    for (int delayMs : {50, 150, 400, 1000, 2000, 3000})
-        QTimer::singleShot(delayMs, this, &Tfrmmain::FitFrame);
 }
 
 void Tfrmmain::moveEvent(QMoveEvent *event)
@@ -237,17 +236,65 @@ void Tfrmmain::moveEvent(QMoveEvent *event)
     FitFrame();
 }
 
-// Where a window manager draws a frame, the client area shrinks so that the
-// frame comes out at the outer size; without a frame the window is that size.
+void Tfrmmain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitFrame();
+}
+
+void Tfrmmain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Once the user has maximised, minimised or gone full screen, the frame
+    // is the user's business.
+    if (event->type() == QEvent::WindowStateChange && windowState() != Qt::WindowNoState)
+        fittingFrame_ = false;
+}
+
+bool Tfrmmain::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // An X11 window manager announces the frame it drew in a property of our
+    // window (_NET_FRAME_EXTENTS), and Qt turns that into no event of its own.
+    // Any property change while the frame is still unknown is a reason to look
+    // again; Qt reads the new margins only after this filter has run, so look
+    // from the event loop. The first byte of every X event is its type, 28 for
+    // PropertyNotify; the top bit marks events sent by another client.
+    if (fittingFrame_ && eventType == "xcb_generic_event_t") {
+        const auto type = static_cast<unsigned char>(*static_cast<const char *>(message)) & 0x7f;
+        if (type == 28)
+            QMetaObject::invokeMethod(this, &Tfrmmain::FitFrame, Qt::QueuedConnection);
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+QPoint Tfrmmain::CentredCorner() const
+{
+    const QRect screenArea = screen()->availableGeometry();
+    return screenArea.topLeft() + QPoint((screenArea.width() - kOuterSize.width()) / 2,
+                                         (screenArea.height() - kOuterSize.height()) / 2);
+}
+
+// The outer size includes the frame a window manager draws, which is known
+// only once the manager has taken the window on, some time after it is shown.
+// Then, once, the client area shrinks by the frame's margins so that the frame
+// comes out at the outer size, centred. After that the window belongs to the
+// user: nothing here undoes a move, a resize or a maximise. Without a frame
+// (no manager, or one that draws none) nothing is changed at all, so a
+// manager that tiles the window is not fought.
 void Tfrmmain::FitFrame()
 {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame == fittedFrame_)
+    QWindow *window = windowHandle();
+    if (!fittingFrame_ || !window || windowState() != Qt::WindowNoState)
         return;
-    fittedFrame_ = frame;
-    resize(kOuterSize - frame);
-    const QRect screenArea = screen()->availableGeometry();
-    move(screenArea.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
+    const QMargins frame = window->frameMargins();
+    // Negative margins come from a frame the manager has not laid out yet.
+    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return;
+    fittingFrame_ = false;
+    // The size first: a resize keeps the client's corner, and the frame's
+    // corner is then set for the new size.
+    resize(kOuterSize.shrunkBy(frame));
+    window->setFramePosition(CentredCorner());
 }
 
 // The box's text exactly as the user sees it. toPlainText() would turn
@@ -294,8 +341,10 @@ void Tfrmmain::btnfiltClick()
 void Tfrmmain::btncopyClick()
 {
     // Straight to the clipboard: a single-line field would drop line breaks
-    // the user typed into the box.
-    QGuiApplication::clipboard()->setText(BoxText());
+    // the user typed into the box. The text goes through the GBK codec, as it
+    // does on the way to a saved file, so what is pasted is what Save writes
+    // ("?" for a character GBK lacks).
+    QGuiApplication::clipboard()->setText(FromAnsi(ToAnsi(BoxText())));
 }
 
 void Tfrmmain::btncloseClick()

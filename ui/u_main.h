@@ -37,12 +37,16 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     void CreateControls();
     void ApplyLayout();
     void ConnectEvents();
     void FitFrame();
+    QPoint CentredCorner() const;
     QString BoxText() const;
 
     // Runs a handler; an error inside it ends it and is shown, and the
@@ -74,10 +78,10 @@ private:
     QPushButton *btncopy = nullptr;
     QPushButton *btnclose = nullptr;
     QLineEdit *edtcopy = nullptr;
-    QFileDialog *savedlg = nullptr;  // made anew by every Save
+    QFileDialog *savedlg = nullptr; // made anew by every Save
 
-    QSize fittedFrame_;
-    bool centred_ = false;
+    bool shownOnce_ = false;
+    bool fittingFrame_ = false; // from the first show until the frame is fitted
 };
 
 } // namespace vostrel

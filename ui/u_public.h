@@ -23,6 +23,12 @@ inline const QString kAppTitle = QStringLiteral("Vostrel");
 std::string ToAnsi(const QString &text);
 QString FromAnsi(std::string_view bytes);
 
+// Qt's own texts (the save dialog, the standard buttons, a text box's context
+// menu) in Simplified Chinese whatever the locale, from Qt's translations in
+// folder (by default where Qt keeps them). Returns false and changes nothing
+// when the translation is not there; the program then runs with Qt's English.
+bool InstallQtTranslation(const QString &folder = {});
+
 // An error raised inside a handler: ends the handler and is shown by the
 // error display. The text is GBK, like every message of the engine.
 class TAppError : public std::runtime_error {
@@ -30,8 +36,8 @@ public:
     explicit TAppError(const std::string &ansiText) : std::runtime_error(ansiText) {}
 };
 
-// The path of a per-user shell folder such as "Desktop", or an empty text.
-// On Windows from the shell-folder registry key; elsewhere from the XDG user
+// The path of the per-user shell folder "Desktop", or an empty text. On
+// Windows from the shell-folder registry key; elsewhere from the XDG user
 // directories, and only when the folder exists.
 QString GetShellFolder(const QString &name);
 

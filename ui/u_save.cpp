@@ -24,8 +24,11 @@ QString Tfrmmain::ExecuteSaveDialog()
     savedlg->setNameFilter(QStringLiteral("文本文件(*.txt)"));
     savedlg->selectNameFilter(QStringLiteral("文本文件(*.txt)"));
     savedlg->setDefaultSuffix(QStringLiteral("txt"));
+    // Without a desktop folder, the home folder: the dialog's own default
+    // would be the current folder, which for a program started from a
+    // terminal or a menu says nothing to the user.
     const QString desktop = GetShellFolder(QStringLiteral("Desktop"));
-    savedlg->setDirectory(desktop.isEmpty() ? QDir::currentPath() : desktop);
+    savedlg->setDirectory(desktop.isEmpty() ? QDir::homePath() : desktop);
 
     if (savedlg->exec() != QDialog::Accepted || savedlg->selectedFiles().isEmpty())
         return {};

@@ -1,10 +1,12 @@
 // Saving the results box: the real file dialog, real files, and the failures
 // that must never cost the user an earlier file.
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <memory>
@@ -59,6 +61,19 @@ private:
         return ExpectModals([&] { QTest::mouseClick(saveButton(), Qt::LeftButton); }, responders);
     }
 
+    // The texts of a dialog's buttons without their shortcut marks.
+    static QStringList ButtonTexts(QWidget *dialog)
+    {
+        QStringList texts;
+        const auto *buttonBox = dialog->findChild<QDialogButtonBox *>();
+        if (!buttonBox)
+            return texts;
+        for (QAbstractButton *button : buttonBox->buttons())
+            texts << button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+        texts.sort(); // in the order of their texts, not of the layout
+        return texts;
+    }
+
     static void typeIntoDialog(QWidget *modal, const QString &name)
     {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -107,7 +122,7 @@ private slots:
         QTest::keyClick(Find<QLineEdit>(real.get(), "edtcode"), Qt::Key_Return);
         auto *save = Find<QPushButton>(real.get(), "btnsave");
 
-        QStringList filters;
+        QStringList filters, buttons;
         QString directory, defaultSuffix, typedName;
         bool overwritePrompt = true;
         auto inspectAndType = [&](QWidget *modal, const QString &name) {
@@ -118,6 +133,7 @@ private slots:
             defaultSuffix = dialog->defaultSuffix();
             typedName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
             overwritePrompt = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            buttons = ButtonTexts(dialog);
             QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("文本文件(*.txt)"));
             typeIntoDialog(modal, name);
         };
@@ -127,7 +143,8 @@ private slots:
                                               {[&](QWidget *m) { inspectAndType(m, "results"); }, {}});
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0].className, QStringLiteral("QFileDialog"));
-        QVERIFY(!seen[0].title.isEmpty()); // the toolkit's own title for saving
+        QCOMPARE(seen[0].title, QStringLiteral("另存为")); // the toolkit's own title for saving
+        QCOMPARE(buttons, (QStringList{QStringLiteral("保存"), QStringLiteral("取消")}));
         QCOMPARE(seen[1].text, kSaved);
         QCOMPARE(filters, QStringList{QStringLiteral("文本文件(*.txt)")});
         QCOMPARE(directory, desktop);
@@ -150,6 +167,28 @@ private slots:
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[1].text, kSaved);
         QCOMPARE(ReadFileBytes(desktop.toStdString() + "/results.txt"), std::string("edited"));
+    }
+
+    void withoutDesktopTheDialogOpensAtHome()
+    {
+        const QByteArray savedHome = qgetenv("HOME");
+        QDir().mkpath(path("home"));
+        qputenv("HOME", path("home").toUtf8());
+        QDir(desktop).removeRecursively();
+        auto real = std::make_unique<Tfrmmain>();
+        real->show();
+        QVERIFY(QTest::qWaitForWindowExposed(real.get()));
+        QString directory;
+        const TModalSeen seen =
+            ExpectModal([&] { QTest::mouseClick(Find<QPushButton>(real.get(), "btnsave"), Qt::LeftButton); },
+                        [&](QWidget *modal) {
+                            directory = qobject_cast<QFileDialog *>(modal)->directory().absolutePath();
+                            qobject_cast<QDialog *>(modal)->reject();
+                        });
+        qputenv("HOME", savedHome);
+        QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
+        QCOMPARE(directory, path("home"));
+        QVERIFY(directory != QDir::currentPath());
     }
 
     void cancelWritesNothing()

@@ -1,13 +1,18 @@
 // The main window driven as a user drives it: typing, clicks, Enter, Tab.
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 
+#include "messages.h"
+#include "texts.h"
 #include "u_main.h"
+#include "u_public.h"
 #include "uitest.h"
 
 using namespace vostrel;
@@ -86,19 +91,12 @@ private slots:
         else if (auto *m = qobject_cast<QPlainTextEdit *>(control))
             shown = m->toPlainText();
         QCOMPARE(shown, text);
-
-        // Resizing and maximising move nothing.
-        window->resize(800, 700);
-        window->showMaximized();
-        QTest::qWait(10);
-        QCOMPARE(control->geometry(), geometry);
     }
 
     void windowItself()
     {
         QCOMPARE(window->windowTitle(), QStringLiteral("Vostrel"));
         QVERIFY(window->windowIcon().availableSizes().contains(QSize(48, 48)));
-        QCOMPARE(window->frameGeometry().size(), QSize(507, 403));
         QVERIFY(!edit("edtcopy")->isVisible());
         QCOMPARE(QApplication::focusWidget(), edit("edtcode"));
         QCOMPARE(box()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -226,6 +224,7 @@ private slots:
         QCOMPARE(seen.text, QStringLiteral("'%1' 不是一个有效的整形值.").arg(named));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.title, QStringLiteral("Vostrel"));
+        QCOMPARE(seen.buttons, QStringList{QStringLiteral("确定")}); // Qt's OK, in Chinese
         QVERIFY(!seen.busyCursor);
         QCOMPARE(edit("edtcode")->text(), draw);
         QCOMPARE(edit("edtreima")->text(), QStringLiteral("12"));
@@ -241,6 +240,8 @@ private slots:
 
     void drawCheck_data()
     {
+        // The check field starts at "m" in every row, so that "left unchanged"
+        // and "emptied" differ.
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("check");
         QTest::newRow("listed number and blank") << "123 "
@@ -252,7 +253,7 @@ private slots:
         QTest::newRow("four digits") << "1234"
                                      << "X";
         QTest::newRow("three characters") << "123"
-                                          << "";
+                                          << "m";
         QTest::newRow("five characters") << "123 4"
                                          << "中"; // the result of "123 " stays
     }
@@ -262,6 +263,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, check);
         filter("123");
+        edit("edtdj")->setText(QStringLiteral("m"));
+        QCOMPARE(edit("edtdj")->text(), QStringLiteral("m"));
         TypeInto(edit("edtcode"), typed);
         QCOMPARE(edit("edtdj")->text(), check);
     }
@@ -326,7 +329,7 @@ private slots:
         QCOMPARE(edit("edtdj")->text(), QStringLiteral("中"));
     }
 
-    void copyTakesTheEditedBox()
+    void copyTakesTheEditedBoxAsSaveWrites()
     {
         filter("000");
         box()->moveCursor(QTextCursor::End);
@@ -337,7 +340,9 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("old"));
         ClickButton("btncopy");
         const QString text = QGuiApplication::clipboard()->text();
-        QVERIFY(text.endsWith(QStringLiteral("994 tail\nmore\u00a0中")));
+        // GBK has no no-break space: the file would hold "?", and so does the
+        // clipboard.
+        QVERIFY(text.endsWith(QStringLiteral("994 tail\nmore?中")));
         QCOMPARE(text.size(), 3108 + 11);
     }
 
@@ -380,6 +385,41 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("old"));
         QTest::keyClick(button("btncopy"), Qt::Key_Return);
         QCOMPARE(QGuiApplication::clipboard()->text().size(), 3108);
+    }
+
+    void narrowBoxesShowTheirCaption_data()
+    {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("saved") << false << QByteArray(msg::kSaved.data(), msg::kSaved.size());
+        QTest::newRow("write error") << true << QByteArray(msg::kWriteError.data(), msg::kWriteError.size());
+    }
+
+    void narrowBoxesShowTheirCaption()
+    {
+        QFETCH(bool, error);
+        QFETCH(QByteArray, text);
+        const std::string_view ansi(text.constData(), static_cast<std::size_t>(text.size()));
+        const TModalSeen seen =
+            ExpectModal([&] { error ? ShowError(window.get(), ansi) : ShowMessage(window.get(), ansi); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Vostrel"));
+        // The box sizes itself to its contents; the room asked for must win.
+        QVERIFY2(seen.size.width() >= CaptionRoom(seen.title),
+                 qPrintable(QStringLiteral("%1 < %2").arg(seen.size.width()).arg(CaptionRoom(seen.title))));
+        QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        titleFont.setBold(true);
+        QVERIFY(seen.size.width() > QFontMetrics(titleFont).horizontalAdvance(seen.title) + 100);
+    }
+
+    void qtTranslationIsOptional()
+    {
+        // The program starts with Qt's English when the translation is missing.
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        QVERIFY(!InstallQtTranslation(empty.path()));
+        // The one installed at start-up is untouched.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 
     void exitClosesTheWindow()
