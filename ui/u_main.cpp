@@ -224,10 +224,18 @@ void Tfrmmain::showEvent(QShowEvent *event)
     shownOnce_ = true;
     // The frame's corner, so the frame lands centred once there is one; the
     // client area has the outer size until the frame is known.
-    if (QWindow *window = windowHandle())
+    if (QWindow *window = windowHandle()) {
         window->setFramePosition(CentredCorner());
+        window->installEventFilter(this);
+    }
     fittingFrame_ = true;
-    FitFrame();
+}
+
+bool Tfrmmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        FitFrame();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Tfrmmain::moveEvent(QMoveEvent *event)
@@ -281,20 +289,27 @@ QPoint Tfrmmain::CentredCorner() const
 // user: nothing here undoes a move, a resize or a maximise. Without a frame
 // (no manager, or one that draws none) nothing is changed at all, so a
 // manager that tiles the window is not fought.
+//
+// The margins count only once the window is on screen: while a manager is
+// still taking the window on, the frame it has made may not hold the window
+// at its place yet, and margins measured from it are wrong (0, 0, 2, 25 for
+// 1, 20, 1, 5 under openbox).
 void Tfrmmain::FitFrame()
 {
     QWindow *window = windowHandle();
-    if (!fittingFrame_ || !window || windowState() != Qt::WindowNoState)
+    if (!fittingFrame_ || !window || !window->isExposed() || windowState() != Qt::WindowNoState)
         return;
     const QMargins frame = window->frameMargins();
     // Negative margins come from a frame the manager has not laid out yet.
     if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
         return;
     fittingFrame_ = false;
-    // The size first: a resize keeps the client's corner, and the frame's
-    // corner is then set for the new size.
-    resize(kOuterSize.shrunkBy(frame));
-    window->setFramePosition(CentredCorner());
+    // One request that gives the client's place and size both: a window
+    // manager may merge two requests in a row and read the second with the
+    // first one's idea of whether the position includes the frame, and the
+    // widget would leave out a place it believes unchanged.
+    window->setGeometry(
+        QRect(CentredCorner() + QPoint(frame.left(), frame.top()), kOuterSize.shrunkBy(frame)));
 }
 
 // The box's text exactly as the user sees it. toPlainText() would turn

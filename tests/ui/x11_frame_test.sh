@@ -126,10 +126,11 @@ expect_state normal
 expect_frame_stays "restored" "$centreX" "$centreY" 507 403
 echo "restored: outer 507x403 at $frameX,$frameY"
 
-# Moved and resized as a pager or the user does it: the client area is given.
-wmctrl -i -r "$window" -e "0,40,30,-1,-1"
+# Moved and resized as a pager does it for the user: the frame's corner
+# (north-west gravity) and the client area's size are given.
+wmctrl -i -r "$window" -e "1,40,30,-1,-1"
 expect_frame_stays "moved" 40 30 507 403
-wmctrl -i -r "$window" -e "0,-1,-1,600,450"
+wmctrl -i -r "$window" -e "1,-1,-1,600,450"
 expect_frame_stays "resized" 40 30 $((600 + left + right)) $((450 + top + bottom))
 echo "moved and resized by the user: stays at 40,30, ${outerW}x${outerH}"
 # Gone before the next one starts: the server may give it the same window id.
