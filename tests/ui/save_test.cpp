@@ -3,17 +3,21 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
 
+#include "messages.h"
 #include "process.h"
 #include "reference.h"
+#include "texts.h"
 #include "u_main.h"
 #include "u_public.h"
 #include "uitest.h"
@@ -260,6 +264,41 @@ private slots:
         QVERIFY(QFileInfo(path("folder.txt")).isDir());
         QVERIFY(!QFileInfo::exists(path("missing")));
         QCOMPARE(QDir(dir->path().c_str()).entryList(QDir::Files), QStringList{"earlier.txt"});
+    }
+
+    void narrowBoxesShowTheirCaption_data()
+    {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("saved") << false << QByteArray(msg::kSaved.data(), msg::kSaved.size());
+        QTest::newRow("write error") << true << QByteArray(msg::kWriteError.data(), msg::kWriteError.size());
+    }
+
+    void narrowBoxesShowTheirCaption()
+    {
+        QFETCH(bool, error);
+        QFETCH(QByteArray, text);
+        const std::string_view ansi(text.constData(), static_cast<std::size_t>(text.size()));
+        const TModalSeen seen =
+            ExpectModal([&] { error ? ShowError(window.get(), ansi) : ShowMessage(window.get(), ansi); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Vostrel"));
+        // The box sizes itself to its contents; the room asked for must win.
+        QVERIFY2(seen.size.width() >= CaptionRoom(seen.title),
+                 qPrintable(QStringLiteral("%1 < %2").arg(seen.size.width()).arg(CaptionRoom(seen.title))));
+        QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        titleFont.setBold(true);
+        QVERIFY(seen.size.width() > QFontMetrics(titleFont).horizontalAdvance(seen.title) + 100);
+    }
+
+    void qtTranslationIsOptional()
+    {
+        // The program starts with Qt's English when the translation is missing.
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        QVERIFY(!InstallQtTranslation(empty.path()));
+        // The one installed at start-up is untouched.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 
     void shortWriteKeepsTheEarlierFile()

@@ -1,18 +1,13 @@
 // The main window driven as a user drives it: typing, clicks, Enter, Tab.
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <memory>
 
-#include "messages.h"
-#include "texts.h"
 #include "u_main.h"
-#include "u_public.h"
 #include "uitest.h"
 
 using namespace vostrel;
@@ -385,41 +380,6 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("old"));
         QTest::keyClick(button("btncopy"), Qt::Key_Return);
         QCOMPARE(QGuiApplication::clipboard()->text().size(), 3108);
-    }
-
-    void narrowBoxesShowTheirCaption_data()
-    {
-        QTest::addColumn<bool>("error");
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("saved") << false << QByteArray(msg::kSaved.data(), msg::kSaved.size());
-        QTest::newRow("write error") << true << QByteArray(msg::kWriteError.data(), msg::kWriteError.size());
-    }
-
-    void narrowBoxesShowTheirCaption()
-    {
-        QFETCH(bool, error);
-        QFETCH(QByteArray, text);
-        const std::string_view ansi(text.constData(), static_cast<std::size_t>(text.size()));
-        const TModalSeen seen =
-            ExpectModal([&] { error ? ShowError(window.get(), ansi) : ShowMessage(window.get(), ansi); });
-        QVERIFY(seen.shown);
-        QCOMPARE(seen.title, QStringLiteral("Vostrel"));
-        // The box sizes itself to its contents; the room asked for must win.
-        QVERIFY2(seen.size.width() >= CaptionRoom(seen.title),
-                 qPrintable(QStringLiteral("%1 < %2").arg(seen.size.width()).arg(CaptionRoom(seen.title))));
-        QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-        titleFont.setBold(true);
-        QVERIFY(seen.size.width() > QFontMetrics(titleFont).horizontalAdvance(seen.title) + 100);
-    }
-
-    void qtTranslationIsOptional()
-    {
-        // The program starts with Qt's English when the translation is missing.
-        QTemporaryDir empty;
-        QVERIFY(empty.isValid());
-        QVERIFY(!InstallQtTranslation(empty.path()));
-        // The one installed at start-up is untouched.
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 
     void exitClosesTheWindow()
