@@ -12,6 +12,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Includes the window program vostrel and the command-line tool vostrel-cli.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Added to what dpkg-shlibdeps finds: Qt's own texts (the save dialog, the
+# standard buttons) in Chinese. The program runs in English without them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 # Chinese texts need a CJK font; any of these does.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk | fonts-arphic-uming")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -17,6 +17,10 @@ case "$depends" in
     *libqt6widgets6*) ;;
     *) echo "the computed dependencies lack Qt Widgets"; exit 1 ;;
 esac
+case "$depends" in
+    *qt6-translations-l10n*) ;;
+    *) echo "the dependencies lack Qt's translations"; exit 1 ;;
+esac
 
 # A list joined by CMake would show as ";" at the start of continuation lines.
 description=$(dpkg-deb -f "$deb" Description)

@@ -8,6 +8,10 @@
 
 namespace vostrel {
 
+// Whether every byte is below 0x80: such a text reads the same in UTF-8, GBK
+// and Latin-1, so converting it is a copy.
+bool IsAscii(std::string_view text);
+
 // A character GBK lacks, or a byte that is no valid UTF-8, becomes "?".
 std::string Utf8ToAnsi(std::string_view utf8);
 

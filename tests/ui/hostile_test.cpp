@@ -138,20 +138,28 @@ private slots:
 
     void hostileBoxCheckCopyAndSave_data()
     {
+        // What the box holds, the bytes Save writes, and what Copy puts on the
+        // clipboard: the same text, with "?" where GBK has no character.
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("NUL and controls") << (QStringLiteral("123") + kNul + QStringLiteral("\x01 555 \t"))
-                                          << QByteArray("123\0\x01 555 \t", 11);
-        QTest::newRow("outside GBK") << QStringLiteral("😀123 \u05d0") << QByteArray("?123 ?");
-        QTest::newRow("bidi and combining") << QStringLiteral("\u202e123 4\u0301") << QByteArray("?123 4?");
-        QTest::newRow("5 MB") << FiveMegabytes(QStringLiteral("000 999 "))
-                              << Latin(FiveMegabytes(QStringLiteral("000 999 ")));
+        QTest::addColumn<QString>("pasted");
+        const QString controls = QStringLiteral("123") + kNul + QStringLiteral("\x01 555 \t");
+        QTest::newRow("NUL and controls") << controls << QByteArray("123\0\x01 555 \t", 11) << controls;
+        QTest::newRow("outside GBK") << QStringLiteral("😀123 \u05d0") << QByteArray("?123 ?")
+                                     << QStringLiteral("?123 ?");
+        QTest::newRow("bidi and combining")
+            << QStringLiteral("\u202e123 4\u0301") << QByteArray("?123 4?") << QStringLiteral("?123 4?");
+        QTest::newRow("Chinese") << QStringLiteral("中 123") << QByteArray("\xD6\xD0 123")
+                                 << QStringLiteral("中 123");
+        const QString huge = FiveMegabytes(QStringLiteral("000 999 "));
+        QTest::newRow("5 MB") << huge << Latin(huge) << huge;
     }
 
     void hostileBoxCheckCopyAndSave()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, pasted);
         box()->setPlainText(text);
 
         for (const char *typed : {"123 ", "999 ", "555 "}) {
@@ -162,7 +170,7 @@ private slots:
         }
 
         QTest::mouseClick(Find<QPushButton>(window.get(), "btncopy"), Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
 
         TTempDir dir;
         window->answer = QString::fromStdString(dir / "saved.txt");

@@ -1,10 +1,14 @@
 // Saving the results box: the real file dialog, real files, and the failures
 // that must never cost the user an earlier file.
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <memory>
@@ -12,8 +16,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "messages.h"
 #include "process.h"
 #include "reference.h"
+#include "texts.h"
 #include "u_main.h"
 #include "u_public.h"
 #include "uitest.h"
@@ -59,6 +65,19 @@ private:
         for (int i = 0; i < boxes; ++i)
             responders << std::function<void(QWidget *)>{};
         return ExpectModals([&] { QTest::mouseClick(saveButton(), Qt::LeftButton); }, responders);
+    }
+
+    // The texts of a dialog's buttons without their shortcut marks.
+    static QStringList ButtonTexts(QWidget *dialog)
+    {
+        QStringList texts;
+        const auto *buttonBox = dialog->findChild<QDialogButtonBox *>();
+        if (!buttonBox)
+            return texts;
+        for (QAbstractButton *button : buttonBox->buttons())
+            texts << button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+        texts.sort(); // in the order of their texts, not of the layout
+        return texts;
     }
 
     static void typeIntoDialog(QWidget *modal, const QString &name)
@@ -109,7 +128,7 @@ private slots:
         QTest::keyClick(Find<QLineEdit>(real.get(), "edtcode"), Qt::Key_Return);
         auto *save = Find<QPushButton>(real.get(), "btnsave");
 
-        QStringList filters;
+        QStringList filters, buttons;
         QString directory, defaultSuffix, typedName;
         bool overwritePrompt = true;
         auto inspectAndType = [&](QWidget *modal, const QString &name) {
@@ -120,6 +139,7 @@ private slots:
             defaultSuffix = dialog->defaultSuffix();
             typedName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
             overwritePrompt = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            buttons = ButtonTexts(dialog);
             QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("文本文件(*.txt)"));
             typeIntoDialog(modal, name);
         };
@@ -129,7 +149,8 @@ private slots:
                                               {[&](QWidget *m) { inspectAndType(m, "results"); }, {}});
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0].className, QStringLiteral("QFileDialog"));
-        QVERIFY(!seen[0].title.isEmpty()); // the toolkit's own title for saving
+        QCOMPARE(seen[0].title, QStringLiteral("另存为")); // the toolkit's own title for saving
+        QCOMPARE(buttons, (QStringList{QStringLiteral("保存"), QStringLiteral("取消")}));
         QCOMPARE(seen[1].text, kSaved);
         QCOMPARE(filters, QStringList{QStringLiteral("文本文件(*.txt)")});
         QCOMPARE(directory, desktop);
@@ -152,6 +173,28 @@ private slots:
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[1].text, kSaved);
         QCOMPARE(ReadFileBytes(desktop.toStdString() + "/results.txt"), std::string("edited"));
+    }
+
+    void withoutDesktopTheDialogOpensAtHome()
+    {
+        const QByteArray savedHome = qgetenv("HOME");
+        QDir().mkpath(path("home"));
+        qputenv("HOME", path("home").toUtf8());
+        QDir(desktop).removeRecursively();
+        auto real = std::make_unique<Tfrmmain>();
+        real->show();
+        QVERIFY(QTest::qWaitForWindowExposed(real.get()));
+        QString directory;
+        const TModalSeen seen =
+            ExpectModal([&] { QTest::mouseClick(Find<QPushButton>(real.get(), "btnsave"), Qt::LeftButton); },
+                        [&](QWidget *modal) {
+                            directory = qobject_cast<QFileDialog *>(modal)->directory().absolutePath();
+                            qobject_cast<QDialog *>(modal)->reject();
+                        });
+        qputenv("HOME", savedHome);
+        QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
+        QCOMPARE(directory, path("home"));
+        QVERIFY(directory != QDir::currentPath());
     }
 
     void cancelWritesNothing()
@@ -257,6 +300,41 @@ private slots:
         QCOMPARE(lstat(node.constData(), &st), 0);
         QCOMPARE(int(st.st_mode & S_IFMT), type);
         QCOMPARE(QDir(dir->path().c_str()).entryList(QDir::Files | QDir::System), QStringList{name});
+    }
+
+    void narrowBoxesShowTheirCaption_data()
+    {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("saved") << false << QByteArray(msg::kSaved.data(), msg::kSaved.size());
+        QTest::newRow("write error") << true << QByteArray(msg::kWriteError.data(), msg::kWriteError.size());
+    }
+
+    void narrowBoxesShowTheirCaption()
+    {
+        QFETCH(bool, error);
+        QFETCH(QByteArray, text);
+        const std::string_view ansi(text.constData(), static_cast<std::size_t>(text.size()));
+        const TModalSeen seen =
+            ExpectModal([&] { error ? ShowError(window.get(), ansi) : ShowMessage(window.get(), ansi); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Vostrel"));
+        // The box sizes itself to its contents; the room asked for must win.
+        QVERIFY2(seen.size.width() >= CaptionRoom(seen.title),
+                 qPrintable(QStringLiteral("%1 < %2").arg(seen.size.width()).arg(CaptionRoom(seen.title))));
+        QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        titleFont.setBold(true);
+        QVERIFY(seen.size.width() > QFontMetrics(titleFont).horizontalAdvance(seen.title) + 100);
+    }
+
+    void qtTranslationIsOptional()
+    {
+        // The program starts with Qt's English when the translation is missing.
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        QVERIFY(!InstallQtTranslation(empty.path()));
+        // The one installed at start-up is untouched.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 
     void shortWriteKeepsTheEarlierFile()

@@ -16,6 +16,7 @@ TModalSeen Describe(QWidget *modal)
     seen.shown = true;
     seen.title = modal->windowTitle();
     seen.className = QString::fromLatin1(modal->metaObject()->className());
+    seen.size = modal->size();
     seen.busyCursor = QGuiApplication::overrideCursor() != nullptr;
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         seen.text = box->text();

@@ -1,5 +1,6 @@
 // Shared helpers of the window tests: finding controls, answering modal boxes
-// with a timeout, and a main() that runs offscreen by default.
+// with a timeout, and a main() that runs offscreen by default with Qt's texts
+// in Chinese, as the program does.
 #pragma once
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "u_main.h"
+#include "u_public.h"
 
 namespace vostrel::test {
 
@@ -33,6 +35,7 @@ struct TModalSeen {
     QStringList buttons;
     bool busyCursor = false; // whether the busy cursor was set while it showed
     QString className;
+    QSize size;
 };
 
 // Runs trigger, which is expected to open a modal box, records the box and
@@ -111,6 +114,7 @@ void SetOffscreenUnlessSet();
         vostrel::test::SetOffscreenUnlessSet();                                                              \
         QApplication app(argc, argv);                                                                        \
         QApplication::setApplicationName(QStringLiteral("Vostrel"));                                         \
+        vostrel::InstallQtTranslation();                                                                     \
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \
     }

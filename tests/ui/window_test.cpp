@@ -86,19 +86,12 @@ private slots:
         else if (auto *m = qobject_cast<QPlainTextEdit *>(control))
             shown = m->toPlainText();
         QCOMPARE(shown, text);
-
-        // Resizing and maximising move nothing.
-        window->resize(800, 700);
-        window->showMaximized();
-        QTest::qWait(10);
-        QCOMPARE(control->geometry(), geometry);
     }
 
     void windowItself()
     {
         QCOMPARE(window->windowTitle(), QStringLiteral("Vostrel"));
         QVERIFY(window->windowIcon().availableSizes().contains(QSize(48, 48)));
-        QCOMPARE(window->frameGeometry().size(), QSize(507, 403));
         QVERIFY(!edit("edtcopy")->isVisible());
         QCOMPARE(QApplication::focusWidget(), edit("edtcode"));
         QCOMPARE(box()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -226,6 +219,7 @@ private slots:
         QCOMPARE(seen.text, QStringLiteral("'%1' 不是一个有效的整形值.").arg(named));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.title, QStringLiteral("Vostrel"));
+        QCOMPARE(seen.buttons, QStringList{QStringLiteral("确定")}); // Qt's OK, in Chinese
         QVERIFY(!seen.busyCursor);
         QCOMPARE(edit("edtcode")->text(), draw);
         QCOMPARE(edit("edtreima")->text(), QStringLiteral("12"));
@@ -241,6 +235,8 @@ private slots:
 
     void drawCheck_data()
     {
+        // The check field starts at "m" in every row, so that "left unchanged"
+        // and "emptied" differ.
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("check");
         QTest::newRow("listed number and blank") << "123 "
@@ -252,7 +248,7 @@ private slots:
         QTest::newRow("four digits") << "1234"
                                      << "X";
         QTest::newRow("three characters") << "123"
-                                          << "";
+                                          << "m";
         QTest::newRow("five characters") << "123 4"
                                          << "中"; // the result of "123 " stays
     }
@@ -262,6 +258,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, check);
         filter("123");
+        edit("edtdj")->setText(QStringLiteral("m"));
+        QCOMPARE(edit("edtdj")->text(), QStringLiteral("m"));
         TypeInto(edit("edtcode"), typed);
         QCOMPARE(edit("edtdj")->text(), check);
     }
@@ -326,7 +324,7 @@ private slots:
         QCOMPARE(edit("edtdj")->text(), QStringLiteral("中"));
     }
 
-    void copyTakesTheEditedBox()
+    void copyTakesTheEditedBoxAsSaveWrites()
     {
         filter("000");
         box()->moveCursor(QTextCursor::End);
@@ -337,7 +335,9 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("old"));
         ClickButton("btncopy");
         const QString text = QGuiApplication::clipboard()->text();
-        QVERIFY(text.endsWith(QStringLiteral("994 tail\nmore\u00a0中")));
+        // GBK has no no-break space: the file would hold "?", and so does the
+        // clipboard.
+        QVERIFY(text.endsWith(QStringLiteral("994 tail\nmore?中")));
         QCOMPARE(text.size(), 3108 + 11);
     }
 

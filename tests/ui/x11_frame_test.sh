@@ -1,79 +1,162 @@
 #!/usr/bin/env bash
-# The window under a real window manager (openbox) on Xvfb: with the frame the
-# manager draws, the window still measures 507 x 403 and sits centred.
+# The window under a real window manager (openbox) on Xvfb, as a user meets it:
+# with the manager's frame it measures 507 x 403 outside and sits centred;
+# maximised it fills the work area with every control where it was; restored
+# it is 507 x 403 again; moved or resized by the user it stays as it was put.
 # Usage: x11_frame_test.sh VOSTREL
 set -euo pipefail
 vostrel=$1
-for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo; do
+here=$(dirname "$0")
+for tool in xdotool xwininfo wmctrl; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)"; exit 1; }
 done
 
-tmp=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$tmp/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+. "$here/xvfb-session.sh"
+session_on_failure() {
+    echo "--- what the program printed:"
+    head -c 4000 "$session_dir"/stderr.* 2>/dev/null
+    echo "--- window manager:"
+    cat "$session_dir/wm.log"
+}
+xvfb_session_start 1024x768 openbox
 
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+# Every control's client rectangle, as WxH+X+Y (the hidden edtcopy has none).
+layout="137x13+16+8 249x337+16+24 41x13+312+180 73x21+360+176 33x13+320+208 73x21+360+204
+73x13+296+248 33x13+400+248 73x21+296+264 73x21+392+264 75x25+296+296 75x25+392+296
+75x25+296+336 73x25+392+336"
 
-# The manager is up once it announces itself on the root window; try twice,
-# since a server that has only just started can still turn a client away.
-wm_up=no
-for attempt in 1 2; do
-    openbox >"$tmp/openbox.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then wm_up=yes; break; fi
+read -r areaX areaY areaW areaH _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
+
+fail() {
+    echo "$*"
+    xprop -id "$window" _NET_FRAME_EXTENTS _NET_WM_STATE 2>/dev/null || true
+    exit 1
+}
+
+# Starts the program and sets $window to its top-level window, the one the
+# manager lists as a client (child windows share its name).
+start() {
+    local tag=$1
+    shift
+    env "$@" "$vostrel" 2>"$session_dir/stderr.$tag" &
+    session_pids+=($!)
+    local _ id
+    window=""
+    for _ in $(seq 400); do
+        for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
+            [ "$(xprop -id "$id" WM_NAME 2>/dev/null)" = 'WM_NAME(STRING) = "Vostrel"' ] && window=$id
+        done
+        [ -n "$window" ] && return 0
         sleep 0.05
     done
-    [ "$wm_up" = yes ] && break
-done
-[ "$wm_up" = yes ] || { echo "the window manager did not start:"; cat "$tmp/openbox.log"; exit 1; }
-sleep 0.5  # on a desktop the manager has long settled before anything starts
+    fail "no window appeared"
+}
 
-"$vostrel" 2>/dev/null &
-pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vostrel$' | head -n1)
-
-# The frame is reported a moment after mapping; give the window time to fit it.
-outer="" left=0 right=0 top=0 bottom=0 width=0 height=0
-for _ in $(seq 100); do
+# Sets frameX frameY outerW outerH (the frame's rectangle) and the extents.
+measure() {
+    local extents info
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')
-    if [ -z "$extents" ]; then  # not reported yet
-        sleep 0.05
-        continue
-    fi
+    [ -n "$extents" ] || extents="0 0 0 0"
     read -r left right top bottom <<<"$extents"
-    width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
-    height=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
-    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {print $4}')
-    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y:/ {print $4}')
-    outer="$((width + left + right))x$((height + top + bottom))"
-    [ "$outer" = 507x403 ] && [ "$((top + bottom))" -gt 0 ] && break
+    info=$(xwininfo -id "$window")
+    local x y w h
+    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    w=$(awk '/Width:/ {print $2}' <<<"$info")
+    h=$(awk '/Height:/ {print $2}' <<<"$info")
+    frameX=$((x - left)) frameY=$((y - top))
+    outerW=$((w + left + right)) outerH=$((h + top + bottom))
+}
+
+# Waits until the frame is the given rectangle (X Y W H), with a title bar;
+# fails with what it was otherwise.
+expect_frame() {
+    local what=$1 wantX=$2 wantY=$3 wantW=$4 wantH=$5 _
+    for _ in $(seq 200); do
+        measure
+        [ "$frameX $frameY $outerW $outerH" = "$wantX $wantY $wantW $wantH" ] && [ "$top" -gt 0 ] && return 0
+        sleep 0.05
+    done
+    fail "$what: frame ${outerW}x${outerH} at $frameX,$frameY, not ${wantW}x${wantH} at $wantX,$wantY" \
+        "(extents $left,$right,$top,$bottom)"
+}
+
+# Stays the given rectangle for a while: nothing comes back to undo it.
+expect_frame_stays() {
+    local what=$1 _
+    expect_frame "$@"
+    for _ in $(seq 10); do
+        sleep 0.1
+        measure
+        [ "$frameX $frameY $outerW $outerH" = "$2 $3 $4 $5" ] ||
+            fail "$what: the frame changed to ${outerW}x${outerH} at $frameX,$frameY"
+    done
+}
+
+maximise() { wmctrl -i -r "$window" -b "$1,maximized_vert,maximized_horz"; }
+
+expect_state() {
+    local want=$1 _ state
+    for _ in $(seq 200); do
+        state=$(xprop -id "$window" _NET_WM_STATE 2>/dev/null || true)
+        case $want in
+        maximised) grep -q MAXIMIZED_HORZ <<<"$state" && grep -q MAXIMIZED_VERT <<<"$state" && return 0 ;;
+        normal) grep -q MAXIMIZED <<<"$state" || return 0 ;;
+        esac
+        sleep 0.05
+    done
+    fail "the window is not $want: $state"
+}
+
+centreX=$((areaX + (areaW - 507) / 2))
+centreY=$((areaY + (areaH - 403) / 2))
+
+start plain
+expect_frame "shown" "$centreX" "$centreY" 507 403
+echo "shown: outer 507x403 at $frameX,$frameY (frame $left,$right,$top,$bottom)"
+
+maximise add
+expect_state maximised
+expect_frame_stays "maximised" "$areaX" "$areaY" "$areaW" "$areaH"
+expect_state maximised
+echo "maximised: fills the work area ${areaW}x${areaH}"
+
+maximise remove
+expect_state normal
+expect_frame_stays "restored" "$centreX" "$centreY" 507 403
+echo "restored: outer 507x403 at $frameX,$frameY"
+
+# Moved and resized as a pager does it for the user: the frame's corner
+# (north-west gravity) and the client area's size are given.
+wmctrl -i -r "$window" -e "1,40,30,-1,-1"
+expect_frame_stays "moved" 40 30 507 403
+wmctrl -i -r "$window" -e "1,-1,-1,600,450"
+expect_frame_stays "resized" 40 30 $((600 + left + right)) $((450 + top + bottom))
+echo "moved and resized by the user: stays at 40,30, ${outerW}x${outerH}"
+# Gone before the next one starts: the server may give it the same window id.
+kill "${session_pids[-1]}"
+session_wait_for 200 sh -c '! xprop -root _NET_CLIENT_LIST | grep -q 0x' || fail "the window did not close"
+
+# Every control keeps its place in the maximised window. The controls are
+# drawn inside the one X window, so this run asks Qt for a window of each, to
+# read their rectangles from the server.
+start native QT_USE_NATIVE_WINDOWS=1
+expect_frame "shown with native controls" "$centreX" "$centreY" 507 403
+maximise add
+expect_state maximised
+expect_frame "maximised with native controls" "$areaX" "$areaY" "$areaW" "$areaH"
+want=$(tr ' ' '\n' <<<"$layout" | sort)
+got=""
+for _ in $(seq 100); do
+    # Direct children only: the least indented window lines.
+    got=$(xwininfo -tree -id "$window" | awk '/^ +0x/ { match($0, /^ +/); if (!d || RLENGTH < d) d = RLENGTH; ind[NR] = RLENGTH; line[NR] = $0 }
+        END { for (i in line) if (ind[i] == d) { n = split(line[i], f, " "); for (j = 1; j <= n; j++) if (f[j] ~ /^[0-9]+x[0-9]+[+-]/) print f[j] } }' | sort)
+    [ "$got" = "$want" ] && break
     sleep 0.05
 done
-echo "frame $left,$right,$top,$bottom; client ${width}x${height}; outer $outer"
-if [ "$outer" != 507x403 ]; then
-    echo "outer size is $outer, not 507x403"
-    xprop -id "$window" | grep -E '_NET_FRAME|WM_STATE' || true
-    echo "window manager:"; cat "$tmp/openbox.log"
+if [ "$got" != "$want" ]; then
+    echo "maximised, the controls moved:"
+    diff <(echo "$want") <(echo "$got") || true
     exit 1
 fi
-[ "$((top + bottom))" -gt 0 ] || { echo "the window manager drew no frame"; exit 1; }
-
-# Centred: the frame's corner at (screen - outer) / 2, give or take a pixel.
-frameX=$((x - left))
-frameY=$((y - top))
-for pair in "$frameX:$(((1024 - 507) / 2))" "$frameY:$(((768 - 403) / 2))"; do
-    got=${pair%%:*}
-    want=${pair##*:}
-    if [ "$((got - want))" -gt 1 ] || [ "$((want - got))" -gt 1 ]; then
-        echo "not centred: frame at $frameX,$frameY"
-        exit 1
-    fi
-done
-echo "outer 507x403, centred at $frameX,$frameY"
+echo "maximised with native controls: all 14 visible controls at their places"

@@ -6,41 +6,34 @@ set -euo pipefail
 vostrel=$1
 cli=$2
 
-for tool in Xvfb xdotool xclip xdpyinfo; do
+for tool in xdotool xclip xprop xwininfo; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)"; exit 1; }
 done
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    status=$?
-    kill "${pids[@]}" 2>/dev/null || true
-    if [ "$status" -ne 0 ] && [ -s "$tmp/stderr" ]; then
+. "$(dirname "$0")/xvfb-session.sh"
+tmp=$session_dir
+session_on_failure() {
+    if [ -s "$tmp/stderr" ]; then
         echo "--- what the program printed:"
         head -c 4000 "$tmp/stderr"
     fi
-    rm -rf "$tmp"
 }
-trap cleanup EXIT
+# No window manager: the window is all there is, without a frame.
+xvfb_session_start 1024x768
 
-# -displayfd picks a free display number, so parallel runs do not collide.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$tmp/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 # A desktop folder of our own for the Save step, announced as desktops do.
 mkdir -p "$tmp/config" "$tmp/desk"
 echo "XDG_DESKTOP_DIR=\"$tmp/desk\"" >"$tmp/config/user-dirs.dirs"
 export XDG_CONFIG_HOME="$tmp/config"
 
-"$vostrel" 2>"$tmp/stderr" &
-app=$!
-pids+=($app)
+session_spawn "$vostrel" 2>"$tmp/stderr"
+app=$session_last_pid
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vostrel$' | head -n1)
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+
+# Without a frame the window itself has the outer size.
+size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+[ "$size" = 507x403 ] || { echo "without a frame the window is $size, not 507x403"; exit 1; }
 
 xdotool type --delay 20 123
 xdotool key Return
@@ -60,8 +53,20 @@ if [ "$clip" != "$expected" ]; then
 fi
 
 # Save with the real dialog: it opens on the desktop folder; a bare name gets .txt.
+# Its title is the toolkit's own for saving, in Chinese, with nothing added.
 xdotool mousemove --window "$window" 428 308 click 1
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Save' | head -n1)
+dialog=""
+for _ in $(seq 400); do
+    dialog=$(xdotool search --onlyvisible --name . 2>/dev/null | grep -vx "$window" | head -n1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.05
+done
+[ -n "$dialog" ] || { echo "no dialog after Save"; exit 1; }
+title=$(xprop -id "$dialog" _NET_WM_NAME)
+if [ "$title" != '_NET_WM_NAME(UTF8_STRING) = "另存为"' ]; then
+    echo "the save dialog is titled: $title"
+    exit 1
+fi
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 sleep 0.3
 xdotool type --delay 20 x11results

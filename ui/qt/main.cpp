@@ -13,8 +13,10 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     QApplication application(argc, argv);
+    // The name only: a display name would be added to every window title,
+    // and the save dialog must keep the system's own title.
     QApplication::setApplicationName(vostrel::kAppTitle);
-    QApplication::setApplicationDisplayName(vostrel::kAppTitle);
+    vostrel::InstallQtTranslation();
     // Ties the window to its menu entry and icon on the desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vostrel.Vostrel"));
 

@@ -4,9 +4,14 @@
 
 #include <string_view>
 
+class QString;
 class QWidget;
 
 namespace vostrel {
+
+// The least width of a box captioned title at which a window manager has room
+// to show the caption in the frame.
+int CaptionRoom(const QString &title);
 
 // No icon, the application title as caption, one button "确定".
 void ShowMessage(QWidget *parent, std::string_view ansiText);

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
-#include <QTimer>
+#include <QWindow>
 
 #include <limits>
 
@@ -140,16 +140,23 @@ void Tfrmmain::ConnectEvents()
 void Tfrmmain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        const QRect screenArea = screen()->availableGeometry();
-        move(screenArea.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // The frame's corner, so the frame lands centred once there is one; the
+    // client area has the outer size until the frame is known.
+    if (QWindow *window = windowHandle()) {
+        window->setFramePosition(CentredCorner());
+        window->installEventFilter(this);
     }
-    FitFrame();
-    // A window manager reports its frame only some time after mapping, and Qt
-    // sends no event when it does; look again a few times during start-up.
-    for (int delayMs : {50, 150, 400, 1000, 2000, 3000})
-        QTimer::singleShot(delayMs, this, &Tfrmmain::FitFrame);
+    fittingFrame_ = true;
+}
+
+bool Tfrmmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        FitFrame();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Tfrmmain::moveEvent(QMoveEvent *event)
@@ -158,17 +165,72 @@ void Tfrmmain::moveEvent(QMoveEvent *event)
     FitFrame();
 }
 
-// Where a window manager draws a frame, the client area shrinks so that the
-// frame comes out at the outer size; without a frame the window is that size.
+void Tfrmmain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitFrame();
+}
+
+void Tfrmmain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Once the user has maximised, minimised or gone full screen, the frame
+    // is the user's business.
+    if (event->type() == QEvent::WindowStateChange && windowState() != Qt::WindowNoState)
+        fittingFrame_ = false;
+}
+
+bool Tfrmmain::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // An X11 window manager announces the frame it drew in a property of our
+    // window (_NET_FRAME_EXTENTS), and Qt turns that into no event of its own.
+    // Any property change while the frame is still unknown is a reason to look
+    // again; Qt reads the new margins only after this filter has run, so look
+    // from the event loop. The first byte of every X event is its type, 28 for
+    // PropertyNotify; the top bit marks events sent by another client.
+    if (fittingFrame_ && eventType == "xcb_generic_event_t") {
+        const auto type = static_cast<unsigned char>(*static_cast<const char *>(message)) & 0x7f;
+        if (type == 28)
+            QMetaObject::invokeMethod(this, &Tfrmmain::FitFrame, Qt::QueuedConnection);
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+QPoint Tfrmmain::CentredCorner() const
+{
+    const QRect screenArea = screen()->availableGeometry();
+    return screenArea.topLeft() + QPoint((screenArea.width() - kOuterSize.width()) / 2,
+                                         (screenArea.height() - kOuterSize.height()) / 2);
+}
+
+// The outer size includes the frame a window manager draws, which is known
+// only once the manager has taken the window on, some time after it is shown.
+// Then, once, the client area shrinks by the frame's margins so that the frame
+// comes out at the outer size, centred. After that the window belongs to the
+// user: nothing here undoes a move, a resize or a maximise. Without a frame
+// (no manager, or one that draws none) nothing is changed at all, so a
+// manager that tiles the window is not fought.
+//
+// The margins count only once the window is on screen: while a manager is
+// still taking the window on, the frame it has made may not hold the window
+// at its place yet, and margins measured from it are wrong (0, 0, 2, 25 for
+// 1, 20, 1, 5 under openbox).
 void Tfrmmain::FitFrame()
 {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame == fittedFrame_)
+    QWindow *window = windowHandle();
+    if (!fittingFrame_ || !window || !window->isExposed() || windowState() != Qt::WindowNoState)
         return;
-    fittedFrame_ = frame;
-    resize(kOuterSize - frame);
-    const QRect screenArea = screen()->availableGeometry();
-    move(screenArea.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
+    const QMargins frame = window->frameMargins();
+    // Negative margins come from a frame the manager has not laid out yet.
+    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return;
+    fittingFrame_ = false;
+    // One request that gives the client's place and size both: a window
+    // manager may merge two requests in a row and read the second with the
+    // first one's idea of whether the position includes the frame, and the
+    // widget would leave out a place it believes unchanged.
+    window->setGeometry(
+        QRect(CentredCorner() + QPoint(frame.left(), frame.top()), kOuterSize.shrunkBy(frame)));
 }
 
 // The box's text exactly as the user sees it. toPlainText() would turn

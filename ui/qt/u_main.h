@@ -46,6 +46,10 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QString saveFolder_; // the folder the next save dialog opens in
 
@@ -53,6 +57,7 @@ private:
     void CreateControls();
     void ConnectEvents();
     void FitFrame();
+    QPoint CentredCorner() const;
     QString BoxText() const;
     QWidget *Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
 
@@ -65,8 +70,8 @@ private:
     std::array<QWidget *, form::kControlCount> controls_{};
     QFileDialog *savedlg = nullptr; // made anew by every Save
 
-    QSize fittedFrame_;
-    bool centred_ = false;
+    bool shownOnce_ = false;
+    bool fittingFrame_ = false; // from the first show until the frame is fitted
 
     TRunMemory runMemory_;                // the last Filter run's inputs
     TBacktestWindow *backtest_ = nullptr; // made when first opened

@@ -1,50 +1,48 @@
 #include "u_public.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QTranslator>
+
+#include <memory>
 
 #include "ansicodec.h"
 
 namespace vostrel {
 
-namespace {
-
-// Most field texts are plain digits and blanks, and a pasted results box can
-// be megabytes long; plain ASCII needs no real conversion.
-bool IsAscii(const QString &text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
-} // namespace
-
 std::string ToAnsi(const QString &text)
 {
-    if (IsAscii(text)) {
-        const QByteArray latin = text.toLatin1();
-        return std::string(latin.constData(), static_cast<std::size_t>(latin.size()));
-    }
+    // Plain ASCII, the usual field text, passes the codec unchanged.
     const QByteArray utf8 = text.toUtf8();
     return Utf8ToAnsi(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 QString FromAnsi(std::string_view bytes)
 {
+    // A pasted results box can be megabytes of ASCII; it needs no conversion.
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     const std::string utf8 = AnsiToUtf8(bytes);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+bool InstallQtTranslation(const QString &folder)
+{
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    const QString where = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), where))
+        return false;
+    QCoreApplication::installTranslator(translator.release());
+    return true;
+}
+
 QString GetShellFolder(const QString &name)
 {
-    QStandardPaths::StandardLocation location;
-    if (name.compare(QLatin1String("Desktop"), Qt::CaseInsensitive) == 0)
-        location = QStandardPaths::DesktopLocation;
-    else
+    if (name.compare(QLatin1String("Desktop"), Qt::CaseInsensitive) != 0)
         return {};
-    const QString path = QStandardPaths::writableLocation(location);
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (path.isEmpty() || !QDir(path).exists())
         return {};
     return path;

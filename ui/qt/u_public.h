@@ -21,8 +21,14 @@ inline const QString kAppTitle = QStringLiteral("Vostrel");
 std::string ToAnsi(const QString &text);
 QString FromAnsi(std::string_view bytes);
 
-// The path of a per-user shell folder such as "Desktop", or an empty text:
-// from the XDG user directories, and only when the folder exists.
+// Qt's own texts (the save dialog, the standard buttons, a text box's context
+// menu) in Simplified Chinese whatever the locale, from Qt's translations in
+// folder (by default where Qt keeps them). Returns false and changes nothing
+// when the translation is not there; the program then runs with Qt's English.
+bool InstallQtTranslation(const QString &folder = {});
+
+// The path of the per-user shell folder "Desktop", or an empty text: from the
+// XDG user directories, and only when the folder exists.
 QString GetShellFolder(const QString &name);
 
 } // namespace vostrel

@@ -21,7 +21,10 @@ QString Tfrmmain::ExecuteSaveDialog()
     savedlg->setNameFilter(QStringLiteral("文本文件(*.txt)"));
     savedlg->selectNameFilter(QStringLiteral("文本文件(*.txt)"));
     savedlg->setDefaultSuffix(QStringLiteral("txt"));
-    savedlg->setDirectory(saveFolder_.isEmpty() ? QDir::currentPath() : saveFolder_);
+    // Without a desktop folder, the home folder: the dialog's own default
+    // would be the current folder, which for a program started from a
+    // terminal or a menu says nothing to the user.
+    savedlg->setDirectory(saveFolder_.isEmpty() ? QDir::homePath() : saveFolder_);
 
     if (savedlg->exec() != QDialog::Accepted || savedlg->selectedFiles().isEmpty())
         return {};
