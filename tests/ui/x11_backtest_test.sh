@@ -12,24 +12,20 @@ vostrel=$1
 cli=$2
 shot=${3:-}
 
-tools=(Xvfb xdotool xdpyinfo)
+tools=(xdotool)
 [ -n "$shot" ] && tools+=(xwd xwdtopnm pnmtopng)
 for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)"; exit 1; }
 done
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    status=$?
-    kill "${pids[@]}" 2>/dev/null || true
-    if [ "$status" -ne 0 ] && [ -s "$tmp/stderr" ]; then
+. "$(dirname "$0")/xvfb-session.sh"
+tmp=$session_dir
+session_on_failure() {
+    if [ -s "$tmp/stderr" ]; then
         echo "--- what the program printed:"
         head -c 4000 "$tmp/stderr"
     fi
-    rm -rf "$tmp"
 }
-trap cleanup EXIT
 
 # A history of 600 draws from a fixed seed: issue, date, three digits; a
 # header line, the turn of a year and one missing draw.
@@ -45,18 +41,12 @@ awk 'BEGIN {
     }
 }' >"$tmp/history.txt"
 
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$tmp/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xvfb_session_start 1024x768
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 export HOME="$tmp" XDG_CONFIG_HOME="$tmp/config"
 
-"$vostrel" 2>"$tmp/stderr" &
-app=$!
-pids+=($app)
+session_spawn "$vostrel" 2>"$tmp/stderr"
+app=$session_last_pid
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vostrel$' | head -n1)
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
