@@ -36,7 +36,7 @@ enum class TKind {
     Button,
 };
 
-struct TControlSpec {
+struct TControlEntry {
     TControl id;
     const char *name; // the control's own name, as the tests find it
     TKind kind;
@@ -54,7 +54,7 @@ inline constexpr const char *kTitle = "Vostrel";
 inline constexpr const char *kFontFace = "MS Sans Serif";
 inline constexpr int kFontPixels = 11;
 
-constexpr TControlSpec Describe(TControl c)
+constexpr TControlEntry Describe(TControl c)
 {
     using enum TControl;
     using enum TKind;
@@ -82,14 +82,14 @@ constexpr TControlSpec Describe(TControl c)
     throw "a control without a place in the layout"; // not a constant: fails the build
 }
 
-inline constexpr std::array<TControlSpec, kControlCount> kLayout = [] {
-    std::array<TControlSpec, kControlCount> table{};
+inline constexpr std::array<TControlEntry, kControlCount> kLayout = [] {
+    std::array<TControlEntry, kControlCount> table{};
     for (std::size_t i = 0; i < kControlCount; ++i)
         table[i] = Describe(static_cast<TControl>(i));
     return table;
 }();
 
-constexpr const TControlSpec &Spec(TControl c)
+constexpr const TControlEntry &Entry(TControl c)
 {
     return kLayout[static_cast<std::size_t>(c)];
 }

@@ -18,7 +18,19 @@ namespace vostrel {
 
 bool IsAscii(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Results boxes and pasted texts run to megabytes and are checked on every
+    // keystroke: OR the bytes of a block together (which the compiler turns
+    // into vector code) and look at the high bit once a block.
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0; at < text.size(); at += kBlock) {
+        const std::size_t end = std::min(text.size(), at + kBlock);
+        unsigned char all = 0;
+        for (std::size_t i = at; i < end; ++i)
+            all |= static_cast<unsigned char>(text[i]);
+        if (all & 0x80)
+            return false;
+    }
+    return true;
 }
 
 namespace {

@@ -15,11 +15,11 @@ int main()
     POINT client{0, 0};
     ClientToScreen(window.Handle(), &client);
     std::printf("client %ld %ld\n", client.x - outer.left, client.y - outer.top);
-    for (const vostrel::form::TControlSpec &spec : vostrel::form::kLayout) {
+    for (const vostrel::form::TControlEntry &entry : vostrel::form::kLayout) {
         RECT r;
-        GetWindowRect(window.Control(spec.id), &r);
+        GetWindowRect(window.Control(entry.id), &r);
         MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT *>(&r), 2);
-        std::printf("%s %ld %ld %ld %ld\n", spec.name, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        std::printf("%s %ld %ld %ld %ld\n", entry.name, r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(

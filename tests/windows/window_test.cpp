@@ -44,9 +44,9 @@ protected:
     }
     TControl Focused() const
     {
-        for (const form::TControlSpec &spec : form::kLayout)
-            if (GetFocus() == Get(spec.id))
-                return spec.id;
+        for (const form::TControlEntry &entry : form::kLayout)
+            if (GetFocus() == Get(entry.id))
+                return entry.id;
         ADD_FAILURE() << "the focus is on no control";
         return TControl::edtcopy;
     }
@@ -74,17 +74,17 @@ TEST_F(WindowTest, StartsLaidOutAsTheTableSays)
     EXPECT_NEAR((outer.top + outer.bottom) / 2, (area.top + area.bottom) / 2, 1);
     EXPECT_EQ(WindowText(window->Handle()), L"Vostrel");
 
-    for (const form::TControlSpec &spec : form::kLayout) {
-        SCOPED_TRACE(spec.name);
+    for (const form::TControlEntry &entry : form::kLayout) {
+        SCOPED_TRACE(entry.name);
         RECT r;
-        GetWindowRect(Get(spec.id), &r);
+        GetWindowRect(Get(entry.id), &r);
         MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT *>(&r), 2);
-        EXPECT_EQ(r.left, spec.left);
-        EXPECT_EQ(r.top, spec.top);
-        EXPECT_EQ(r.right - r.left, spec.width);
-        EXPECT_EQ(r.bottom - r.top, spec.height);
-        EXPECT_EQ(wintest::Utf8(TextOf(spec.id)), spec.text);
-        EXPECT_EQ(IsWindowVisible(Get(spec.id)) != FALSE, spec.visible);
+        EXPECT_EQ(r.left, entry.left);
+        EXPECT_EQ(r.top, entry.top);
+        EXPECT_EQ(r.right - r.left, entry.width);
+        EXPECT_EQ(r.bottom - r.top, entry.height);
+        EXPECT_EQ(wintest::Utf8(TextOf(entry.id)), entry.text);
+        EXPECT_EQ(IsWindowVisible(Get(entry.id)) != FALSE, entry.visible);
     }
     EXPECT_EQ(Focused(), TControl::edtcode);
 }
@@ -114,7 +114,7 @@ TEST_F(WindowTest, ARealClickEmptiesTheThreeInputFieldsOnly)
         Set(field, L"42");
         wintest::ClickAt(Get(field));
         Pump(*window, 100);
-        EXPECT_EQ(TextOf(field), field == TControl::edtdj ? L"42" : L"") << form::Spec(field).name;
+        EXPECT_EQ(TextOf(field), field == TControl::edtdj ? L"42" : L"") << form::Entry(field).name;
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(WindowTest, FilterRunsTheWorkedExample)
     EXPECT_EQ(TextOf(TControl::lblkj), L"上期：123");
     EXPECT_EQ(wintest::Clipboard(), results);
     for (TControl field : {TControl::edtcode, TControl::edtreima, TControl::edtdanma})
-        EXPECT_EQ(TextOf(field), L"") << form::Spec(field).name;
+        EXPECT_EQ(TextOf(field), L"") << form::Entry(field).name;
     EXPECT_EQ(TextOf(TControl::edtdj), L"中"); // results not empty: left as it was
     EXPECT_EQ(Focused(), TControl::edtcode);
     EXPECT_FALSE(window->Busy());
@@ -145,8 +145,8 @@ TEST_F(WindowTest, EnterFiltersFromAnySingleLineFieldButIsANewLineInTheBox)
         Set(TControl::edtcode, L"000");
         SetFocus(Get(field));
         wintest::PressKey(*window, VK_RETURN);
-        EXPECT_EQ(TextOf(TControl::lbljushu), L"缩水结果：777注") << form::Spec(field).name;
-        EXPECT_EQ(TextOf(TControl::memcode).size(), 777u * 4) << form::Spec(field).name;
+        EXPECT_EQ(TextOf(TControl::lbljushu), L"缩水结果：777注") << form::Entry(field).name;
+        EXPECT_EQ(TextOf(TControl::memcode).size(), 777u * 4) << form::Entry(field).name;
         Set(TControl::lbljushu, L"");
     }
     Set(TControl::memcode, L"ab");
@@ -342,12 +342,12 @@ TEST(Dpi, WindowControlsAndFontScaleAt144)
     std::sscanf(out.c_str(), "window 144 %d %d", &width, &height);
     EXPECT_NEAR(width, 760, 2);
     EXPECT_NEAR(height, 604, 2);
-    for (const form::TControlSpec &spec : form::kLayout) {
+    for (const form::TControlEntry &entry : form::kLayout) {
         char line[128];
-        std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n", spec.name, form::Scale(spec.left, 144),
-                      form::Scale(spec.top, 144), form::Scale(spec.width, 144),
-                      form::Scale(spec.height, 144));
-        EXPECT_NE(out.find(line), std::string::npos) << spec.name << " not at its scaled place:\n" << out;
+        std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n", entry.name, form::Scale(entry.left, 144),
+                      form::Scale(entry.top, 144), form::Scale(entry.width, 144),
+                      form::Scale(entry.height, 144));
+        EXPECT_NE(out.find(line), std::string::npos) << entry.name << " not at its scaled place:\n" << out;
     }
     EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out; // 11 pixels at 96 DPI, rounded
 }

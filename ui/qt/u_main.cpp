@@ -64,10 +64,10 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QWidget(parent)
 
 void Tfrmmain::CreateControls()
 {
-    for (const form::TControlSpec &spec : form::kLayout) {
-        const QString text = QString::fromUtf8(spec.text);
+    for (const form::TControlEntry &entry : form::kLayout) {
+        const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case TKind::Label: {
             auto *label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -87,10 +87,10 @@ void Tfrmmain::CreateControls()
             // Every visible field is a TClickEdit, which stays quick with a
             // huge paste; only the draw, kill-pair and banker fields' clicks
             // run a handler.
-            QLineEdit *edit = spec.visible ? new TClickEdit(this) : new QLineEdit(this);
+            QLineEdit *edit = entry.visible ? new TClickEdit(this) : new QLineEdit(this);
             edit->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
             edit->setText(text);
-            if (!spec.visible)
+            if (!entry.visible)
                 edit->setFocusPolicy(Qt::NoFocus);
             widget = edit;
             break;
@@ -98,16 +98,16 @@ void Tfrmmain::CreateControls()
         case TKind::Button: {
             auto *button = new QPushButton(text, this);
             button->setAutoDefault(true); // Enter on a focused button presses it
-            button->setDefault(spec.id == form::kDefaultButton);
+            button->setDefault(entry.id == form::kDefaultButton);
             widget = button;
             break;
         }
         }
-        widget->setObjectName(QLatin1String(spec.name));
+        widget->setObjectName(QLatin1String(entry.name));
         // Nothing moves or resizes with the window.
-        widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
-        widget->setVisible(spec.visible);
-        controls_[static_cast<std::size_t>(spec.id)] = widget;
+        widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
+        widget->setVisible(entry.visible);
+        controls_[static_cast<std::size_t>(entry.id)] = widget;
     }
     // savedlg is made by each Save command, fresh, rather than here at start-up.
 
@@ -121,19 +121,19 @@ void Tfrmmain::ConnectEvents()
         if (handler)
             connect(sender, signal, this, [this, handler] { form_.Guarded(handler); });
     };
-    for (const form::TControlSpec &spec : form::kLayout) {
-        QWidget *widget = Control(spec.id);
+    for (const form::TControlEntry &entry : form::kLayout) {
+        QWidget *widget = Control(entry.id);
         if (auto *button = qobject_cast<QPushButton *>(widget))
-            on(button, &QPushButton::clicked, form::Tfrmmain::ClickHandler(spec.id));
+            on(button, &QPushButton::clicked, form::Tfrmmain::ClickHandler(entry.id));
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-            on(edit, &QLineEdit::textChanged, form::Tfrmmain::ChangeHandler(spec.id));
+            on(edit, &QLineEdit::textChanged, form::Tfrmmain::ChangeHandler(entry.id));
             // A plain widget has no default button, so Enter in a single-line
             // field is routed to it by hand. Enter in the box stays a new line.
-            if (spec.visible)
+            if (entry.visible)
                 on(edit, &QLineEdit::returnPressed, form::Tfrmmain::ClickHandler(form::kDefaultButton));
         }
         if (auto *clickable = qobject_cast<TClickEdit *>(widget))
-            on(clickable, &TClickEdit::clicked, form::Tfrmmain::ClickHandler(spec.id));
+            on(clickable, &TClickEdit::clicked, form::Tfrmmain::ClickHandler(entry.id));
     }
 }
 

@@ -111,11 +111,11 @@ void Tfrmmain::CreateControls()
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto make = [&](TControl control) {
-        const form::TControlSpec &spec = form::Spec(control);
+        const form::TControlEntry &entry = form::Entry(control);
         const wchar_t *windowClass = L"EDIT";
-        DWORD style = WS_CHILD | (spec.visible ? WS_VISIBLE : 0);
+        DWORD style = WS_CHILD | (entry.visible ? WS_VISIBLE : 0);
         DWORD exStyle = 0;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case TKind::Label:
             // Cut off at the right edge, never wrapped; "&" is no accelerator.
             windowClass = L"STATIC";
@@ -126,7 +126,7 @@ void Tfrmmain::CreateControls()
             exStyle = WS_EX_CLIENTEDGE;
             break;
         case TKind::Field:
-            style |= (spec.visible ? WS_TABSTOP : 0) | ES_AUTOHSCROLL;
+            style |= (entry.visible ? WS_TABSTOP : 0) | ES_AUTOHSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
         case TKind::Button:
@@ -135,22 +135,22 @@ void Tfrmmain::CreateControls()
             break;
         }
         HWND hwnd =
-            CreateWindowExW(exStyle, windowClass, Widen(spec.text).c_str(), style, 0, 0, 0, 0, hwnd_,
+            CreateWindowExW(exStyle, windowClass, Widen(entry.text).c_str(), style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
             throw std::runtime_error("cannot create a control");
-        if (spec.kind == TKind::Box || spec.kind == TKind::Field)
+        if (entry.kind == TKind::Box || entry.kind == TKind::Field)
             SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no field limits its length
-        if (form::EmptiedByClick(control) || spec.kind == TKind::Box)
+        if (form::EmptiedByClick(control) || entry.kind == TKind::Box)
             SetWindowSubclass(hwnd, &Tfrmmain::FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
         controls_[static_cast<std::size_t>(control)] = hwnd;
     };
     // Tab walks the children in the order they were made.
     for (TControl control : form::kTabOrder)
         make(control);
-    for (const form::TControlSpec &spec : form::kLayout)
-        if (!Control(spec.id))
-            make(spec.id);
+    for (const form::TControlEntry &entry : form::kLayout)
+        if (!Control(entry.id))
+            make(entry.id);
 }
 
 void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
@@ -162,10 +162,10 @@ void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
     face.lfQuality = DEFAULT_QUALITY;
     lstrcpynW(face.lfFaceName, Widen(form::kFontFace).c_str(), LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&face);
-    for (const form::TControlSpec &spec : form::kLayout) {
-        HWND control = Control(spec.id);
-        SetWindowPos(control, nullptr, form::Scale(spec.left, dpi), form::Scale(spec.top, dpi),
-                     form::Scale(spec.width, dpi), form::Scale(spec.height, dpi),
+    for (const form::TControlEntry &entry : form::kLayout) {
+        HWND control = Control(entry.id);
+        SetWindowPos(control, nullptr, form::Scale(entry.left, dpi), form::Scale(entry.top, dpi),
+                     form::Scale(entry.width, dpi), form::Scale(entry.height, dpi),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
@@ -240,7 +240,7 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!control)
             break;
         const WORD code = HIWORD(wParam);
-        if (code == BN_CLICKED && form::Spec(*control).kind == TKind::Button)
+        if (code == BN_CLICKED && form::Entry(*control).kind == TKind::Button)
             Run(form::Tfrmmain::ClickHandler(*control));
         else if (code == EN_CHANGE)
             Run(form::Tfrmmain::ChangeHandler(*control));
@@ -250,7 +250,7 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         // Enter presses the focused button, and btnfilt from anywhere else.
         const std::optional<TControl> focused = ControlOf(GetFocus());
         const TControl button =
-            focused && form::Spec(*focused).kind == TKind::Button ? *focused : form::kDefaultButton;
+            focused && form::Entry(*focused).kind == TKind::Button ? *focused : form::kDefaultButton;
         return MAKELRESULT(IdOf(button), DC_HASDEFID);
     }
     case WM_SETCURSOR:
