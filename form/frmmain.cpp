@@ -22,6 +22,19 @@ private:
 
 } // namespace
 
+void ThrowIfNotWritten(const TWriteResult &result, std::string_view ansiPath)
+{
+    switch (result.status) {
+    case TWriteResult::Status::Written:
+        return;
+    case TWriteResult::Status::CannotCreate:
+        throw TAppError(FormatMessage(msg::kCannotCreate, ansiPath));
+    case TWriteResult::Status::ShortWrite:
+        break;
+    }
+    throw TAppError(std::string(msg::kWriteError));
+}
+
 void Tfrmmain::Guarded(void (Tfrmmain::*handler)())
 {
     try {
@@ -118,15 +131,7 @@ void Tfrmmain::btnsaveClick()
     const std::optional<std::string> path = view_.AskSaveFile(view_.ShellFolder("Desktop"));
     if (!path)
         return;
-    const TWriteResult written = view_.WriteFile(*path, view_.Text(TControl::memcode));
-    switch (written.status) {
-    case TWriteResult::Status::Written:
-        break;
-    case TWriteResult::Status::CannotCreate:
-        throw TAppError(FormatMessage(msg::kCannotCreate, Utf8ToAnsi(*path)));
-    case TWriteResult::Status::ShortWrite:
-        throw TAppError(std::string(msg::kWriteError));
-    }
+    ThrowIfNotWritten(view_.WriteFile(*path, view_.Text(TControl::memcode)), Utf8ToAnsi(*path));
     view_.ShowMessage(msg::kSaved);
 }
 

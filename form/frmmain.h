@@ -21,6 +21,10 @@ public:
     explicit TAppError(const std::string &ansiText) : std::runtime_error(ansiText) {}
 };
 
+// Turns a failed write into the error the user sees: "不能创建文件 %s" with
+// the file's name (GBK), or "写流出错".
+void ThrowIfNotWritten(const TWriteResult &result, std::string_view ansiPath);
+
 // What the handlers need of a window. Texts are GBK bytes; paths are UTF-8.
 class TView {
 public:

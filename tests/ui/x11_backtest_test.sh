@@ -12,13 +12,9 @@ vostrel=$1
 cli=$2
 shot=${3:-}
 
-tools=(xdotool)
-[ -n "$shot" ] && tools+=(xwd xwdtopnm pnmtopng)
-for tool in "${tools[@]}"; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)"; exit 1; }
-done
-
 . "$(dirname "$0")/xvfb-session.sh"
+session_need xdotool
+[ -z "$shot" ] || session_need xwd xwdtopnm pnmtopng
 tmp=$session_dir
 session_on_failure() {
     if [ -s "$tmp/stderr" ]; then

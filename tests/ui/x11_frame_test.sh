@@ -7,11 +7,9 @@
 set -euo pipefail
 vostrel=$1
 here=$(dirname "$0")
-for tool in xdotool xwininfo wmctrl; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)"; exit 1; }
-done
 
 . "$here/xvfb-session.sh"
+session_need xdotool xwininfo wmctrl
 session_on_failure() {
     echo "--- what the program printed:"
     head -c 4000 "$session_dir"/stderr.* 2>/dev/null

@@ -6,11 +6,8 @@ set -euo pipefail
 vostrel=$1
 cli=$2
 
-for tool in xdotool xclip xprop xwininfo; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)"; exit 1; }
-done
-
 . "$(dirname "$0")/xvfb-session.sh"
+session_need xdotool xclip xprop xwininfo
 tmp=$session_dir
 session_on_failure() {
     if [ -s "$tmp/stderr" ]; then

@@ -59,16 +59,21 @@ session_wm_managing() {
         xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='
 }
 
-xvfb_session_start() {
-    local screen=${1:-1024x768}
-    local wm=${2:-}
+# Stops the script with a clear line when a tool it needs is missing.
+session_need() {
     local tool
-    for tool in Xvfb xdpyinfo xprop ${wm:+"$wm"}; do
+    for tool in "$@"; do
         command -v "$tool" >/dev/null || {
             echo "missing $tool (scripts/install-deps installs it)"
             exit 1
         }
     done
+}
+
+xvfb_session_start() {
+    local screen=${1:-1024x768}
+    local wm=${2:-}
+    session_need Xvfb xdpyinfo xprop ${wm:+"$wm"}
 
     # -displayfd picks a free display number, so parallel runs do not collide.
     exec 3>"$session_dir/display"
