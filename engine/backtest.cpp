@@ -140,6 +140,14 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
     return report;
 }
 
+std::string NoPeriodsReason(const THistory &history)
+{
+    if (history.draws.size() < 2)
+        return std::string(msg::kBtOnlyOneDraw);
+    return FormatMessage(msg::kBtNoneFollow,
+                         {std::to_string(history.draws.size()), std::to_string(history.gaps)});
+}
+
 std::string BacktestCsv(const THistory &history, const TBacktestReport &report)
 {
     std::string out = "issue,date,previous,draw,kept,hit,cost,prize\n";

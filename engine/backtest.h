@@ -47,6 +47,10 @@ TBacktestReport RunBacktest(const THistory &history, const TBacktestOptions &opt
 TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, const TBankerDigits &banker,
                             const TBacktestOptions &options);
 
+// Why a history leaves no period to test (report.periods == 0), in Chinese
+// (GBK): a report of zeros would look like a result.
+std::string NoPeriodsReason(const THistory &history);
+
 // One row a tested period, header first:
 // issue,date,previous,draw,kept,hit,cost,prize
 // Dates are written as the history holds them (see THistory::utf8).

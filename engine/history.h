@@ -2,6 +2,7 @@
 // in the common export layouts, or the JSON of the draw-result services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ struct THistoryResult {
     std::string error; // GBK, names the line number and shows the line
     bool Ok() const { return error.empty(); }
 };
+
+// The most a reader should hand ReadHistory. Real histories hold a few
+// thousand draws (a few hundred KB); past this a file is not a history, and a
+// source that never ends is stopped here rather than held in memory.
+inline constexpr std::size_t kHistoryReadLimit = std::size_t{256} << 20;
 
 // An error is also given for a file without any draw.
 THistoryResult ReadHistory(std::string_view bytes);
