@@ -208,10 +208,12 @@ int RunBacktestCommand(const std::vector<std::string> &args)
 
     if (a.csv) {
         // Spreadsheets get UTF-8 whatever the history's encoding.
+        // Only dates can be non-ASCII, and GBK never hides a comma or a quote
+        // in a character, so converting the whole text converts the dates.
+        std::string csv = BacktestCsv(read.history, report);
         if (!read.history.utf8)
-            for (TDraw &draw : read.history.draws)
-                draw.date = AnsiToUtf8(draw.date);
-        if (std::string error = WriteFileReplacing(*a.csv, BacktestCsv(read.history, report)); !error.empty())
+            csv = AnsiToUtf8(csv);
+        if (std::string error = WriteFileReplacing(*a.csv, csv); !error.empty())
             return Fail(error);
     }
     const std::string out = a.json ? Json(report) : AnsiToLocale(BacktestSummary(report, options));

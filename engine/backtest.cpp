@@ -127,8 +127,8 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
         report.rows.push_back(period);
     }
     report.periods = static_cast<int>(tested.size());
-    report.firstIssue = history.draws[static_cast<std::size_t>(tested.front())].issue;
-    report.lastIssue = history.draws[static_cast<std::size_t>(tested.back())].issue;
+    report.firstIssue = THistory::Issue(history.draws[static_cast<std::size_t>(tested.front())]);
+    report.lastIssue = THistory::Issue(history.draws[static_cast<std::size_t>(tested.back())]);
     report.currentMiss = run;
     const double half = 1.96 * std::sqrt(variance);
     report.intervalLow = std::max(0.0, report.expectedHits - half);
@@ -154,7 +154,7 @@ std::string BacktestCsv(const THistory &history, const TBacktestReport &report)
     for (const TPeriod &row : report.rows) {
         const TDraw &draw = history.draws[static_cast<std::size_t>(row.draw)];
         const TDraw &previous = history.draws[static_cast<std::size_t>(row.previous)];
-        out += CsvField(draw.issue) + ',' + CsvField(draw.date) + ',' +
+        out += CsvField(THistory::Issue(draw)) + ',' + CsvField(history.Date(draw)) + ',' +
                CandidateText(Index(previous.digits)) + ',' + CandidateText(Index(draw.digits)) + ',' +
                std::to_string(row.kept) + ',' + (row.hit ? '1' : '0') + ',' + Number(row.cost, 2) + ',' +
                Number(row.prize, 2) + '\n';

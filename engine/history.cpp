@@ -4,9 +4,18 @@
 
 namespace vostrel {
 
-using detail::TRawDraw;
+using detail::TDrawList;
 
 namespace detail {
+
+void TDrawList::SetDate(TDraw &draw, std::string_view date)
+{
+    // The caller keeps dates within kMaxLineBytes and the input within
+    // kHistoryReadLimit, so both fields hold them.
+    draw.dateAt = static_cast<std::uint32_t>(dates.size());
+    draw.dateSize = static_cast<std::uint16_t>(date.size());
+    dates.append(date);
+}
 
 std::optional<std::int64_t> IssueNumber(std::string_view text)
 {
@@ -23,7 +32,7 @@ std::optional<std::int64_t> IssueNumber(std::string_view text)
 
 std::optional<TPrevDigits> DrawOfField(std::string_view field)
 {
-    field = Trim(field);
+    field = TrimSpace(field);
     TPrevDigits digits{};
     if (field.size() == 3) {
         for (std::size_t k = 0; k < 3; ++k) {
@@ -53,14 +62,53 @@ std::optional<TPrevDigits> DrawOfField(std::string_view field)
     return digits;
 }
 
+namespace {
+
+bool ControlByte(unsigned char c)
+{
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+bool GbkPair(unsigned char lead, unsigned char trail)
+{
+    return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
+
+// Whether the text holds a byte that no text file holds: a control byte, or
+// (in GBK) a byte that starts no character.
+bool HoldsBinary(std::string_view text, bool utf8)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (ControlByte(c))
+            return true;
+        if (c >= 0x80 && !utf8) {
+            const auto trail = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+            if (!GbkPair(c, trail))
+                return true;
+            ++at;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::string ShownText(std::string_view text, bool utf8)
 {
-    constexpr std::size_t kMaxShown = 80;
+    constexpr int kMaxShown = 40; // characters
+    const bool binary = HoldsBinary(text, utf8);
     std::string out;
-    for (std::size_t at = 0; at < text.size() && out.size() < kMaxShown;) {
+    int shown = 0;
+    std::size_t at = 0;
+    while (at < text.size() && shown < kMaxShown) {
         const auto c = static_cast<unsigned char>(text[at]);
+        ++shown;
         if (c < 0x80) {
-            out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+            out += ControlByte(c) || c == '\t' ? '?' : static_cast<char>(c);
+            ++at;
+        } else if (binary) {
+            out += '?';
             ++at;
         } else if (utf8) {
             out += '?';
@@ -68,31 +116,24 @@ std::string ShownText(std::string_view text, bool utf8)
             while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
                 ++at;
         } else {
-            const auto trail = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
-            if (c >= 0x81 && c <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
-                out.append(text.substr(at, 2));
-                at += 2;
-            } else {
-                out += '?';
-                ++at;
-            }
+            out.append(text.substr(at, 2)); // a whole GBK character: HoldsBinary said so
+            at += 2;
         }
-        if (out.size() >= kMaxShown && at < text.size())
-            out += "...";
     }
+    if (at < text.size())
+        out += "...";
     return out;
 }
-
-} // namespace detail
-
-namespace {
 
 bool ValidUtf8(std::string_view bytes)
 {
     for (std::size_t at = 0; at < bytes.size();) {
         const auto c = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = c < 0x80                 ? 1
-                                   : c >= 0xC2 && c <= 0xDF ? 2
+        if (c < 0x80) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
                                    : c >= 0xE0 && c <= 0xEF ? 3
                                    : c >= 0xF0 && c <= 0xF4 ? 4
                                                             : 0;
@@ -106,150 +147,30 @@ bool ValidUtf8(std::string_view bytes)
     return true;
 }
 
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20;
-}
+} // namespace detail
 
-// Splits a line into fields: at commas when it holds one outside quotes (a
-// CSV line), else at runs of blanks. A field may be quoted, with "" for a
-// quote inside. False for an unclosed quote.
-bool SplitFields(std::string_view line, std::vector<std::string> &fields, bool &csv)
+namespace {
+
+// Year rollover needs the written width: "02358" is a YYNNN number.
+bool Follows(std::int64_t a, std::int64_t b, std::size_t widthA, std::size_t widthB, std::string_view dateA,
+             std::string_view dateB)
 {
-    csv = false;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted)
-            csv = true;
-    }
-    if (quoted)
+    if (b == a + 1)
+        return true;
+    if (widthA != widthB || (widthA != 5 && widthA != 7) || b % 1000 != 1 || a % 1000 == 0)
         return false;
-
-    fields.clear();
-    std::size_t at = 0;
-    while (at < line.size()) {
-        if (!csv) {
-            while (at < line.size() && IsBlank(line[at]))
-                ++at;
-            if (at == line.size())
-                break;
-        }
-        std::string field;
-        bool inQuotes = false;
-        for (; at < line.size(); ++at) {
-            const char c = line[at];
-            if (inQuotes) {
-                if (c == '"' && at + 1 < line.size() && line[at + 1] == '"')
-                    field += line[++at];
-                else if (c == '"')
-                    inQuotes = false;
-                else
-                    field += c;
-            } else if (c == '"') {
-                inQuotes = true;
-            } else if (csv ? c == ',' : IsBlank(c)) {
-                break;
-            } else {
-                field += c;
-            }
-        }
-        fields.emplace_back(Trim(field));
-        if (csv && at < line.size()) {
-            ++at; // the comma
-            if (at == line.size())
-                fields.emplace_back();
-        }
-    }
-    return true;
-}
-
-bool IsDigit(std::string_view field)
-{
-    return field.size() == 1 && field[0] >= '0' && field[0] <= '9';
-}
-
-enum class TLineKind { Draw, NoIssue, Broken };
-
-// issue, then an optional date, then the draw in one field or three; further
-// columns are ignored.
-TLineKind ParseLine(std::string_view line, TDraw &draw)
-{
-    std::vector<std::string> fields;
-    bool csv = false;
-    if (!SplitFields(line, fields, csv))
-        return TLineKind::Broken;
-    if (fields.empty() || !detail::IssueNumber(fields[0]))
-        return TLineKind::NoIssue;
-    draw.issue = fields[0];
-    draw.number = *detail::IssueNumber(fields[0]);
-
-    std::size_t at = 1;
-    auto skipEmpty = [&] {
-        while (csv && at < fields.size() && fields[at].empty())
-            ++at; // an empty column, such as a missing date
-    };
-    for (bool dateAllowed = true;; dateAllowed = false) {
-        skipEmpty();
-        if (at >= fields.size())
-            return TLineKind::Broken;
-        if (const auto digits = detail::DrawOfField(fields[at])) {
-            draw.digits = *digits;
-            return TLineKind::Draw;
-        }
-        if (at + 2 < fields.size() && IsDigit(fields[at]) && IsDigit(fields[at + 1]) &&
-            IsDigit(fields[at + 2])) {
-            draw.digits = {fields[at][0] - '0', fields[at + 1][0] - '0', fields[at + 2][0] - '0'};
-            return TLineKind::Draw;
-        }
-        // A date starts with its year; what else it holds is the exporter's choice.
-        const bool date = fields[at].size() >= 4 && fields[at][0] >= '0' && fields[at][0] <= '9';
-        if (!dateAllowed || !date)
-            return TLineKind::Broken;
-        draw.date = fields[at++];
-    }
-}
-
-bool ReadText(std::string_view bytes, bool utf8, std::vector<TRawDraw> &draws, std::string &error)
-{
-    int lineNumber = 0;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        // LF, CRLF and a lone CR all end a line.
-        std::size_t end = at;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        const std::string_view line = bytes.substr(at, end - at);
-        at = end + 1;
-        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
-            ++at;
-        ++lineNumber;
-
-        const std::string_view text = Trim(line);
-        if (text.empty() || text[0] == '#')
-            continue;
-        TRawDraw raw;
-        raw.origin = lineNumber;
-        raw.draw.line = lineNumber;
-        const TLineKind kind = ParseLine(text, raw.draw);
-        if (kind == TLineKind::Draw) {
-            draws.push_back(std::move(raw));
-            continue;
-        }
-        // Header lines come before the first draw and start with no issue number.
-        if (kind == TLineKind::NoIssue && draws.empty())
-            continue;
-        error =
-            FormatMessage(msg::kHistoryBadLine, {std::to_string(lineNumber), detail::ShownText(line, utf8)});
+    const std::int64_t yearA = a / 1000, yearB = b / 1000;
+    if (yearB != yearA + 1 && !(widthA == 5 && yearA == 99 && yearB == 0))
         return false;
-    }
-    return true;
+    const std::optional<std::int64_t> dayA = DayOfDate(dateA), dayB = DayOfDate(dateB);
+    if (dayA && dayB)
+        return *dayB >= *dayA && *dayB - *dayA <= 20;
+    return a % 1000 >= 300;
 }
 
-int DigitCount(std::int64_t n)
+std::size_t DigitCount(std::int64_t n)
 {
-    int digits = 1;
+    std::size_t digits = 1;
     while (n >= 10) {
         n /= 10;
         ++digits;
@@ -257,62 +178,212 @@ int DigitCount(std::int64_t n)
     return digits;
 }
 
-// Year rollover needs the written width: "02358" is a YYNNN number.
-bool Follows(std::int64_t a, std::int64_t b, std::size_t widthA, std::size_t widthB)
+// Little- or big-endian UTF-16 as UTF-8; what is no character becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
-    if (b == a + 1)
-        return true;
-    if (widthA != widthB || (widthA != 5 && widthA != 7) || b % 1000 != 1 || a % 1000 == 0)
-        return false;
-    const std::int64_t yearA = a / 1000, yearB = b / 1000;
-    return yearB == yearA + 1 || (widthA == 5 && yearA == 99 && yearB == 0);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    auto unit = [&](std::size_t at) -> std::uint32_t {
+        const auto b0 = static_cast<unsigned char>(bytes[at]), b1 = static_cast<unsigned char>(bytes[at + 1]);
+        return bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+    };
+    auto put = [&](std::uint32_t cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | cp >> 18);
+            out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
+    std::size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const std::uint32_t u = unit(at);
+        if (u >= 0xD800 && u <= 0xDBFF && at + 3 < bytes.size()) {
+            const std::uint32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                at += 2;
+                continue;
+            }
+        }
+        put(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+    }
+    if (at < bytes.size())
+        put(0xFFFD); // half a unit at the end
+    return out;
+}
+
+// ASCII text saved as UTF-16 without a byte-order mark: every other byte NUL.
+// A quarter of the units suffices, as Chinese units hold no NUL byte.
+bool LooksLikeUtf16(std::string_view bytes)
+{
+    const std::size_t size = std::min<std::size_t>(bytes.size(), 4096) & ~std::size_t{1};
+    std::size_t nul[2] = {0, 0};
+    for (std::size_t at = 0; at < size; ++at)
+        nul[at % 2] += bytes[at] == '\0';
+    const std::size_t units = size / 2;
+    return units > 0 && ((nul[0] == 0 && nul[1] * 4 >= units) || (nul[1] == 0 && nul[0] * 4 >= units));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 } // namespace
 
-bool FollowsIssue(std::int64_t a, std::int64_t b)
+std::string THistory::Issue(const TDraw &draw)
 {
-    return Follows(a, b, static_cast<std::size_t>(DigitCount(a)), static_cast<std::size_t>(DigitCount(b)));
+    std::string digits = std::to_string(draw.number);
+    if (digits.size() < draw.issueWidth)
+        digits.insert(0, draw.issueWidth - digits.size(), '0');
+    return digits;
+}
+
+bool FollowsIssue(std::int64_t a, std::int64_t b, std::string_view dateA, std::string_view dateB)
+{
+    return Follows(a, b, DigitCount(a), DigitCount(b), dateA, dateB);
+}
+
+std::optional<std::int64_t> DayOfDate(std::string_view date)
+{
+    date = detail::TrimSpace(date);
+    std::size_t at = 0;
+    auto number = [&](std::size_t least, std::size_t most) -> std::optional<int> {
+        const std::size_t start = at;
+        int value = 0;
+        while (at < date.size() && at - start < most && date[at] >= '0' && date[at] <= '9')
+            value = value * 10 + (date[at++] - '0');
+        if (at - start < least || (at < date.size() && date[at] >= '0' && date[at] <= '9'))
+            return std::nullopt;
+        return value;
+    };
+    auto separator = [&](std::initializer_list<std::string_view> words) {
+        if (at < date.size() && (date[at] == '-' || date[at] == '/' || date[at] == '.')) {
+            ++at;
+            return true;
+        }
+        for (std::string_view word : words)
+            if (StartsWith(date.substr(at), word)) {
+                at += word.size();
+                return true;
+            }
+        return false;
+    };
+    int year = 0, month = 0, day = 0;
+    if (const auto compact = number(8, 8)) {
+        year = *compact / 10000;
+        month = *compact / 100 % 100;
+        day = *compact % 100;
+    } else {
+        at = 0;
+        const auto y = number(4, 4);
+        if (!y || !separator({"\xC4\xEA", "\xE5\xB9\xB4"})) // 年 in GBK and UTF-8
+            return std::nullopt;
+        const auto m = number(1, 2);
+        if (!m || !separator({"\xD4\xC2", "\xE6\x9C\x88"})) // 月
+            return std::nullopt;
+        const auto d = number(1, 2);
+        if (!d)
+            return std::nullopt;
+        year = *y;
+        month = *m;
+        day = *d;
+    }
+    static const int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] ||
+        (month == 2 && day == 29 && !leap))
+        return std::nullopt;
+    // Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
+    const int y = year - (month <= 2);
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return std::int64_t{era} * 146097 + dayOfEra - 719468;
 }
 
 THistoryResult ReadHistory(std::string_view bytes)
 {
     THistoryResult result;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    if (bytes.size() > kHistoryReadLimit) {
+        result.error = msg::kHistoryTooBig;
+        return result;
+    }
+    // A Windows editor's "Unicode" is UTF-16 with a byte-order mark.
+    std::string decoded;
+    bool utf16 = false;
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        decoded = Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+        bytes = decoded;
+        utf16 = true;
+    } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
-    const std::string_view body = Trim(bytes);
-    const bool json = !body.empty() && (body[0] == '{' || body[0] == '[');
-    const bool utf8 = json || ValidUtf8(bytes);
+    } else if (LooksLikeUtf16(bytes)) {
+        result.error = msg::kHistoryUtf16NoBom;
+        return result;
+    }
 
-    std::vector<TRawDraw> raws;
+    const std::string_view body = detail::TrimSpace(bytes);
+    const bool json = !body.empty() && (body[0] == '{' || body[0] == '[');
+    const bool utf8 = utf16 || detail::ValidUtf8(bytes);
+    if (json && !utf8) {
+        result.error = msg::kHistoryJsonNotUtf8;
+        return result;
+    }
+
+    TDrawList list;
     std::string error;
-    if (!(json ? detail::ReadHistoryJson(body, raws, error) : ReadText(bytes, utf8, raws, error))) {
+    if (!(json ? detail::ReadHistoryJson(body, list, error)
+               : detail::ReadHistoryText(bytes, utf8, list, error))) {
         result.error = error;
         return result;
     }
 
-    std::stable_sort(raws.begin(), raws.end(),
-                     [](const TRawDraw &x, const TRawDraw &y) { return x.draw.number < y.draw.number; });
+    // In issue order; of one issue listed twice, the first line counts. Most
+    // files come sorted, newest first or last, and std::sort needs no second
+    // copy of two million draws.
+    std::vector<TDraw> &draws = list.draws;
+    const auto byIssue = [](const TDraw &x, const TDraw &y) {
+        return x.number != y.number ? x.number < y.number : x.line < y.line;
+    };
+    if (!std::is_sorted(draws.begin(), draws.end(), byIssue))
+        std::sort(draws.begin(), draws.end(), byIssue);
+
     THistory &history = result.history;
     history.utf8 = utf8;
-    const TRawDraw *kept = nullptr;
-    for (TRawDraw &raw : raws) {
-        if (kept && kept->draw.number == raw.draw.number) {
-            if (kept->draw.digits == raw.draw.digits)
+    history.dates = std::move(list.dates);
+    history.gapBefore.reserve(draws.size());
+    std::size_t kept = 0;
+    for (const TDraw &draw : draws) {
+        if (kept > 0 && draws[kept - 1].number == draw.number) {
+            if (draws[kept - 1].digits == draw.digits)
                 continue; // the same draw listed twice
-            const auto [first, second] = std::minmax(kept->origin, raw.origin);
-            result.error = FormatMessage(json ? msg::kHistoryRecordConflict : msg::kHistoryConflict,
-                                         {std::to_string(first), std::to_string(second), raw.draw.issue});
+            result.error = FormatMessage(
+                json ? msg::kHistoryRecordConflict : msg::kHistoryConflict,
+                {std::to_string(draws[kept - 1].line), std::to_string(draw.line), THistory::Issue(draw)});
             result.history = {};
             return result;
         }
-        const bool gap = kept && !Follows(kept->draw.number, raw.draw.number, kept->draw.issue.size(),
-                                          raw.draw.issue.size());
+        const bool gap =
+            kept > 0 && !Follows(draws[kept - 1].number, draw.number, draws[kept - 1].issueWidth,
+                                 draw.issueWidth, history.Date(draws[kept - 1]), history.Date(draw));
         history.gapBefore.push_back(gap);
         history.gaps += gap;
-        history.draws.push_back(raw.draw);
-        kept = &raw;
+        draws[kept++] = draw;
     }
+    draws.resize(kept);
+    history.draws = std::move(draws);
     if (history.draws.empty()) {
         result.error = msg::kHistoryEmpty;
         result.history = {};

@@ -41,15 +41,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     CheckHistory(result.history);
 
-    // Written back one plain line a draw, it reads the same.
-    std::string plain;
-    for (const TDraw &d : result.history.draws)
-        plain += d.issue + ' ' + CandidateText(d.digits[0] * 100 + d.digits[1] * 10 + d.digits[2]) + '\n';
+    // Written back as CSV under a header, one line a draw, it reads the same.
+    // Dates decide year turns, so they go along when a line can hold them.
+    const THistory &history = result.history;
+    bool plainDates = true;
+    for (const TDraw &d : history.draws)
+        for (char c : history.Date(d))
+            plainDates = plainDates && static_cast<unsigned char>(c) >= 0x20 && d.dateSize < 1000;
+    std::string plain = "issue,date,draw\n";
+    for (const TDraw &d : history.draws) {
+        std::string date;
+        for (char c : plainDates ? history.Date(d) : std::string_view())
+            date += c == '"' ? std::string("\"\"") : std::string(1, c);
+        plain += THistory::Issue(d) + ",\"" + date + "\"," +
+                 CandidateText(d.digits[0] * 100 + d.digits[1] * 10 + d.digits[2]) + '\n';
+    }
     const THistoryResult again = ReadHistory(plain);
-    Require(again.Ok() && again.history.draws.size() == result.history.draws.size());
+    Require(again.Ok() && again.history.draws.size() == history.draws.size());
     for (std::size_t i = 0; i < again.history.draws.size(); ++i)
-        Require(again.history.draws[i].digits == result.history.draws[i].digits &&
-                again.history.gapBefore[i] == result.history.gapBefore[i]);
+        Require(again.history.draws[i].number == history.draws[i].number &&
+                again.history.draws[i].digits == history.draws[i].digits &&
+                (!plainDates || again.history.gapBefore[i] == history.gapBefore[i]));
 
     // And a back-test over it keeps its sums straight.
     const TBacktestReport report = RunBacktest(result.history, TBacktestOptions{"12", "5", 0, 2, 1040});

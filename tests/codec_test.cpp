@@ -38,6 +38,7 @@ TEST(ToUtf8, RoundTripsGbkAndMarksBrokenBytes)
               "中X");
     EXPECT_EQ(AnsiToUtf8(Utf8ToAnsi("杀二码：12 34")), "杀二码：12 34");
     EXPECT_EQ(AnsiToUtf8("1\x81"), "1?"); // a lead byte with nothing after it
+    EXPECT_EQ(AnsiToUtf8("\x80"), "€");   // code page 936's euro; GB18030 has none there
     EXPECT_EQ(AnsiToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 

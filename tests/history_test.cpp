@@ -2,6 +2,8 @@
 // layout to the errors that must stop a read.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ansicodec.h"
 #include "history.h"
 
@@ -23,9 +25,22 @@ std::string Describe(const THistory &history)
     for (const TDraw &d : history.draws) {
         if (!out.empty())
             out += ' ';
-        out += d.issue + ':' + CandidateText(d.digits[0] * 100 + d.digits[1] * 10 + d.digits[2]);
-        if (!d.date.empty())
-            out += '@' + d.date;
+        out += THistory::Issue(d) + ':' + CandidateText(d.digits[0] * 100 + d.digits[1] * 10 + d.digits[2]);
+        if (d.dateSize > 0)
+            out += '@' + std::string(history.Date(d));
+    }
+    return out;
+}
+
+// Text as a Windows editor saves it for "Unicode": UTF-16, the byte order
+// mark (if any) given as U+FEFF.
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string out;
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
     }
     return out;
 }
@@ -94,12 +109,53 @@ INSTANTIATE_TEST_SUITE_P(
                     "2024001:111 2024003:333 2024004:444", 1, ""},
         HistoryCase{"YearRollover", "2002357 111\n2002358 222\n2003001 333\n2003003 444\n",
                     "2002357:111 2002358:222 2003001:333 2003003:444", 1, ""},
+        // A year turn is only a turn when it can be one; each of these is one gap.
+        HistoryCase{"JumpOverAWholeYear", "2001358 111\n2003001 222\n", "2001358:111 2003001:222", 1, ""},
+        HistoryCase{"RolloverOntoALaterIssue", "2002358 111\n2003005 222\n", "2002358:111 2003005:222", 1,
+                    ""},
+        HistoryCase{"RolloverFromIssueZero", "2002000 111\n2003001 222\n", "2002000:111 2003001:222", 1, ""},
+        HistoryCase{"YearEndingEarlyIsNoTurn", "2024299 111\n2025001 222\n", "2024299:111 2025001:222", 1,
+                    ""},
+        HistoryCase{"ShortYearIsATurn", "2020313 111\n2021001 222\n", "2020313:111 2021001:222", 0, ""},
+        HistoryCase{"DatesCloseMakeATurn", "2024358 2024-12-30 111\n2025001 2025-01-02 222\n",
+                    "2024358:111@2024-12-30 2025001:222@2025-01-02", 0, ""},
+        HistoryCase{"DatesAYearApartAreAGap", "2024350 2024-12-20 111\n2025001 2026-01-02 222\n",
+                    "2024350:111@2024-12-20 2025001:222@2026-01-02", 1, ""},
+        HistoryCase{"DatesInOtherLayouts", // 2024年12月29日 in GBK, then a compact date
+                    "2024356 2024\xC4\xEA"
+                    "12\xD4\xC2"
+                    "29\xC8\xD5 111\n2025001 20250118 222\n",
+                    "2024356:111@2024\xC4\xEA"
+                    "12\xD4\xC2"
+                    "29\xC8\xD5 2025001:222@20250118",
+                    0, ""},
+        HistoryCase{"DatesTooFarApart", "2024356 2024/12/29 111\n2025001 2025/1/19 222\n",
+                    "2024356:111@2024/12/29 2025001:222@2025/1/19", 1, ""},
+        HistoryCase{"OneDateMissingFallsBackOnTheIssue", "2024358 2024-12-30 111\n2025001 222\n",
+                    "2024358:111@2024-12-30 2025001:222", 0, ""},
         HistoryCase{"ShortYearRollover", "02358 111\n03001 222\n99358 333\n00001 444\n",
                     "00001:444 02358:111 03001:222 99358:333", 2, ""},
         HistoryCase{"NoRolloverForOtherWidths", "1999 111\n2001 222\n", "1999:111 2001:222", 1, ""},
         HistoryCase{"JsonResultList", kJsonResult, "2023117:581@2023-10-14(六) 2023118:073@2023-10-15(日)", 0,
                     ""},
         HistoryCase{"JsonValueList", kJsonList, "23179:112@2023-07-26 23180:079@2023-07-27", 0, ""},
+        // Copied from result pages, and our own back-test CSV read back by its header.
+        HistoryCase{"ResultPageLines",
+                    "\xB5\xDA"
+                    "2024123\xC6\xDA 5 8 1\n2024124期 581\n第2024125期 1 2 3\n",
+                    "2024123:581 2024124:581 2024125:123", 0, ""},
+        HistoryCase{
+            "OwnBacktestCsv",
+            "issue,date,previous,draw,kept,hit,cost,prize\n2024002,2024-01-02,123,051,183,1,366,1040\n"
+            "2024003,2024-01-03,051,999,190,0,380,0\n",
+            "2024002:051@2024-01-02 2024003:999@2024-01-03", 0, ""},
+        HistoryCase{"HeaderNamingColumns", "Draw,x,ISSUE,Date\n581,x,2024123,2024-05-08\n",
+                    "2024123:581@2024-05-08", 0, ""},
+        HistoryCase{"Utf16LittleEndianWithBom", Utf16(u"\uFEFF2024001 123\r\n2024002 456", false),
+                    "2024001:123 2024002:456", 0, ""},
+        HistoryCase{"Utf16BigEndianWithBomAndDate",
+                    Utf16(u"\uFEFF期号 日期 号码\n2024001 2024年1月1日 123", true),
+                    "2024001:123@2024年1月1日", 0, ""},
         // Errors: nothing partial, the line named and shown.
         HistoryCase{"Conflict", "2024001 111\n2024002 222\n2024001 112\n", "", 0,
                     "第 1 行与第 3 行同为第 2024001 期，开奖号码却不同"},
@@ -113,24 +169,61 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"ControlBytesShownAsQuestionMarks", std::string("2024001 111\n2024002 \x1b[2J\0\n", 26),
                     "", 0, "第 2 行无法读取：2024002 ?[2J?"},
         HistoryCase{"OnlyAHeader", "期号 号码\n", "", 0, "没有找到开奖号码"},
+        HistoryCase{"SignedIssueIsNoHeader", "-2024001 111\n2024002 222\n", "", 0,
+                    "第 1 行无法读取：-2024001 111"},
+        HistoryCase{"ResultPageLineIsNoHeader", "第2024001期 11\n2024002 222\n", "", 0, "第 1 行无法读取"},
+        HistoryCase{"OnlyOneHeader", "福彩3D\n期号 号码\n2024001 111\n", "", 0, "第 2 行无法读取"},
+        HistoryCase{"NulIsNoBlank", std::string("2024001\0 111\n", 13), "", 0,
+                    "第 1 行无法读取：2024001? 111"},
+        HistoryCase{"Utf16WithoutBom", Utf16(u"2024001 123\n", false), "", 0, "没有字节顺序标记的 UTF-16"},
+        HistoryCase{"LineTooLong", "2024001 111\n2024002 " + std::string(5000, ',') + "\n", "", 0,
+                    "第 2 行太长"},
+        HistoryCase{"BinaryShownAsQuestionMarks", // would pass for GBK characters
+                    "2024001 111\n\xB5\xDA\x01\xC6\xDA\xD6\xD0\n", "", 0, "第 2 行无法读取：??????"},
         HistoryCase{"Empty", "", "", 0, "没有找到开奖号码"},
         HistoryCase{"BrokenJson", R"j({"result":[{"code":"1")j", "", 0, "不是有效的 JSON"},
         HistoryCase{"JsonNumberOutOfRange", R"j({"result":[{"code":1e999}]})j", "", 0,
                     "开奖数据中有超出范围的数字"},
         HistoryCase{"JsonWithoutList", R"j({"result":{}})j", "", 0, "JSON 中没有开奖列表"},
-        HistoryCase{"JsonBadRecord", R"j({"result":[{"code":"2023118","red":"0,7"}]})j", "", 0,
-                    "第 1 条开奖记录无法读取：{\"code\":\"2023118\",\"red\":\"0,7\"}"},
+        HistoryCase{"JsonBadRecord",
+                    R"j({"result":[{"code":"2023118","red":"0,7,3"}, { "code" : "2023119", "red":"0,7"}]})j",
+                    "", 0, "第 2 条开奖记录无法读取：{ \"code\" : \"2023119\", \"red\":\"0,7\"}"},
+        HistoryCase{"JsonBadRecordInValueList", R"j({"value":{"x":[1],"list":[{"lotteryDrawNum":"1"}]}})j",
+                    "", 0, "第 1 条开奖记录无法读取：{\"lotteryDrawNum\":\"1\"}"},
+        HistoryCase{"JsonTooDeep", std::string(100000, '[') + std::string(100000, ']'), "", 0,
+                    "嵌套超过 64 层"},
+        HistoryCase{"JsonDeepInsideARecord",
+                    R"j({"result":[{"code":"2023118","red":"0,7,3","x":)j" + std::string(70, '[') +
+                        std::string(70, ']') + "}]}",
+                    "", 0, "嵌套超过 64 层"},
+        HistoryCase{"JsonInGbk",
+                    "{\"result\":[{\"code\":\"2023118\",\"date\":\"\xC8\xD5\",\"red\":\"0,7,3\"}]}", "", 0,
+                    "不是 UTF-8 编码"},
         HistoryCase{"JsonConflict",
                     R"j({"result":[{"code":"2023118","red":"0,7,3"},{"code":"2023118","red":"0,7,4"}]})j", "",
                     0, "第 1 条与第 2 条开奖记录同为第 2023118 期"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(History, LongLinesAreShownCut)
+TEST(History, ShownLinesAreCutAtFortyCharacters)
 {
-    const THistoryResult result = ReadHistory("2024001 111\n2024002 " + std::string(100000, 'z') + "\n");
+    const THistoryResult result = ReadHistory("2024001 111\n2024002 " + std::string(1000, 'z') + "\n");
     ASSERT_FALSE(result.Ok());
-    EXPECT_LT(result.error.size(), 200u);
-    EXPECT_EQ(result.error.substr(result.error.size() - 3), "...");
+    EXPECT_EQ(AnsiToUtf8(result.error), "第 2 行无法读取：2024002 " + std::string(32, 'z') + "...");
+}
+
+TEST(History, DatesNameTheirDay)
+{
+    struct DateCase {
+        const char *text;
+        std::optional<std::int64_t> day;
+    };
+    const DateCase cases[] = {
+        {"1970-01-01", 0},         {"2024-03-01", 19783},   {"2024/2/29 21:15", 19782}, {"20240229", 19782},
+        {"2023-10-15(日)", 19645}, {"2024年3月1日", 19783}, {"2023-02-29", {}},         {"2024-13-01", {}},
+        {"24-03-01", {}},          {"2024-3", {}},          {"202403011", {}},          {"", {}},
+    };
+    for (const DateCase &c : cases)
+        EXPECT_EQ(DayOfDate(c.text), c.day) << c.text;
 }
 
 } // namespace

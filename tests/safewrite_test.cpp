@@ -274,7 +274,7 @@ TEST_P(WriteOver, KeepsWhatThePolicyPromises)
 
     struct stat after {};
     if (c.inspect.empty()) {
-        EXPECT_FALSE(existed);
+        EXPECT_NE(lstat((dir + "/" + c.target).c_str(), &after), 0) << "nothing may be left at " << c.target;
         return;
     }
     ASSERT_EQ(lstat(inspect.c_str(), &after), 0) << c.inspect;
@@ -285,7 +285,8 @@ TEST_P(WriteOver, KeepsWhatThePolicyPromises)
     EXPECT_EQ(after.st_nlink, c.links);
     switch (c.inode) {
     case Inode::Created:
-        EXPECT_FALSE(existed);
+        // Owned by whoever wrote it, not handed an owner from elsewhere.
+        EXPECT_EQ(after.st_uid, c.as == As::Nobody ? kNobody : getuid());
         break;
     case Inode::Kept:
         ASSERT_TRUE(existed);

@@ -150,8 +150,8 @@ TBacktestReport Backtest(const THistory &history, std::string_view killfield, st
     for (std::size_t t = from; t < history.draws.size(); ++t)
         if (history.gapBefore[t])
             report.gaps++;
-    report.firstIssue = history.draws[periods.front()].issue;
-    report.lastIssue = history.draws[periods.back()].issue;
+    report.firstIssue = THistory::Issue(history.draws[periods.front()]);
+    report.lastIssue = THistory::Issue(history.draws[periods.back()]);
     report.currentMiss = misses;
     report.intervalLow = report.expectedHits - 1.96 * std::sqrt(variance);
     if (report.intervalLow < 0)

@@ -129,7 +129,6 @@ private slots:
         QVERIFY(r.periods > 0);
         // The engine's summary, meaning line included, with these options.
         QCOMPARE(summary(), FromAnsi(BacktestSummary(r, {k, b, last, price, prize})).trimmed());
-        QVERIFY(summary().contains(QString::number(r.hits)));
 
         // The table holds every tested period, in issue order to start with.
         QCOMPARE(table()->model()->rowCount(), r.periods);
@@ -140,8 +139,9 @@ private slots:
         for (int row = 0; row < r.periods; ++row) {
             const TPeriod &p = r.rows[static_cast<std::size_t>(row)];
             const TDraw &draw = history.draws[static_cast<std::size_t>(p.draw)];
-            QCOMPARE(cell(row, 0), QString::fromStdString(draw.issue));
-            QCOMPARE(cell(row, 1), QString::fromStdString(draw.date)); // the generator writes ASCII dates
+            QCOMPARE(cell(row, 0), QString::fromStdString(THistory::Issue(draw)));
+            QCOMPARE(cell(row, 1), QString::fromStdString(
+                                       std::string(history.Date(draw)))); // the generator writes ASCII dates
             QCOMPARE(cell(row, 2), digits(history.draws[static_cast<std::size_t>(p.previous)].digits));
             QCOMPARE(cell(row, 3), digits(draw.digits));
             QCOMPARE(cell(row, 4).toInt(), p.kept);

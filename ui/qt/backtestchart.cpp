@@ -52,7 +52,8 @@ void TBacktestChart::SetReport(const THistory &history, const TBacktestReport &r
     for (const TPeriod &row : report.rows) {
         net += row.prize - row.cost;
         points_.push_back({row.kept, row.hit, net});
-        issues_.push_back(QString::fromLatin1(history.draws[static_cast<std::size_t>(row.draw)].issue));
+        issues_.push_back(
+            QString::fromStdString(THistory::Issue(history.draws[static_cast<std::size_t>(row.draw)])));
         keptMax = std::max(keptMax, row.kept);
         low = std::min(low, net);
         high = std::max(high, net);

@@ -4,7 +4,7 @@
 
 namespace vostrel {
 
-QString DateText(const THistory &history, const std::string &date)
+QString DateText(const THistory &history, std::string_view date)
 {
     return history.utf8 ? QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size()))
                         : FromAnsi(date);
@@ -48,9 +48,9 @@ QVariant TBacktestModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case kIssue:
         return sortKey ? QVariant(static_cast<qlonglong>(draw.number))
-                       : QVariant(QString::fromLatin1(draw.issue));
+                       : QVariant(QString::fromStdString(THistory::Issue(draw)));
     case kDate:
-        return DateText(*history_, draw.date);
+        return DateText(*history_, history_->Date(draw));
     case kPrevious:
         return DrawText(previous.digits);
     case kDraw:

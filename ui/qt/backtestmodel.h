@@ -30,7 +30,7 @@ private:
 };
 
 // A date as the file wrote it, in the history's encoding.
-QString DateText(const THistory &history, const std::string &date);
+QString DateText(const THistory &history, std::string_view date);
 
 // A draw's digits as the three-digit number players write.
 QString DrawText(const TPrevDigits &digits);

@@ -293,6 +293,10 @@ bool TBacktestWindow::LoadHistory(const QString &path)
         ShowError(this, read.error);
         return false;
     }
+    if (report.periods == 0) {
+        ShowError(this, NoPeriodsReason(read.history));
+        return false;
+    }
     // Only now, with everything read and tested, does the window change.
     model_->SetReport(nullptr, nullptr);
     history_ = std::move(read.history);
