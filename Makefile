@@ -71,6 +71,7 @@ test-san: build-san
 # The window benchmark measures start-up on a real X display: Xvfb's.
 bench: build
 	@$(BUILD)/bench/engine_bench
+	@$(BUILD)/bench/history_bench
 	@xvfb-run -a $(BUILD)/bench/window_bench
 
 # Longer fuzzing: FUZZ_SECONDS per fuzzer, on a copy of the seed corpus.

@@ -1,5 +1,6 @@
 // The text layouts of a draw history: one draw a line, as exported by the
 // draw-result pages and spreadsheets, and our own back-test CSV.
+#include <algorithm>
 #include <deque>
 
 #include "history_detail.h"
@@ -244,6 +245,17 @@ bool StartsLikeData(std::string_view text)
     return false;
 }
 
+// Exports repeat one layout, so the first draw's line tells how many more
+// there will be: room made for them at once spares the vector's doubling,
+// which would hold the old and the new array at the same time.
+void ReserveLike(TDrawList &list, std::size_t fileBytes, std::size_t lineBytes)
+{
+    const std::size_t lines = fileBytes / std::max<std::size_t>(lineBytes, 6);
+    list.draws.reserve(lines + lines / 10);
+    const std::size_t dateBytes = list.draws.front().dateSize * (lines + lines / 10);
+    list.dates.reserve(std::min(dateBytes, fileBytes));
+}
+
 } // namespace
 
 bool ReadHistoryText(std::string_view bytes, bool utf8, TDrawList &list, std::string &error)
@@ -284,6 +296,8 @@ bool ReadHistoryText(std::string_view bytes, bool utf8, TDrawList &list, std::st
             draw.issueWidth = static_cast<std::uint8_t>(parsed.issueWidth);
             if (!parsed.date.empty())
                 list.SetDate(draw, parsed.date);
+            if (list.draws.size() == 1)
+                ReserveLike(list, bytes.size(), at - (line.data() - bytes.data()));
             continue;
         }
         if (headerPossible && !StartsLikeData(text)) {

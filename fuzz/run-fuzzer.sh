@@ -16,6 +16,12 @@ seconds=$3
 mkdir -p "$4" && artifacts=$(realpath -e "$4") || exit 2
 shift 4
 name=$(basename "$fuzzer")
+# A fuzzer's own flags, such as a larger -max_len, stand beside this script.
+flags_file="$(dirname "$(realpath "$0")")/$name.flags"
+if [ -f "$flags_file" ]; then
+    read -r -a own_flags <"$flags_file"
+    set -- "${own_flags[@]}" "$@"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
