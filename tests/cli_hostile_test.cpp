@@ -58,7 +58,7 @@ TEST(CliHostile, EndlessSourceIsCutOffWithAnError)
     const TProcessResult r = Cli({"123", "--banker-file", "/dev/zero"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("more than 1 GiB"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/dev/zero 超过 1 GiB，不再读取"), std::string::npos) << r.err;
 }
 
 TEST(CliHostile, EndlessFifoThatKillsEveryPairStillGivesTheResult)
