@@ -17,20 +17,20 @@ bool AllDigits(std::string_view text)
 
 // Checks the value of a Whole or Amount option and keeps it; returns the
 // error for the user, or an empty text.
-std::string Check(const TOptionSpec &spec, const std::string &text, std::uint64_t &whole, double &amount)
+std::string Check(const TOptionDecl &option, const std::string &text, std::uint64_t &whole, double &amount)
 {
     const char *first = text.data();
     const char *last = first + text.size();
-    const std::string name = ArgText(spec.name);
-    if (spec.kind == TOptionSpec::Kind::Whole) {
+    const std::string name = ArgText(option.name);
+    if (option.kind == TOptionDecl::Kind::Whole) {
         const std::from_chars_result r = AllDigits(text)
                                              ? std::from_chars(first, last, whole)
                                              : std::from_chars_result{first, std::errc::invalid_argument};
         if (r.ec == std::errc::result_out_of_range)
             return Say(text::kWholeTooLarge,
                        {name, std::to_string(std::numeric_limits<std::uint64_t>::max())});
-        if (r.ec != std::errc() || r.ptr != last || whole < spec.min)
-            return Say(text::kWholeAtLeast, {name, std::to_string(spec.min)});
+        if (r.ec != std::errc() || r.ptr != last || whole < option.min)
+            return Say(text::kWholeAtLeast, {name, std::to_string(option.min)});
         return {};
     }
     // Digits with at most one point between them: no sign, exponent, hex,
@@ -41,11 +41,11 @@ std::string Check(const TOptionSpec &spec, const std::string &text, std::uint64_
                                                         AllDigits(std::string_view(text).substr(point + 1));
     const std::from_chars_result r = plain ? std::from_chars(first, last, amount, std::chars_format::fixed)
                                            : std::from_chars_result{first, std::errc::invalid_argument};
-    const auto min = static_cast<double>(spec.min), max = static_cast<double>(spec.max);
-    if (r.ec != std::errc() || r.ptr != last || amount < min || (spec.aboveMin && amount == min) ||
+    const auto min = static_cast<double>(option.min), max = static_cast<double>(option.max);
+    if (r.ec != std::errc() || r.ptr != last || amount < min || (option.aboveMin && amount == min) ||
         amount > max)
-        return Say(spec.aboveMin ? text::kAmountAbove : text::kAmountRange,
-                   {name, std::to_string(spec.min), std::to_string(spec.max)});
+        return Say(option.aboveMin ? text::kAmountAbove : text::kAmountRange,
+                   {name, std::to_string(option.min), std::to_string(option.max)});
     return {};
 }
 
@@ -82,7 +82,7 @@ std::string TArgs::Exclusive(std::initializer_list<std::string_view> names) cons
     return {};
 }
 
-TArgsResult ReadArgs(std::span<const TOptionSpec> options, const std::vector<std::string> &args,
+TArgsResult ReadArgs(std::span<const TOptionDecl> options, const std::vector<std::string> &args,
                      std::size_t maxPositionals)
 {
     TArgsResult result;
@@ -104,11 +104,11 @@ TArgsResult ReadArgs(std::span<const TOptionSpec> options, const std::vector<std
 
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
-        const TOptionSpec *spec = nullptr;
-        for (const TOptionSpec &option : options)
-            if (option.name == name)
-                spec = &option;
-        if (!spec) {
+        const TOptionDecl *option = nullptr;
+        for (const TOptionDecl &declared : options)
+            if (declared.name == name)
+                option = &declared;
+        if (!option) {
             result.error = Say(text::kUnknownOption, {ArgText(name)});
             break;
         }
@@ -118,7 +118,7 @@ TArgsResult ReadArgs(std::span<const TOptionSpec> options, const std::vector<std
         }
 
         TArgs::TValue value;
-        if (spec->kind == TOptionSpec::Kind::Flag) {
+        if (option->kind == TOptionDecl::Kind::Flag) {
             if (eq != std::string::npos)
                 result.error = Say(text::kTakesNoValue, {ArgText(name)});
         } else if (eq != std::string::npos) {
@@ -129,8 +129,8 @@ TArgsResult ReadArgs(std::span<const TOptionSpec> options, const std::vector<std
             result.error = Say(text::kMissingValue, {ArgText(name)});
         }
         if (result.error.empty() &&
-            (spec->kind == TOptionSpec::Kind::Whole || spec->kind == TOptionSpec::Kind::Amount))
-            result.error = Check(*spec, value.text, value.whole, value.amount);
+            (option->kind == TOptionDecl::Kind::Whole || option->kind == TOptionDecl::Kind::Amount))
+            result.error = Check(*option, value.text, value.whole, value.amount);
         out.values_.emplace(name, std::move(value));
     }
     return result;

@@ -17,7 +17,7 @@
 
 namespace vostrel::cli {
 
-struct TOptionSpec {
+struct TOptionDecl {
     enum class Kind {
         Flag,   // no value
         Text,   // any value
@@ -49,7 +49,7 @@ public:
     std::string Exclusive(std::initializer_list<std::string_view> names) const;
 
 private:
-    friend TArgsResult ReadArgs(std::span<const TOptionSpec>, const std::vector<std::string> &, std::size_t);
+    friend TArgsResult ReadArgs(std::span<const TOptionDecl>, const std::vector<std::string> &, std::size_t);
     struct TValue {
         std::string text;
         std::uint64_t whole = 0;
@@ -65,7 +65,7 @@ struct TArgsResult {
 
 // Reads args against the options a command declares, taking at most
 // maxPositionals other arguments.
-TArgsResult ReadArgs(std::span<const TOptionSpec> options, const std::vector<std::string> &args,
+TArgsResult ReadArgs(std::span<const TOptionDecl> options, const std::vector<std::string> &args,
                      std::size_t maxPositionals);
 
 } // namespace vostrel::cli

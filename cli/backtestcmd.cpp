@@ -18,11 +18,11 @@ namespace vostrel::cli {
 
 namespace {
 
-using Kind = TOptionSpec::Kind;
+using Kind = TOptionDecl::Kind;
 
 // A price of 0 would make the expected return meaningless, and amounts past
 // these bounds are no lottery's.
-constexpr TOptionSpec kOptions[] = {
+constexpr TOptionDecl kOptions[] = {
     {"--kill", Kind::Text},
     {"--kill-file", Kind::Text},
     {"--banker", Kind::Text},

@@ -4,9 +4,9 @@ namespace vostrel::cli {
 
 namespace {
 
-using Kind = TOptionSpec::Kind;
+using Kind = TOptionDecl::Kind;
 
-constexpr TOptionSpec kOptions[] = {
+constexpr TOptionDecl kOptions[] = {
     {"--kill", Kind::Text},
     {"--kill-file", Kind::Text},
     {"--banker", Kind::Text},

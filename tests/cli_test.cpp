@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct OptionCase {
     std::vector<std::string> args;
     int status;
-    const char *part; // of standard output on success, of standard error otherwise
+    const char *excerpt; // of standard output on success, of standard error otherwise
 };
 
 class CliOptions : public ::testing::TestWithParam<OptionCase> {};
@@ -219,7 +219,7 @@ TEST_P(CliOptions, ReadAlikeByBothCommands)
     const TProcessResult r = Cli(args);
     EXPECT_EQ(r.status, GetParam().status) << r.err;
     const std::string &shown = r.status == 2 ? r.err : r.out;
-    EXPECT_NE(shown.find(GetParam().part), std::string::npos) << shown;
+    EXPECT_NE(shown.find(GetParam().excerpt), std::string::npos) << shown;
     EXPECT_EQ(r.status == 2 ? r.out : r.err, "");
 }
 

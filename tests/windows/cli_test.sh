@@ -10,7 +10,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 printf '12 34\n56' >"$tmp/kill.txt"
 printf '中5' | iconv -f UTF-8 -t GBK >"$tmp/banker.txt"
-# Thirty draws with issue 2024010 missing, and a history with a single draw.
+# Thirty draws with 2024010 missing, and a history of a single draw.
 for i in $(seq 1 30); do
     [ "$i" = 10 ] || printf '%d %03d\n' $((2024000 + i)) $((i * 37 % 1000))
 done >"$tmp/h.txt"
