@@ -197,18 +197,26 @@ TEST(CliHostile, HistoryPastTheReadLimitIsRefused)
 TEST(CliHostile, HistoryFileIsHeldOnceInMemory)
 {
     // 80 MiB of comment lines around three draws: a string doubling as it
-    // grows would hold 128 MiB at one point.
+    // grows would hold 128 MiB at one point. Measured against the same
+    // command on the three draws alone, as a sanitizer adds its own memory.
+    // The file is made in a scope of its own: a child's peak starts from
+    // what this process holds when it forks.
     TTempDir dir;
-    std::string history = "2024001 123\n2024002 051\n2024003 999\n";
-    const std::string comment = "#" + std::string(1022, 'x') + "\n";
-    history.reserve(std::size_t{80} << 20);
-    while (history.size() + comment.size() <= (std::size_t{80} << 20))
-        history += comment;
-    WriteFileBytes(dir / "h.txt", history);
-    const TProcessResult r = Cli({"backtest", dir / "h.txt", "--json"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"periods\":2,"), std::string::npos) << r.out;
-    EXPECT_LT(r.peakKb, 96 * 1024);
+    const std::string draws = "2024001 123\n2024002 051\n2024003 999\n";
+    {
+        std::string history = draws;
+        const std::string comment = "#" + std::string(1022, 'x') + "\n";
+        history.reserve(std::size_t{80} << 20);
+        while (history.size() + comment.size() <= (std::size_t{80} << 20))
+            history += comment;
+        WriteFileBytes(dir / "big.txt", history);
+    }
+    WriteFileBytes(dir / "small.txt", draws);
+    const TProcessResult small = Cli({"backtest", dir / "small.txt", "--json"});
+    const TProcessResult big = Cli({"backtest", dir / "big.txt", "--json"});
+    EXPECT_EQ(big.status, 0) << big.err;
+    EXPECT_EQ(big.out, small.out);
+    EXPECT_LT(big.peakKb - small.peakKb, 96 * 1024);
 }
 
 TEST(CliHostile, OutOfMemoryIsAMessageNotACrash)
@@ -223,10 +231,12 @@ TEST(CliHostile, OutOfMemoryIsAMessageNotACrash)
     // A million draws take a few hundred MiB once read; 64 MiB is plenty for
     // the program and a small history.
     TTempDir dir;
-    std::string history;
-    for (int i = 0; i < 1'000'000; ++i)
-        history += std::to_string(1'000'000 + i) + ' ' + std::to_string(100 + i % 900) + '\n';
-    WriteFileBytes(dir / "big.txt", history);
+    {
+        std::string history;
+        for (int i = 0; i < 1'000'000; ++i)
+            history += std::to_string(1'000'000 + i) + ' ' + std::to_string(100 + i % 900) + '\n';
+        WriteFileBytes(dir / "big.txt", history);
+    }
     WriteFileBytes(dir / "small.txt", "2024001 123\n2024002 051\n");
     TProcessOptions limited;
     limited.inChild = [] {
