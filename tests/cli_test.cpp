@@ -79,6 +79,9 @@ TEST(Cli, GbkLocaleTextsPassUnconverted)
     EXPECT_EQ(Cli({"123", "--check", "051", "--kill", "12", "--banker", "5"}, gbk).out, "\xD6\xD0\n");
     const TProcessResult bad = Cli({"12"}, gbk);
     EXPECT_NE(bad.err.find("\xC7\xEB\xCA\xE4\xC8\xEB"), std::string::npos) << "the message in GBK";
+    // The tool's own messages too: 未知的选项.
+    EXPECT_NE(Cli({"123", "--frob"}, gbk).err.find("\xCE\xB4\xD6\xAA\xB5\xC4\xD1\xA1\xCF\xEE --frob"),
+              std::string::npos);
 }
 
 struct CheckCase {
