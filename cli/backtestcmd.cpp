@@ -1,129 +1,39 @@
 #include "backtestcmd.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <optional>
-#include <tuple>
+#include <utility>
 
 #include "ansicodec.h"
+#include "args.h"
 #include "backtest.h"
 #include "io.h"
+#include "messages.h"
 #include "options.h"
 
 namespace vostrel::cli {
 
 namespace {
 
-const char *const kBacktestUsage =
-    R"(Usage: vostrel-cli backtest HISTORY [OPTION]...
-Test the rules over the past draws in HISTORY ("-" for standard input): for
-every draw whose previous draw is in the file, filter with that previous draw
-and the same kill-pair and banker texts, and see whether the draw passed.
-Compare the hits with what chance predicts, and count the money.
+using Kind = TOptionDecl::Kind;
 
-HISTORY holds one draw a line (issue number, an optional date, then the draw
-as "581", "5 8 1" or "5,8,1"; further columns are ignored), in any order, or
-the JSON saved from a draw-result service.
-
-Options:
-  --kill TEXT          two-digit pairs to kill, such as "12 34"
-  --kill-file FILE     read the kill-pair text from FILE ("-" for standard input)
-  --banker TEXT        banker digits; every number must hold one of them
-  --banker-file FILE   read the banker text from FILE ("-" for standard input)
-  --last N             test only the last N periods
-  --price YUAN         the price of a ticket (default 2)
-  --prize YUAN         the prize for a straight hit (default 1040)
-  --json               print the figures as one JSON object
-  --csv FILE           also write one row a tested period to FILE (UTF-8):
-                       issue,date,previous,draw,kept,hit,cost,prize
-  --help               show this help and exit
-
-Exit status: 0 on success, 2 for bad input.
-)";
-
-int Fail(const std::string &message)
-{
-    std::fprintf(stderr, "vostrel-cli: %s\n", message.c_str());
-    return 2;
-}
-
-struct TBacktestArgs {
-    std::string history;
-    TTextSource kill, banker;
-    std::optional<std::string> last, price, prize, csv;
-    bool json = false;
-    bool help = false;
+// A price of 0 would make the expected return meaningless, and amounts past
+// these bounds are no lottery's.
+constexpr TOptionDecl kOptions[] = {
+    {"--kill", Kind::Text},
+    {"--kill-file", Kind::Text},
+    {"--banker", Kind::Text},
+    {"--banker-file", Kind::Text},
+    {"--last", Kind::Whole, 1},
+    {"--price", Kind::Amount, 0, 10'000, true},
+    {"--prize", Kind::Amount, 0, 100'000'000},
+    {"--csv", Kind::Text},
+    {"--json"},
+    {"--help"},
 };
-
-std::string Parse(const std::vector<std::string> &args, TBacktestArgs &out)
-{
-    bool haveHistory = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        if (arg == "--json" || arg == "--help") {
-            (arg == "--json" ? out.json : out.help) = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0 || arg == "-") {
-            if (haveHistory)
-                return "unexpected argument '" + arg + "'";
-            out.history = arg;
-            haveHistory = true;
-            continue;
-        }
-        using Kind = TTextSource::Kind;
-        TTextSource *source = arg == "--kill" || arg == "--kill-file"       ? &out.kill
-                              : arg == "--banker" || arg == "--banker-file" ? &out.banker
-                                                                            : nullptr;
-        std::optional<std::string> *single = arg == "--last"    ? &out.last
-                                             : arg == "--price" ? &out.price
-                                             : arg == "--prize" ? &out.prize
-                                             : arg == "--csv"   ? &out.csv
-                                                                : nullptr;
-        if (!source && !single)
-            return "unknown option " + arg;
-        if (i + 1 >= args.size())
-            return "option " + arg + " needs a value";
-        const std::string &value = args[++i];
-        if (source) {
-            if (source->kind != Kind::None)
-                return std::string("the ") + (source == &out.kill ? "kill-pair" : "banker") +
-                       " text is given more than once";
-            source->kind =
-                arg.size() > 9 && arg.substr(arg.size() - 5) == "-file" ? Kind::File : Kind::Inline;
-            source->value = value;
-        } else {
-            if (*single)
-                return "option " + arg + " is given more than once";
-            *single = value;
-        }
-    }
-    if (!out.help && !haveHistory)
-        return "missing the history file (try vostrel-cli backtest --help)";
-    return {};
-}
-
-// A plain decimal amount, such as 2 or 1.5: no sign, exponent, hex or infinity.
-std::optional<double> Amount(const std::string &text)
-{
-    if (text.empty() || text.size() > 15 || text.find_first_not_of("0123456789.") != std::string::npos ||
-        text.front() == '.' || text.back() == '.' || text.find('.') != text.rfind('.'))
-        return std::nullopt;
-    return std::strtod(text.c_str(), nullptr);
-}
-
-template <typename Digest> std::string Load(const TTextSource &source, Digest &digest)
-{
-    if (source.kind == TTextSource::Kind::Inline)
-        digest.Feed(LocaleToAnsi(source.value));
-    if (source.kind != TTextSource::Kind::File)
-        return {};
-    return StreamFile(source.value, [&](std::string_view chunk) {
-        digest.Feed(chunk);
-        return !digest.Complete();
-    });
-}
 
 std::string Json(const TBacktestReport &r)
 {
@@ -153,71 +63,86 @@ std::string Json(const TBacktestReport &r)
 
 } // namespace
 
-int RunBacktestCommand(const std::vector<std::string> &args)
+int RunBacktestCommand(const std::vector<std::string> &argv)
 {
-    TBacktestArgs a;
-    if (std::string error = Parse(args, a); !error.empty())
-        return Fail(error);
-    if (a.help)
-        return WriteStdout(AnsiToLocale(Utf8ToAnsi(kBacktestUsage))) ? 0 : 2;
+    const TArgsResult read = ReadArgs(kOptions, argv, 1);
+    if (!read.error.empty())
+        return Fail(read.error);
+    const TArgs &args = read.args;
+    if (args.Has("--help"))
+        return WriteStdout(Say(text::kBacktestUsage, {std::to_string(kHistoryReadLimit >> 20)}))
+                   ? 0
+                   : Fail(Say(text::kCannotWriteStdout));
+    if (args.positionals.empty())
+        return Fail(Say(text::kMissingHistory));
+    for (const std::string &error :
+         {args.Exclusive({"--kill", "--kill-file"}), args.Exclusive({"--banker", "--banker-file"})})
+        if (!error.empty())
+            return Fail(error);
+
+    const std::string history = args.positionals.front();
+    const TTextSource kill = TextSource(args, "--kill", "--kill-file");
+    const TTextSource banker = TextSource(args, "--banker", "--banker-file");
+    // Every file read, and what it is read for, for the checks below.
+    std::vector<std::pair<std::string, std::string>> reads = {{Say(text::kHistory), history}};
+    if (kill.IsFile())
+        reads.emplace_back("--kill-file", kill.value);
+    if (banker.IsFile())
+        reads.emplace_back("--banker-file", banker.value);
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        for (std::size_t j = i + 1; j < reads.size(); ++j)
+            if (reads[i].second == "-" && reads[j].second == "-")
+                return Fail(Say(text::kStdinTwice, {reads[i].first, reads[j].first}));
 
     TBacktestOptions options;
-    if (a.last) {
-        const std::optional<std::int32_t> n =
-            a.last->find_first_not_of("0123456789") == std::string::npos ? StrToInt(*a.last) : std::nullopt;
-        if (!n || *n <= 0)
-            return Fail("--last needs a whole number of periods, 1 or more");
-        options.last = *n;
-    }
-    for (auto [text, target, name] :
-         {std::tuple{&a.price, &options.price, "--price"}, std::tuple{&a.prize, &options.prize, "--prize"}}) {
-        if (!*text)
-            continue;
-        const std::optional<double> amount = Amount(**text);
-        if (!amount)
-            return Fail(std::string(name) + " needs an amount in yuan, such as 2 or 1.5");
-        *target = *amount;
-    }
-    if (a.kill.kind == TTextSource::Kind::File && a.banker.kind == TTextSource::Kind::File &&
-        a.kill.value == "-" && a.banker.value == "-")
-        return Fail("only one text can come from standard input");
-    if (a.history == "-" && (a.kill.value == "-" || a.banker.value == "-") &&
-        (a.kill.kind == TTextSource::Kind::File || a.banker.kind == TTextSource::Kind::File))
-        return Fail("only one text can come from standard input");
+    // More periods than the history holds simply tests every one of them.
+    if (const std::optional<std::uint64_t> last = args.Whole("--last"))
+        options.last = static_cast<int>(std::min<std::uint64_t>(*last, std::numeric_limits<int>::max()));
+    options.price = args.Amount("--price").value_or(options.price);
+    options.prize = args.Amount("--prize").value_or(options.prize);
 
-    TKillPairs kill;
-    TBankerDigits banker;
-    if (std::string error = Load(a.kill, kill); !error.empty())
-        return Fail(error);
-    if (std::string error = Load(a.banker, banker); !error.empty())
-        return Fail(error);
-    std::string bytes;
-    if (std::string error = StreamFile(a.history,
-                                       [&](std::string_view chunk) {
-                                           bytes += chunk;
-                                           return true;
-                                       });
-        !error.empty())
-        return Fail(error);
-
-    THistoryResult read = ReadHistory(bytes);
-    if (!read.Ok())
-        return Fail((a.history == "-" ? std::string("standard input") : a.history) + ": " +
-                    AnsiToLocale(read.error));
-    const TBacktestReport report = RunBacktest(read.history, kill, banker, options);
-
-    if (a.csv) {
-        // Spreadsheets get UTF-8 whatever the history's encoding.
-        // Only dates can be non-ASCII, and GBK never hides a comma or a quote
-        // in a character, so converting the whole text converts the dates.
-        std::string csv = BacktestCsv(read.history, report);
-        if (!read.history.utf8)
-            csv = AnsiToUtf8(csv);
-        if (std::string error = WriteFileReplacing(*a.csv, csv); !error.empty())
+    const std::optional<std::string> csv = args.Text("--csv");
+    if (csv) {
+        std::vector<std::string> inputs;
+        for (const auto &entry : reads)
+            inputs.push_back(entry.second);
+        if (std::string error = RefuseOverwritingInputs(*csv, inputs); !error.empty())
             return Fail(error);
     }
-    const std::string out = a.json ? Json(report) : AnsiToLocale(BacktestSummary(report, options));
-    return WriteStdout(out) ? 0 : Fail("cannot write to standard output");
+
+    TKillPairs killPairs;
+    TBankerDigits bankerDigits;
+    if (std::string error = LoadText(kill, killPairs); !error.empty())
+        return Fail(error);
+    if (std::string error = LoadText(banker, bankerDigits); !error.empty())
+        return Fail(error);
+    std::string bytes;
+    if (std::string error = ReadWholeFile(history, kHistoryReadLimit, bytes); !error.empty())
+        return Fail(error);
+
+    THistoryResult result = ReadHistory(bytes);
+    std::string().swap(bytes); // the draws are all that is needed from here on
+    if (!result.Ok())
+        return Fail(Say(text::kFileSays, {DisplayName(history), AnsiToLocale(result.error)}));
+    const TBacktestReport report = RunBacktest(result.history, killPairs, bankerDigits, options);
+    // A report of zeros would look like a result.
+    if (report.periods == 0)
+        return Fail(
+            Say(text::kFileSays, {DisplayName(history), AnsiToLocale(NoPeriodsReason(result.history))}));
+
+    if (csv) {
+        // Spreadsheets get UTF-8 whatever the history's encoding. Only dates
+        // can be non-ASCII, and GBK never hides a comma or a quote in a
+        // character, so converting the whole text converts the dates.
+        std::string table = BacktestCsv(result.history, report);
+        if (!result.history.utf8)
+            table = AnsiToUtf8(table);
+        if (std::string error = WriteFileReplacing(*csv, table); !error.empty())
+            return Fail(error);
+    }
+    const std::string out =
+        args.Has("--json") ? Json(report) : AnsiToLocale(BacktestSummary(report, options));
+    return WriteStdout(out) ? 0 : Fail(Say(text::kCannotWriteStdout));
 }
 
 std::string RuleStatsJson(const TRuleStats &stats)

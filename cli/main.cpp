@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cwchar>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "backtestcmd.h"
 #include "explain.h"
 #include "io.h"
+#include "messages.h"
 #include "numfilter.h"
 #include "options.h"
 
@@ -25,48 +28,13 @@ namespace {
 using namespace vostrel;
 using namespace vostrel::cli;
 
-enum ExitCode { kSuccess = 0, kMiss = 1, kBadInput = 2 };
-
-int Fail(const std::string &message)
-{
-    std::fprintf(stderr, "vostrel-cli: %s\n", message.c_str());
-    return kBadInput;
-}
+// Bad input exits with 2, from Fail().
+enum ExitCode { kSuccess = 0, kMiss = 1 };
 
 // The engine speaks GBK; the terminal speaks the locale's encoding.
 int FailAnsi(std::string_view message)
 {
     return Fail(AnsiToLocale(message));
-}
-
-// Arguments reach us on Windows as UTF-16, turned into UTF-8 by wmain below;
-// elsewhere in the locale's encoding.
-std::string ArgToAnsi(std::string_view arg)
-{
-#ifdef _WIN32
-    return Utf8ToAnsi(arg);
-#else
-    return LocaleToAnsi(arg);
-#endif
-}
-
-// Reads one text into its digest; a file is streamed, so its size is bounded
-// only by time, never by memory.
-template <typename Digest> std::string Load(const TTextSource &source, Digest &digest)
-{
-    switch (source.kind) {
-    case TTextSource::Kind::None:
-        return {};
-    case TTextSource::Kind::Inline:
-        digest.Feed(ArgToAnsi(source.value));
-        return {};
-    case TTextSource::Kind::File:
-        return StreamFile(source.value, [&](std::string_view chunk) {
-            digest.Feed(chunk);
-            return !digest.Complete(); // later bytes cannot change a flag
-        });
-    }
-    return {};
 }
 
 int Run(const TOptions &opt)
@@ -78,11 +46,20 @@ int Run(const TOptions &opt)
     if (parse.status == TDrawParse::Status::BadCharacter)
         return FailAnsi(ErrorDisplayText(parse.ErrorText()));
 
+    if (opt.output) {
+        std::vector<std::string> inputs;
+        for (const TTextSource *source : {&opt.kill, &opt.banker})
+            if (source->IsFile())
+                inputs.push_back(source->value);
+        if (std::string error = RefuseOverwritingInputs(*opt.output, inputs); !error.empty())
+            return Fail(error);
+    }
+
     TKillPairs kill;
     TBankerDigits banker;
-    if (std::string error = Load(opt.kill, kill); !error.empty())
+    if (std::string error = LoadText(opt.kill, kill); !error.empty())
         return Fail(error);
-    if (std::string error = Load(opt.banker, banker); !error.empty())
+    if (std::string error = LoadText(opt.banker, banker); !error.empty())
         return Fail(error);
 
     TNumTable table;
@@ -90,44 +67,40 @@ int Run(const TOptions &opt)
     FilterNumbers(table, parse.digits, kill, banker);
     const TResult result = MakeResultText(table);
 
-    if (opt.output) {
-        if (std::string error = WriteFileReplacing(*opt.output, result.text); !error.empty())
-            return Fail(error);
-    }
-
+    // What the command prints, or writes to --output instead.
+    std::string out;
+    int status = kSuccess;
     if (opt.check) {
         // A listed number is always followed by a blank, as the window's check expects.
         const bool hit = CheckDraw(*opt.check + " ", result.text) == TCheckOutcome::Hit;
-        const std::string mark =
-            AnsiToLocale(CheckOutcomeText(hit ? TCheckOutcome::Hit : TCheckOutcome::Miss));
-        if (!WriteStdout(mark + "\n"))
-            return Fail("cannot write to standard output");
-        return hit ? kSuccess : kMiss;
-    }
-    if (opt.explain) {
+        out = AnsiToLocale(CheckOutcomeText(hit ? TCheckOutcome::Hit : TCheckOutcome::Miss)) + "\n";
+        status = hit ? kSuccess : kMiss;
+    } else if (opt.explain) {
         const std::vector<TReason> reasons =
             ExplainNumber(parse.digits, kill, banker, std::stoi(*opt.explain));
-        std::string lines;
         for (const TReason &reason : reasons)
-            lines += AnsiToLocale(reason.text) + "\n";
-        if (!WriteStdout(lines))
-            return Fail("cannot write to standard output");
-        return reasons.empty() ? kSuccess : kMiss;
-    }
-    if (opt.stats) {
+            out += AnsiToLocale(reason.text) + "\n";
+        // Silence for a passing number would read like a failure in a terminal.
+        if (reasons.empty())
+            out = Say(text::kPasses, {*opt.explain}) + "\n";
+        status = reasons.empty() ? kSuccess : kMiss;
+    } else if (opt.stats) {
         const TRuleStats stats = ComputeRuleStats(parse.digits, kill, banker);
-        if (!WriteStdout(opt.json ? RuleStatsJson(stats) : AnsiToLocale(RuleStatsTable(stats))))
-            return Fail("cannot write to standard output");
-        return kSuccess;
+        out = opt.json ? RuleStatsJson(stats) : AnsiToLocale(RuleStatsTable(stats));
+    } else if (opt.count) {
+        out = std::to_string(result.count) + "\n";
+    } else {
+        // A file holds exactly what the window program saves.
+        out = opt.output ? result.text : result.text + "\n";
     }
-    if (opt.count) {
-        if (!WriteStdout(std::to_string(result.count) + "\n"))
-            return Fail("cannot write to standard output");
-    } else if (!opt.output) {
-        if (!WriteStdout(result.text + "\n"))
-            return Fail("cannot write to standard output");
+
+    if (opt.output) {
+        if (std::string error = WriteFileReplacing(*opt.output, out); !error.empty())
+            return Fail(error);
+    } else if (!WriteStdout(out)) {
+        return Fail(Say(text::kCannotWriteStdout));
     }
-    return kSuccess;
+    return status;
 }
 
 int Main(const std::vector<std::string> &args)
@@ -137,11 +110,25 @@ int Main(const std::vector<std::string> &args)
     const TParsed parsed = ParseArguments(args);
     if (!parsed.error.empty())
         return Fail(parsed.error);
-    if (parsed.options.help)
-        return WriteStdout(AnsiToLocale(Utf8ToAnsi(kUsage))) ? kSuccess : kBadInput;
-    if (parsed.options.version)
-        return WriteStdout("vostrel-cli " VOSTREL_VERSION "\n") ? kSuccess : kBadInput;
+    if (parsed.options.help || parsed.options.version) {
+        const std::string out = parsed.options.help ? Say(text::kUsage) : "vostrel-cli " VOSTREL_VERSION "\n";
+        return WriteStdout(out) ? kSuccess : Fail(Say(text::kCannotWriteStdout));
+    }
     return Run(parsed.options);
+}
+
+// Out of memory anywhere ends in a message, never in terminate(). The message
+// is made first, while there is memory for it.
+template <typename Command> int CatchingOutOfMemory(const Command &command)
+{
+    const std::string outOfMemory = Say(text::kOutOfMemory);
+    try {
+        return command();
+    } catch (const std::bad_alloc &) {
+        return Fail(outOfMemory);
+    } catch (const std::length_error &) { // a size past what a container can hold
+        return Fail(outOfMemory);
+    }
 }
 
 } // namespace
@@ -153,15 +140,17 @@ int Main(const std::vector<std::string> &args)
 int wmain(int argc, wchar_t **argv)
 {
     std::setlocale(LC_ALL, "");
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        const int units = static_cast<int>(std::wcslen(argv[i]));
-        const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], units, nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<std::size_t>(size), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, argv[i], units, utf8.data(), size, nullptr, nullptr);
-        args.push_back(std::move(utf8));
-    }
-    return Main(args);
+    return CatchingOutOfMemory([&] {
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i) {
+            const int units = static_cast<int>(std::wcslen(argv[i]));
+            const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], units, nullptr, 0, nullptr, nullptr);
+            std::string utf8(static_cast<std::size_t>(size), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, argv[i], units, utf8.data(), size, nullptr, nullptr);
+            args.push_back(std::move(utf8));
+        }
+        return Main(args);
+    });
 }
 
 #else
@@ -173,7 +162,7 @@ int main(int argc, char **argv)
     // Past a file-size limit a write must fail and be reported, not kill us.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    return Main(std::vector<std::string>(argv + 1, argv + argc));
+    return CatchingOutOfMemory([&] { return Main(std::vector<std::string>(argv + 1, argv + argc)); });
 }
 
 #endif

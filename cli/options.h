@@ -1,20 +1,15 @@
-// Command-line parsing for vostrel-cli, kept apart from main() so that it can
-// be read as a table of the options.
+// The main command's options, kept apart from main() so that they can be read
+// as a table.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace vostrel::cli {
+#include "args.h"
+#include "io.h"
 
-// A kill-pair or banker text: given inline, or the name of a file ("-" for
-// standard input) whose raw bytes are the text.
-struct TTextSource {
-    enum class Kind { None, Inline, File };
-    Kind kind = Kind::None;
-    std::string value;
-};
+namespace vostrel::cli {
 
 struct TOptions {
     std::string prev; // the previous draw, as given
@@ -32,11 +27,13 @@ struct TOptions {
 
 struct TParsed {
     TOptions options;
-    std::string error; // empty when the arguments were understood
+    std::string error; // for the terminal; empty when the arguments were understood
 };
 
 TParsed ParseArguments(const std::vector<std::string> &args);
 
-extern const char *const kUsage;
+// The text given inline (inlineName) or in a file (fileName); a command
+// refuses both at once before asking.
+TTextSource TextSource(const TArgs &args, const char *inlineName, const char *fileName);
 
 } // namespace vostrel::cli

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <random>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -58,7 +62,7 @@ TEST(CliHostile, EndlessSourceIsCutOffWithAnError)
     const TProcessResult r = Cli({"123", "--banker-file", "/dev/zero"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("more than 1 GiB"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/dev/zero 超过 1 GiB，不再读取"), std::string::npos) << r.err;
 }
 
 TEST(CliHostile, EndlessFifoThatKillsEveryPairStillGivesTheResult)
@@ -90,6 +94,160 @@ TEST(CliHostile, EndlessFifoThatKillsEveryPairStillGivesTheResult)
     writer.join();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "\n"); // every pair is killed: nothing passes
+}
+
+// What each kind of file that cannot be read is called, for the history and
+// both texts alike.
+TEST(CliHostile, FilesThatCannotBeOpenedSayWhy)
+{
+    TTempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    WriteFileBytes(dir / "secret", "12");
+    ASSERT_EQ(chmod((dir / "secret").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir / "socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+
+    // Root reads whatever the mode bits say: the command runs as nobody.
+    TProcessOptions nobody;
+    nobody.inChild = [] {
+        const gid_t gid = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(65534) != 0)
+            _exit(101);
+    };
+    if (geteuid() != 0)
+        nobody.inChild = nullptr;
+    const struct {
+        const char *name;
+        const char *reason;
+    } files[] = {
+        {"missing", "不存在"}, {"folder", "是文件夹"}, {"secret", "没有权限"}, {"socket", "不是普通文件"}};
+    for (const auto &file : files) {
+        const std::string path = dir / file.name;
+        const std::string message = "vostrel-cli: 不能打开文件 " + path + "：" + file.reason + "\n";
+        for (const std::vector<std::string> &args : {std::vector<std::string>{"backtest", path},
+                                                     {"123", "--kill-file", path},
+                                                     {"backtest", "-", "--banker-file", path}}) {
+            const TProcessResult r = Cli(args, nobody);
+            EXPECT_EQ(r.status, 2) << path;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, message);
+        }
+    }
+    close(sock);
+
+    // What is not a regular file but can be read still is.
+    TProcessOptions input;
+    input.input = "12";
+    EXPECT_EQ(Cli({"123", "--kill-file", "/dev/stdin", "--count"}, input).out, "717\n");
+}
+
+// However the output is named, it is never the file being read: nothing is
+// written, the file keeps its bytes.
+TEST(CliHostile, NeverWritesOverAFileItReads)
+{
+    TTempDir dir;
+    const std::string history = "2024001 123\n2024002 051\n2024003 999\n";
+    WriteFileBytes(dir / "h.txt", history);
+    WriteFileBytes(dir / "k.txt", "12");
+    ASSERT_EQ(symlink("h.txt", (dir / "link.txt").c_str()), 0);
+    ASSERT_EQ(link((dir / "h.txt").c_str(), (dir / "hard.txt").c_str()), 0);
+    const std::string dotted = dir.path() + "/./h.txt";
+
+    for (const std::string &csv : {dir / "h.txt", dir / "link.txt", dir / "hard.txt", dotted}) {
+        for (const std::vector<std::string> &args :
+             {std::vector<std::string>{"backtest", dir / "h.txt", "--csv", csv},
+              {"backtest", dir / "k.txt", "--kill-file", dir / "h.txt", "--csv", csv},
+              {"backtest", dir / "k.txt", "--banker-file", csv, "--csv", dir / "h.txt"},
+              {"123", "--kill-file", csv, "--output", dir / "h.txt"},
+              {"123", "--banker-file", dir / "h.txt", "--count", "--output", csv}}) {
+            const TProcessResult r = Cli(args);
+            EXPECT_EQ(r.status, 2) << csv;
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("它就是要读的文件"), std::string::npos) << r.err;
+            EXPECT_EQ(ReadFileBytes(dir / "h.txt"), history);
+        }
+    }
+    TProcessOptions fromStdin;
+    fromStdin.input = history;
+    EXPECT_EQ(Cli({"backtest", "-", "--csv", dir / "h.txt"}, fromStdin).status, 0)
+        << "standard input is a pipe here, not the file";
+    EXPECT_NE(ReadFileBytes(dir / "h.txt"), history);
+}
+
+TEST(CliHostile, HistoryPastTheReadLimitIsRefused)
+{
+    // A sparse file: its size alone is refused, before a byte is read.
+    TTempDir dir;
+    const std::string big = dir / "big.txt";
+    WriteFileBytes(big, "");
+    ASSERT_EQ(truncate(big.c_str(), (off_t{256} << 20) + 1), 0);
+    for (const std::string &history : {big, std::string("/dev/zero")}) {
+        const TProcessResult r = Cli({"backtest", history});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "vostrel-cli: " + history + " 超过 256 MiB，不是开奖历史文件\n");
+    }
+}
+
+TEST(CliHostile, HistoryFileIsHeldOnceInMemory)
+{
+    // 80 MiB of comment lines around three draws: a string doubling as it
+    // grows would hold 128 MiB at one point. Measured against the same
+    // command on the three draws alone, as a sanitizer adds its own memory.
+    // The file is made in a scope of its own: a child's peak starts from
+    // what this process holds when it forks.
+    TTempDir dir;
+    const std::string draws = "2024001 123\n2024002 051\n2024003 999\n";
+    {
+        std::string history = draws;
+        const std::string comment = "#" + std::string(1022, 'x') + "\n";
+        history.reserve(std::size_t{80} << 20);
+        while (history.size() + comment.size() <= (std::size_t{80} << 20))
+            history += comment;
+        WriteFileBytes(dir / "big.txt", history);
+    }
+    WriteFileBytes(dir / "small.txt", draws);
+    const TProcessResult small = Cli({"backtest", dir / "small.txt", "--json"});
+    const TProcessResult big = Cli({"backtest", dir / "big.txt", "--json"});
+    EXPECT_EQ(big.status, 0) << big.err;
+    EXPECT_EQ(big.out, small.out);
+    EXPECT_LT(big.peakKb - small.peakKb, 96 * 1024);
+}
+
+TEST(CliHostile, OutOfMemoryIsAMessageNotACrash)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
+#endif
+#endif
+    // A million draws take a few hundred MiB once read; 64 MiB is plenty for
+    // the program and a small history.
+    TTempDir dir;
+    {
+        std::string history;
+        for (int i = 0; i < 1'000'000; ++i)
+            history += std::to_string(1'000'000 + i) + ' ' + std::to_string(100 + i % 900) + '\n';
+        WriteFileBytes(dir / "big.txt", history);
+    }
+    WriteFileBytes(dir / "small.txt", "2024001 123\n2024002 051\n");
+    TProcessOptions limited;
+    limited.inChild = [] {
+        const rlimit limit{64 << 20, 64 << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    EXPECT_EQ(Cli({"backtest", dir / "small.txt", "--json"}, limited).status, 0);
+    const TProcessResult r = Cli({"backtest", dir / "big.txt", "--json"}, limited);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vostrel-cli: 内存不足，无法完成\n");
 }
 
 } // namespace

@@ -26,7 +26,7 @@ TEST_P(CliExplain, PrintsOneReasonALineAndExitsLikeCheck)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CliExplain,
-                         ::testing::Values(ExplainCase{"051", "", 0},
+                         ::testing::Values(ExplainCase{"051", "051 通过全部规则\n", 0},
                                            ExplainCase{"120", "杀二码 12（百位·十位）\n不含胆码 5\n", 1},
                                            ExplainCase{"999", "大小全反 999（上期 123）\n不含胆码 5\n", 1}));
 
@@ -95,6 +95,23 @@ TEST(CliBacktest, CsvHasARowAPeriod)
         << csv;
 }
 
+TEST(CliBacktest, CsvIsUtf8WhateverTheHistorysEncoding)
+{
+    TTempDir dir;
+    // "期号,日期,号码" and dates such as 2024年1月2日, in GBK.
+    WriteFileBytes(dir / "gbk.csv", "\xC6\xDA\xBA\xC5,\xC8\xD5\xC6\xDA,\xBA\xC5\xC2\xEB\n"
+                                    "2024001,2024\xC4\xEA"
+                                    "1\xD4\xC2"
+                                    "1\xC8\xD5,123\n"
+                                    "2024002,2024\xC4\xEA"
+                                    "1\xD4\xC2"
+                                    "2\xC8\xD5,051\n");
+    const TProcessResult r = Cli({"backtest", dir / "gbk.csv", "--csv", dir / "out.csv", "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(dir / "out.csv"), "issue,date,previous,draw,kept,hit,cost,prize\n"
+                                              "2024002,2024年1月2日,123,051,762,1,1524,1040\n");
+}
+
 struct ErrorCase {
     std::vector<std::string> args;
     std::string input; // standard input
@@ -117,26 +134,35 @@ TEST_P(CliNewErrors, OneLineOnStandardErrorNothingOnStandardOutput)
 INSTANTIATE_TEST_SUITE_P(
     Table, CliNewErrors,
     ::testing::Values(
-        ErrorCase{{"123", "--explain", "12"}, "", "--explain needs a number of exactly three digits"},
+        ErrorCase{{"123", "--explain", "12"}, "", "选项 --explain 需要一个三位数，如 051"},
         ErrorCase{{"12", "--explain", "123"}, "", "请输入三位数上期开奖号码"},
-        ErrorCase{{"123", "--explain", "123", "--stats"}, "", "cannot be used together"},
-        ErrorCase{{"123", "--json"}, "", "--json goes with --stats"},
-        ErrorCase{{"backtest"}, "", "missing the history file"},
-        ErrorCase{{"backtest", "/nonexistent/h.txt"}, "", "/nonexistent/h.txt"},
-        ErrorCase{
-            {"backtest", "-"}, "2024001 123\n2024002 12\n", "standard input: 第 2 行无法读取：2024002 12"},
+        ErrorCase{{"123", "--explain", "123", "--stats"}, "", "选项 --explain 与 --stats 不能同时使用"},
+        ErrorCase{{"123", "--json"}, "", "选项 --json 只能与 --stats 同用"},
+        ErrorCase{{"backtest"}, "", "缺少开奖历史文件"},
+        ErrorCase{{"backtest", "/nonexistent/h.txt"}, "", "不能打开文件 /nonexistent/h.txt：不存在"},
+        ErrorCase{{"backtest", "-"}, "2024001 123\n2024002 12\n", "标准输入：第 2 行无法读取：2024002 12"},
         ErrorCase{{"backtest", "-"}, "2024001 123\n2024001 124\n", "第 1 行与第 2 行同为第 2024001 期"},
         ErrorCase{{"backtest", "-"}, "", "没有找到开奖号码"},
-        ErrorCase{{"backtest", "-", "--last", "0"}, "2024001 123\n", "--last needs a whole number"},
-        ErrorCase{{"backtest", "-", "--last", "x"}, "2024001 123\n", "--last needs a whole number"},
-        ErrorCase{{"backtest", "-", "--price", "-2"}, "2024001 123\n", "--price needs an amount"},
-        ErrorCase{{"backtest", "-", "--prize", "1e9"}, "2024001 123\n", "--prize needs an amount"},
-        ErrorCase{{"backtest", "-", "--last", "5", "--last", "6"}, "2024001 123\n", "more than once"},
-        ErrorCase{{"backtest", "-", "--frobnicate"}, "", "unknown option --frobnicate"},
-        ErrorCase{{"backtest", "-", "--kill-file", "-"}, "", "only one text can come from standard input"},
+        ErrorCase{{"backtest", "-", "--last", "0"}, "2024001 123\n", "选项 --last 需要不小于 1 的整数"},
+        ErrorCase{{"backtest", "-", "--last", "x"}, "2024001 123\n", "选项 --last 需要不小于 1 的整数"},
+        ErrorCase{{"backtest", "-", "--price", "-2"}, "2024001 123\n", "选项 --price 需要大于 0"},
+        ErrorCase{{"backtest", "-", "--prize", "1e9"}, "2024001 123\n", "选项 --prize 需要 0 到 100000000"},
+        ErrorCase{{"backtest", "-", "--last", "5", "--last", "6"}, "2024001 123\n", "选项 --last 只能给一次"},
+        ErrorCase{{"backtest", "-", "--frobnicate"}, "", "未知的选项 --frobnicate"},
+        ErrorCase{
+            {"backtest", "-", "--kill-file", "-"}, "", "开奖历史 与 --kill-file 不能都从标准输入（-）读取"},
+        ErrorCase{{"backtest", "h.txt", "--kill-file", "-", "--banker-file", "-"},
+                  "",
+                  "--kill-file 与 --banker-file 不能都从标准输入（-）读取"},
         ErrorCase{{"backtest", "-", "--csv", "/nonexistent/out.csv"},
                   "2024001 123\n2024002 456\n",
-                  "/nonexistent/out.csv"}));
+                  "不能写入文件 /nonexistent/out.csv：所在文件夹不存在"},
+        // Nothing to test is refused with the reason rather than shown as a
+        // report of zeros.
+        ErrorCase{{"backtest", "-"}, "2024001 123\n", "标准输入：没有可回测的期：文件中只有一期开奖"},
+        ErrorCase{{"backtest", "-", "--json"},
+                  "2024001 123\n2024003 456\n",
+                  "标准输入：没有可回测的期：文件中的 2 期开奖互不相连（缺期 1 处）"}));
 
 } // namespace
 } // namespace vostrel::test

@@ -79,6 +79,9 @@ TEST(Cli, GbkLocaleTextsPassUnconverted)
     EXPECT_EQ(Cli({"123", "--check", "051", "--kill", "12", "--banker", "5"}, gbk).out, "\xD6\xD0\n");
     const TProcessResult bad = Cli({"12"}, gbk);
     EXPECT_NE(bad.err.find("\xC7\xEB\xCA\xE4\xC8\xEB"), std::string::npos) << "the message in GBK";
+    // The tool's own messages too: 未知的选项.
+    EXPECT_NE(Cli({"123", "--frob"}, gbk).err.find("\xCE\xB4\xD6\xAA\xB5\xC4\xD1\xA1\xCF\xEE --frob"),
+              std::string::npos);
 }
 
 struct CheckCase {
@@ -124,7 +127,7 @@ TEST(Cli, FailedOutputLeavesTheEarlierFileIntact)
     };
     const TProcessResult r = Cli({"000", "--output", dir / "out.txt"}, limited);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("out.txt"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("out.txt 出错：文件太大"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFileBytes(dir / "out.txt"), "keep me");
     // No temporary file is left behind.
     int entries = 0;
@@ -146,7 +149,7 @@ TEST(Cli, OutputOntoADeviceWritesThroughItAndKeepsTheDevice)
     EXPECT_EQ(toNull.status, 0) << toNull.err;
     const TProcessResult toFull = Cli({"000", "--output", full});
     EXPECT_EQ(toFull.status, 2);
-    EXPECT_NE(toFull.err.find(full + ": "), std::string::npos) << toFull.err;
+    EXPECT_NE(toFull.err.find("写文件 " + full + " 出错：磁盘已满"), std::string::npos) << toFull.err;
 
     for (const std::string &device : {null, full}) {
         struct stat st {};
@@ -181,29 +184,123 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"abc"}, "请输入三位数上期开奖号码"}, ErrorCase{{""}, "请输入三位数上期开奖号码"},
         ErrorCase{{"-12"}, "'-' 不是一个有效的整形值."}, ErrorCase{{" 12"}, "' ' 不是一个有效的整形值."},
         ErrorCase{{"0x1"}, "'x' 不是一个有效的整形值."}, ErrorCase{{"$1F"}, "'$' 不是一个有效的整形值."},
-        ErrorCase{{}, "missing the previous draw"},
-        ErrorCase{{"123", "--frobnicate"}, "unknown option --frobnicate"},
-        ErrorCase{{"123", "--kill"}, "--kill needs a value"},
-        ErrorCase{{"123", "456"}, "unexpected argument '456'"},
-        ErrorCase{{"123", "--count=yes"}, "takes no value"},
-        ErrorCase{{"123", "--frob=1"}, "unknown option --frob"},
-        ErrorCase{{"123", "--kill", "1", "--kill-file", "x"}, "more than once"},
-        ErrorCase{{"123", "--check", "051", "--check", "052"}, "--check is given more than once"},
-        ErrorCase{{"123", "--output", "a", "--output=b"}, "--output is given more than once"},
-        ErrorCase{{"123", "--count", "--count"}, "--count is given more than once"},
-        ErrorCase{{"123", "--kill-file", "-", "--banker-file", "-"}, "standard input"},
-        // The path, not the system's wording, which follows the locale.
-        ErrorCase{{"123", "--kill-file", "/nonexistent/kill.txt"}, "/nonexistent/kill.txt: "},
-        ErrorCase{{"123", "--banker-file", "/"}, "/:"}, ErrorCase{{"123", "--check", "12"}, "three digits"},
-        ErrorCase{{"123", "--check", "12a"}, "three digits"},
-        ErrorCase{{"123", "--count", "--check", "123"}, "cannot be used together"},
-        ErrorCase{{"123", "--output", "/nonexistent/out.txt"}, "/nonexistent/out.txt"}));
+        ErrorCase{{}, "缺少上期开奖号码"}, ErrorCase{{"123", "--frobnicate"}, "未知的选项 --frobnicate"},
+        ErrorCase{{"123", "--kill"}, "选项 --kill 缺少值"}, ErrorCase{{"123", "456"}, "多余的参数“456”"},
+        ErrorCase{{"123", "--count=yes"}, "选项 --count 不带值"},
+        ErrorCase{{"123", "--frob=1"}, "未知的选项 --frob"},
+        ErrorCase{{"123", "--kill", "1", "--kill-file", "x"}, "选项 --kill 与 --kill-file 不能同时使用"},
+        ErrorCase{{"123", "--check", "051", "--check", "052"}, "选项 --check 只能给一次"},
+        ErrorCase{{"123", "--output", "a", "--output=b"}, "选项 --output 只能给一次"},
+        ErrorCase{{"123", "--count", "--count"}, "选项 --count 只能给一次"},
+        ErrorCase{{"123", "--kill-file", "-", "--banker-file", "-"},
+                  "--kill-file 与 --banker-file 不能都从标准输入（-）读取"},
+        ErrorCase{{"123", "--kill-file", "/nonexistent/kill.txt"},
+                  "不能打开文件 /nonexistent/kill.txt：不存在"},
+        ErrorCase{{"123", "--banker-file", "/"}, "不能打开文件 /：是文件夹"},
+        ErrorCase{{"123", "--check", "12"}, "选项 --check 需要一个三位数"},
+        ErrorCase{{"123", "--check", "12a"}, "选项 --check 需要一个三位数"},
+        ErrorCase{{"123", "--count", "--check", "123"}, "选项 --count 与 --check 不能同时使用"},
+        ErrorCase{{"123", "--output", "/nonexistent/out.txt"},
+                  "不能写入文件 /nonexistent/out.txt：所在文件夹不存在"}));
+
+// Both commands read their options the same way; an error leaves standard
+// output empty, a success standard error.
+struct OptionCase {
+    std::vector<std::string> args;
+    int status;
+    const char *excerpt; // of standard output on success, of standard error otherwise
+};
+
+class CliOptions : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(CliOptions, ReadAlikeByBothCommands)
+{
+    std::vector<std::string> args = GetParam().args;
+    for (std::string &arg : args)
+        if (arg == "HISTORY")
+            arg = std::string(VOSTREL_TEST_DATA) + "/history.txt";
+    const TProcessResult r = Cli(args);
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    const std::string &shown = r.status == 2 ? r.err : r.out;
+    EXPECT_NE(shown.find(GetParam().excerpt), std::string::npos) << shown;
+    EXPECT_EQ(r.status == 2 ? r.out : r.err, "");
+}
+
+// The history's 397 periods with no kill text hold 310 hits, with 12 killed 292.
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliOptions,
+    ::testing::Values(
+        OptionCase{{"123", "--kill=12", "--count"}, 0, "717\n"},
+        OptionCase{{"123", "--kill", "12", "--count"}, 0, "717\n"},
+        OptionCase{{"backtest", "HISTORY", "--kill=12", "--json"}, 0, "\"hits\":292,"},
+        OptionCase{{"backtest", "HISTORY", "--kill", "12", "--json"}, 0, "\"hits\":292,"},
+        OptionCase{{"123", "--kill", "12", "--kill=13"}, 2, "选项 --kill 只能给一次"},
+        OptionCase{{"backtest", "HISTORY", "--json", "--json"}, 2, "选项 --json 只能给一次"},
+        OptionCase{{"backtest", "HISTORY", "--kill=12", "--kill", "12"}, 2, "选项 --kill 只能给一次"},
+        OptionCase{{"123", "--frobnicate"}, 2, "未知的选项 --frobnicate"},
+        OptionCase{{"backtest", "HISTORY", "--frobnicate=1"}, 2, "未知的选项 --frobnicate"},
+        OptionCase{{"123", "--explain"}, 2, "选项 --explain 缺少值"},
+        OptionCase{{"backtest", "HISTORY", "--last"}, 2, "选项 --last 缺少值"},
+        OptionCase{{"123", "--", "--count"}, 2, "多余的参数“--count”"},
+        OptionCase{{"backtest", "--", "--json"}, 2, "不能打开文件 --json：不存在"},
+        OptionCase{{"backtest", "HISTORY", "--last", "99999999999", "--json"}, 0, "\"periods\":397,"},
+        OptionCase{{"backtest", "HISTORY", "--last=0"}, 2, "选项 --last 需要不小于 1 的整数"},
+        OptionCase{{"backtest", "HISTORY", "--last", "-1"}, 2, "选项 --last 需要不小于 1 的整数"},
+        OptionCase{{"backtest", "HISTORY", "--last", "1x"}, 2, "选项 --last 需要不小于 1 的整数"},
+        OptionCase{{"backtest", "HISTORY", "--last", "99999999999999999999"}, 2, "选项 --last 的值太大"},
+        OptionCase{{"backtest", "HISTORY", "--price", "0"}, 2, "选项 --price 需要大于 0、至多 10000 的金额"},
+        OptionCase{{"backtest", "HISTORY", "--price", "10000.01"}, 2, "选项 --price 需要大于 0"},
+        OptionCase{{"backtest", "HISTORY", "--price", "1e3"}, 2, "选项 --price 需要大于 0"},
+        OptionCase{{"backtest", "HISTORY", "--price", "-1"}, 2, "选项 --price 需要大于 0"},
+        OptionCase{{"backtest", "HISTORY", "--price", "0x10"}, 2, "选项 --price 需要大于 0"},
+        OptionCase{{"backtest", "HISTORY", "--price", "inf"}, 2, "选项 --price 需要大于 0"},
+        OptionCase{{"backtest", "HISTORY", "--price", "10000", "--json"}, 0, "\"cost\":3046530000,"},
+        OptionCase{{"backtest", "HISTORY", "--prize", "100000001"}, 2, "选项 --prize 需要 0 到 100000000"},
+        OptionCase{{"backtest", "HISTORY", "--prize", "0", "--json"}, 0, "\"prize\":0,"},
+        OptionCase{{"backtest", "HISTORY", "--price", "2", "--prize", "1040"}, 0, "成本的 52%，"},
+        OptionCase{{"backtest", "HISTORY", "--price=1.5", "--prize=1040"}, 0, "成本的 69.3%，"},
+        OptionCase{{"123", "--kill", "12", "--banker", "5", "--explain", "051"}, 0, "051 通过全部规则\n"}));
+
+// --output holds exactly what the command would print, and the exit status
+// stays the command's own.
+struct OutputCase {
+    std::vector<std::string> args;
+    int status;
+};
+
+class CliOutput : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(CliOutput, HoldsWhatWouldBePrinted)
+{
+    TTempDir dir;
+    std::vector<std::string> args = {"123", "--kill", "12", "--banker", "5"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const TProcessResult printed = Cli(args);
+    ASSERT_EQ(printed.status, GetParam().status);
+    args.insert(args.end(), {"--output", dir / "out.txt"});
+    const TProcessResult written = Cli(args);
+    EXPECT_EQ(written.status, GetParam().status);
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(ReadFileBytes(dir / "out.txt"), printed.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliOutput,
+                         ::testing::Values(OutputCase{{"--stats"}, 0}, OutputCase{{"--stats", "--json"}, 0},
+                                           OutputCase{{"--count"}, 0}, OutputCase{{"--check", "051"}, 0},
+                                           OutputCase{{"--check", "123"}, 1},
+                                           OutputCase{{"--explain", "051"}, 0},
+                                           OutputCase{{"--explain", "120"}, 1}));
 
 TEST(Cli, HelpAndVersion)
 {
     const TProcessResult help = Cli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: vostrel-cli PREV"), std::string::npos);
+    EXPECT_EQ(help.out.rfind("用法: vostrel-cli 上期号码 [选项]...\n", 0), 0u) << help.out;
+    const TProcessResult backtestHelp = Cli({"backtest", "--help"});
+    EXPECT_EQ(backtestHelp.status, 0);
+    EXPECT_EQ(backtestHelp.out.rfind("用法: vostrel-cli backtest 开奖历史 [选项]...\n", 0), 0u);
+    EXPECT_NE(backtestHelp.out.find("开奖历史至多 256 MiB"), std::string::npos) << "the reader's own limit";
     const TProcessResult version = Cli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("vostrel-cli ", 0), 0u);

@@ -10,26 +10,47 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 printf '12 34\n56' >"$tmp/kill.txt"
 printf '中5' | iconv -f UTF-8 -t GBK >"$tmp/banker.txt"
+# Thirty draws with 2024010 missing, and a history of a single draw.
+for i in $(seq 1 30); do
+    [ "$i" = 10 ] || printf '%d %03d\n' $((2024000 + i)) $((i * 37 % 1000))
+done >"$tmp/h.txt"
+printf '2024001 123\n' >"$tmp/one.txt"
+printf '期号,日期,号码\n2024001,2024年1月1日,123\n2024002,2024年1月2日,051\n' | iconv -f UTF-8 -t GBK >"$tmp/gbk.csv"
+mkdir "$tmp/folder"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 failures=0
-run_case() { # ARGS... ; the Windows run gets the same with file paths as Z: paths
-    local -a linux_args=() windows_args=()
+# ARGS... ; the Windows run gets the same with file paths (@name) as Z: paths.
+# With input=NAME standard input is that file for both.
+run_case() {
+    local -a linux_args=() windows_args=() linux_paths=() windows_paths=()
     for arg in "$@"; do
         linux_args+=("${arg//@/$tmp/}")
-        if [[ $arg == @* ]]; then windows_args+=("$(winpath "$tmp/${arg#@}")"); else windows_args+=("$arg"); fi
+        if [[ $arg == @* ]]; then
+            windows_args+=("$(winpath "$tmp/${arg#@}")")
+            linux_paths+=("$tmp/${arg#@}")
+            windows_paths+=("$(winpath "$tmp/${arg#@}")")
+        else
+            windows_args+=("$arg")
+        fi
     done
-    "$linux" "${linux_args[@]}" >"$tmp/l.out" 2>"$tmp/l.err"
+    local in=/dev/null
+    [ -n "${input:-}" ] && in=$tmp/$input
+    "$linux" "${linux_args[@]}" <"$in" >"$tmp/l.out" 2>"$tmp/l.err"
     local ls=$?
-    wine "$windows" "${windows_args[@]}" >"$tmp/w.raw" 2>"$tmp/w.rawerr"
+    wine "$windows" "${windows_args[@]}" <"$in" >"$tmp/w.raw" 2>"$tmp/w.rawerr"
     local ws=$?
     iconv -f GBK -t UTF-8 <"$tmp/w.raw" >"$tmp/w.out"
-    iconv -f GBK -t UTF-8 <"$tmp/w.rawerr" | tr -d '\r' >"$tmp/w.err"
+    # Messages name a file as it was given: the Z: path there, the Linux one here.
+    local err
+    err=$(iconv -f GBK -t UTF-8 <"$tmp/w.rawerr" | tr -d '\r'; printf x)
+    err=${err%x}
+    for i in "${!windows_paths[@]}"; do err=${err//"${windows_paths[i]}"/"${linux_paths[i]}"}; done
+    printf '%s' "$err" >"$tmp/w.err"
     local ok=1
     [ "$ls" = "$ws" ] || ok=0
     cmp -s "$tmp/l.out" "$tmp/w.out" || ok=0
-    # File errors are worded by each system; the engine's own messages are not.
-    if [[ $* != *@* ]]; then cmp -s "$tmp/l.err" "$tmp/w.err" || ok=0; fi
+    cmp -s "$tmp/l.err" "$tmp/w.err" || ok=0
     if [ "$ls" = 2 ] && [ ! -s "$tmp/w.err" ]; then ok=0; fi # bad input is explained
     if [ $ok = 1 ]; then
         echo "same: $*"
@@ -52,10 +73,55 @@ for draw in 12 1234 abc "" -12 " 12" 0x1 '$1F' 中12; do run_case "$draw"; done
 run_case 123 --frobnicate
 run_case 123 --count --check 123
 run_case 123 --kill-file @missing.txt
+run_case 123 --banker-file @folder
 run_case 000 --output @out.txt
 cmp -s "$tmp/out.txt" <("$linux" 000 | head -c -1) || { echo "DIFFERS: the saved file"; failures=$((failures + 1)); }
 run_case 000 --output @nofolder/out.txt
 run_case --version
+run_case --help
+run_case
+
+# One reader of options for both commands, and its messages.
+run_case 123 --kill 12 --kill=13
+run_case 123 --kill
+run_case 123 --count=yes
+run_case 123 -- --count
+run_case 123 --kill 12 --kill-file @kill.txt
+run_case 123 --kill-file - --banker-file -
+run_case 123 --json
+run_case 123 --kill 12 --banker 5 --explain 051
+run_case 123 --kill 12 --banker 5 --explain 120
+run_case 123 --kill 12 --banker 5 --stats
+run_case 123 --kill 12 --banker 5 --stats --output @stats.txt
+cmp -s <(iconv -f GBK -t UTF-8 "$tmp/stats.txt") <("$linux" 123 --kill 12 --banker 5 --stats) ||
+    { echo "DIFFERS: the statistics written by --output"; failures=$((failures + 1)); }
+run_case 123 --kill-file @kill.txt --output @kill.txt
+run_case backtest --help
+run_case backtest
+run_case backtest @h.txt --kill=12 --banker 5
+run_case backtest @h.txt --kill 12 --json --json
+run_case backtest @h.txt --last 99999999999 --json
+for value in 0 -1 1x; do run_case backtest @h.txt --last "$value"; done
+for value in 0 10000.01 1e3 -1; do run_case backtest @h.txt --price "$value"; done
+run_case backtest @h.txt --price 10000 --prize=0 --json
+run_case backtest @h.txt --prize 100000001
+run_case backtest @missing.txt
+run_case backtest @folder
+run_case backtest @one.txt
+input=h.txt run_case backtest - --kill 中12
+input=one.txt run_case backtest - --json
+run_case backtest - --banker-file -
+# The same file however it is named, and it keeps its bytes.
+cp "$tmp/h.txt" "$tmp/h.orig"
+run_case backtest @h.txt --csv @h.txt
+run_case backtest @h.txt --csv @./h.txt
+run_case backtest @one.txt --kill-file @h.txt --csv @h.txt
+cmp -s "$tmp/h.txt" "$tmp/h.orig" || { echo "DIFFERS: the history was written over"; failures=$((failures + 1)); }
+# The CSV is UTF-8 whatever the history's encoding, as on Linux.
+run_case backtest @gbk.csv --csv @out.csv --json
+"$linux" backtest "$tmp/gbk.csv" --csv "$tmp/linux.csv" --json >/dev/null
+cmp -s "$tmp/out.csv" "$tmp/linux.csv" ||
+    { echo "DIFFERS: the CSV"; failures=$((failures + 1)); }
 
 # Without wine32 nothing above would have run at all.
 [ "$(wine "$windows" 123 --kill 12 --banker 5 --count)" = 183 ] || { echo "vostrel-cli.exe does not run"; exit 1; }

@@ -1,0 +1,128 @@
+#include "messages.h"
+
+#include <cstdio>
+
+#include "ansicodec.h"
+#include "texts.h"
+
+namespace vostrel::cli {
+
+// help2man makes the man page from these: "用法:", "或者:", "选项:" and "示例:"
+// keep the ASCII colon its Chinese patterns look for, and the option column
+// lines up in a terminal, where a Chinese character is two columns wide.
+const std::string_view text::kUsage =
+    R"(用法: vostrel-cli 上期号码 [选项]...
+  或者: vostrel-cli backtest 开奖历史 [选项]...
+为三位数开奖（000-999）缩水：按上期开奖号码过滤，
+打印通过的每个号码，以空格分隔。backtest 的用法见 vostrel-cli backtest --help。
+
+号码在以下情况被排除：三位数字全都与上期的数字分处 5 的两侧（大小全反）；
+三位数字的奇偶全都与上期相反（奇偶全反）；
+有两位数字在杀二码文本中相邻出现（任一顺序）；
+或者不含胆码文本中的任何数字。
+
+选项:
+  --kill 文本          要杀的两位数字对，如 "12 34"
+  --kill-file 文件     从文件读取杀二码文本（"-" 为标准输入）
+  --banker 文本        胆码：每个号码都要含有其中一个数字
+  --banker-file 文件   从文件读取胆码文本（"-" 为标准输入）
+  --count              只打印通过的号码个数
+  --check 号码         这个三位数是否通过：打印 中 或 X，退出状态为 0 或 1
+  --explain 号码       逐行打印排除这个三位数的每条规则，
+                       通过时打印一行“号码 通过全部规则”；
+                       通过时退出状态为 0，被排除时为 1
+  --stats              打印每条规则单独排除的个数，
+                       按大小、奇偶、杀二码、胆码的顺序依次多排除的个数，
+                       以及保留的个数
+  --json               与 --stats 同用：打印一个 JSON 对象
+  --output 文件        把本应打印的内容写入文件；
+                       只列号码时与窗口程序保存的完全相同（末尾不加换行）。
+                       文件写完整后才替换原文件；不能是要读的文件
+  --help               显示此帮助并退出
+  --version            显示版本并退出
+
+选项的值写作 --kill 12 或 --kill=12 都可以；每个选项至多给一次；
+"--" 之后的参数都不作选项。
+命令行上的文本转换为窗口程序所用的 GBK（代码页 936），GBK 没有的字符变成 "?"。
+文件按原始字节流式读取，每个至多 1 GiB（标准输入也一样），更多即为错误。
+标准输入只能供一个文本使用。
+
+退出状态：0 表示成功（--check 为中，--explain 的号码通过），
+1 表示 --check 未中或 --explain 的号码被排除，2 表示输入有误。
+
+示例:
+  $ vostrel-cli 123 --kill 12 --banker 5
+  $ echo "12 34" > pairs.txt
+  $ vostrel-cli 123 --kill-file pairs.txt --count
+  $ vostrel-cli 123 --kill 12 --check 051 && echo "051 passes"
+  $ vostrel-cli 123 --kill 12 --banker 5 --explain 120
+  $ vostrel-cli backtest history.txt --kill 12 --banker 5 --last 100
+)";
+
+const std::string_view text::kBacktestUsage =
+    R"(用法: vostrel-cli backtest 开奖历史 [选项]...
+用开奖历史文件（"-" 为标准输入）中的往期开奖检验规则：
+上期开奖也在文件中的每一期，用那一期的上期号码和同样的杀二码、胆码过滤，
+看开奖号码是否通过。把命中次数与随机预期相比，并算出钱数。
+
+开奖历史每行一期：期号、可有可无的日期，然后是开奖号码，
+写作 "581"、"5 8 1" 或 "5,8,1"，其后的列不读；各行顺序不限。
+也可以是从开奖服务保存的 JSON。
+
+选项:
+  --kill 文本          要杀的两位数字对，如 "12 34"
+  --kill-file 文件     从文件读取杀二码文本（"-" 为标准输入）
+  --banker 文本        胆码：每个号码都要含有其中一个数字
+  --banker-file 文件   从文件读取胆码文本（"-" 为标准输入）
+  --last N             只测最后 N 期（N 不小于 1；多于可测的期数时测全部）
+  --price 元           每注价格，大于 0、至多 10000（默认 2）
+  --prize 元           直选中奖的奖金，0 到 100000000（默认 1040）
+  --json               以一个 JSON 对象打印各项数字
+  --csv 文件           另把每个回测期写成一行到文件（UTF-8），
+                       不能是要读的文件：
+                       issue,date,previous,draw,kept,hit,cost,prize
+  --help               显示此帮助并退出
+
+选项的值写作 --last 100 或 --last=100 都可以；每个选项至多给一次。
+金额只用数字和小数点，如 2 或 1.5。开奖历史至多 %s MiB。
+
+退出状态：0 表示成功，2 表示输入有误。
+)";
+
+std::string Say(std::string_view utf8)
+{
+    return AnsiToLocale(Utf8ToAnsi(utf8));
+}
+
+std::string Say(std::string_view utf8, std::initializer_list<std::string_view> args)
+{
+    // Converted before the arguments go in, which are in the terminal's
+    // encoding already.
+    return FormatMessage(Say(utf8), args);
+}
+
+std::string ArgText(std::string_view arg)
+{
+#ifdef _WIN32
+    return AnsiToLocale(Utf8ToAnsi(arg));
+#else
+    return std::string(arg);
+#endif
+}
+
+std::string ArgToAnsi(std::string_view arg)
+{
+#ifdef _WIN32
+    return Utf8ToAnsi(arg);
+#else
+    return LocaleToAnsi(arg);
+#endif
+}
+
+int Fail(std::string_view message)
+{
+    std::fprintf(stderr, "vostrel-cli: %.*s\n", static_cast<int>(message.size()), message.data());
+    return 2;
+}
+
+} // namespace vostrel::cli

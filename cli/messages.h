@@ -1,0 +1,80 @@
+// Every text vostrel-cli writes for a person: the help and the messages for a
+// user's mistake, in Chinese like the engine's. Written here as UTF-8 and
+// converted on the way out like the engine's GBK texts, so that a UTF-8
+// terminal, a GBK terminal and Windows each get the same words.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace vostrel::cli {
+
+namespace text {
+
+extern const std::string_view kUsage;
+extern const std::string_view kBacktestUsage;
+
+// Reading the command line. Option names and arguments fill the %s.
+inline constexpr std::string_view kUnknownOption = "未知的选项 %s";
+inline constexpr std::string_view kMissingValue = "选项 %s 缺少值";
+inline constexpr std::string_view kTakesNoValue = "选项 %s 不带值";
+inline constexpr std::string_view kRepeated = "选项 %s 只能给一次";
+inline constexpr std::string_view kUnexpected = "多余的参数“%s”";
+inline constexpr std::string_view kExclusive = "选项 %s 与 %s 不能同时使用";
+inline constexpr std::string_view kGoesWith = "选项 %s 只能与 %s 同用";
+inline constexpr std::string_view kStdinTwice = "%s 与 %s 不能都从标准输入（-）读取";
+inline constexpr std::string_view kMissingDraw = "缺少上期开奖号码（见 vostrel-cli --help）";
+inline constexpr std::string_view kMissingHistory = "缺少开奖历史文件（见 vostrel-cli backtest --help）";
+inline constexpr std::string_view kThreeDigits = "选项 %s 需要一个三位数，如 051";
+inline constexpr std::string_view kWholeAtLeast = "选项 %s 需要不小于 %s 的整数，如 100";
+inline constexpr std::string_view kWholeTooLarge = "选项 %s 的值太大，至多 %s";
+inline constexpr std::string_view kAmountRange =
+    "选项 %s 需要 %s 到 %s 之间的金额（元），只用数字和小数点，如 1.5";
+inline constexpr std::string_view kAmountAbove =
+    "选项 %s 需要大于 %s、至多 %s 的金额（元），只用数字和小数点，如 1.5";
+
+// Files and streams. The file's name fills the first %s, the reason the last.
+inline constexpr std::string_view kStandardInput = "标准输入";
+inline constexpr std::string_view kHistory = "开奖历史";
+inline constexpr std::string_view kFileSays = "%s：%s"; // what is wrong inside a file
+inline constexpr std::string_view kCannotOpen = "不能打开文件 %s：%s";
+inline constexpr std::string_view kReadError = "读文件 %s 出错：%s";
+inline constexpr std::string_view kCannotWrite = "不能写入文件 %s：%s";
+inline constexpr std::string_view kWriteError = "写文件 %s 出错：%s";
+inline constexpr std::string_view kCannotWriteStdout = "不能写入标准输出";
+inline constexpr std::string_view kInputTooLarge = "%s 超过 1 GiB，不再读取";
+inline constexpr std::string_view kHistoryTooLarge = "%s 超过 %s MiB，不是开奖历史文件";
+inline constexpr std::string_view kSameFile = "不能写入 %s：它就是要读的文件 %s";
+inline constexpr std::string_view kNotFound = "不存在";
+inline constexpr std::string_view kFolderNotFound = "所在文件夹不存在";
+inline constexpr std::string_view kNoPermission = "没有权限";
+inline constexpr std::string_view kIsFolder = "是文件夹";
+inline constexpr std::string_view kNotRegular = "不是普通文件";
+inline constexpr std::string_view kDiskFull = "磁盘已满";
+inline constexpr std::string_view kTooLarge = "文件太大";
+inline constexpr std::string_view kOutOfMemory = "内存不足，无法完成";
+
+inline constexpr std::string_view kPasses = "%s 通过全部规则";
+
+} // namespace text
+
+// A text of this file as the terminal (or the Windows console) shows it.
+std::string Say(std::string_view utf8);
+// The same with each %s replaced in turn; args are already in the terminal's
+// encoding (see ArgText).
+std::string Say(std::string_view utf8, std::initializer_list<std::string_view> args);
+
+// A command-line argument (an option name, a path) in the terminal's encoding,
+// to be shown in a message. Elsewhere than Windows it already is.
+std::string ArgText(std::string_view arg);
+
+// An argument as the engine reads texts: GBK. Windows hands us arguments as
+// UTF-8 (see wmain), other systems in the locale's encoding.
+std::string ArgToAnsi(std::string_view arg);
+
+// "vostrel-cli: " and the message on standard error; returns 2, the exit
+// status for bad input.
+int Fail(std::string_view message);
+
+} // namespace vostrel::cli
