@@ -1,5 +1,7 @@
 // The two JSON shapes the draw-result services hand out. Kept in this one
 // file so that the JSON library is a detail of the engine and of nothing else.
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "history_detail.h"
@@ -9,16 +11,6 @@ namespace vostrel::detail {
 namespace {
 
 using nlohmann::json;
-
-// Issue numbers come as strings, and from some services as numbers.
-std::optional<std::string> IssueText(const json &value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_number_unsigned())
-        return std::to_string(value.get<std::uint64_t>());
-    return std::nullopt;
-}
 
 struct TShape {
     std::string_view list[2]; // the path to the list; an empty second step for none
@@ -173,6 +165,176 @@ std::string RecordBytes(std::string_view bytes, const TShape &shape, std::size_t
     return ShownText(scan.Element(index), true);
 }
 
+// The records of one of the two shapes as the parser hands them over, one
+// event at a time: nothing but the draws is ever held, so a file of any size
+// or shape costs no more than its draws, and nothing recursive runs.
+struct TListReading {
+    TDrawList list;
+    bool present = false; // the path's last member is an array
+    int records = 0;
+    int firstBad = 0; // number of the first record that cannot be read
+};
+
+class TRecordReader : public nlohmann::json_sax<json> {
+public:
+    TListReading lists[2];
+    std::string error;
+
+    bool null() override { return Scalar(TValue::Null); }
+    bool boolean(bool) override { return Scalar(TValue::Other); }
+    bool number_integer(number_integer_t) override { return Scalar(TValue::Other); }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        return Scalar(TValue::Unsigned, std::to_string(value));
+    }
+    bool number_float(number_float_t, const string_t &) override { return Scalar(TValue::Other); }
+    bool string(string_t &value) override { return Scalar(TValue::String, std::move(value)); }
+    bool binary(binary_t &) override { return Scalar(TValue::Other); }
+    bool start_object(std::size_t) override { return Start(true); }
+    bool start_array(std::size_t) override { return Start(false); }
+    bool key(string_t &name) override
+    {
+        frames_.back().key = std::move(name);
+        return true;
+    }
+    bool end_object() override
+    {
+        if (frames_.back().role == TRole::Record)
+            EndRecord(frames_.back().shape);
+        frames_.pop_back();
+        return true;
+    }
+    bool end_array() override
+    {
+        frames_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string &,
+                     const nlohmann::detail::exception &ex) override
+    {
+        // 406 is a number too large for any type (1e999).
+        error = ex.id == 406 ? std::string(msg::kHistoryJsonRange)
+                             : FormatMessage(msg::kHistoryBadJson, std::to_string(position));
+        return false;
+    }
+
+private:
+    enum class TRole { Root, Value, List, Record, Other };
+    enum class TValue { Null, String, Unsigned, Container, Other };
+    struct TFrame {
+        TRole role = TRole::Other;
+        int shape = 0;
+        std::string key;
+    };
+    struct TField {
+        bool given = false;
+        TValue type = TValue::Other;
+        std::string text;
+    };
+
+    // A value (scalar or container) appears where the frame on top says.
+    // Returns the role a container there takes.
+    TRole Place(TValue type, std::string &&text, bool object)
+    {
+        if (frames_.empty())
+            return object ? TRole::Root : TRole::Other;
+        TFrame &parent = frames_.back();
+        switch (parent.role) {
+        case TRole::Root:
+            if (parent.key == "result")
+                return Member(0, type, object) ? TRole::List : TRole::Other;
+            if (parent.key == "value") {
+                lists[1] = {}; // a later "value" replaces the earlier one whole
+                return type == TValue::Container && object ? TRole::Value : TRole::Other;
+            }
+            return TRole::Other;
+        case TRole::Value:
+            if (parent.key == "list")
+                return Member(1, type, object) ? TRole::List : TRole::Other;
+            return TRole::Other;
+        case TRole::List: {
+            TListReading &list = lists[parent.shape];
+            ++list.records;
+            if (type == TValue::Container && object) {
+                fields_ = {};
+                return TRole::Record;
+            }
+            if (list.firstBad == 0)
+                list.firstBad = list.records;
+            return TRole::Other;
+        }
+        case TRole::Record: {
+            const TShape &shape = kShapes[parent.shape];
+            TField *field = parent.key == shape.issue  ? &fields_[0]
+                            : parent.key == shape.draw ? &fields_[1]
+                            : parent.key == shape.date ? &fields_[2]
+                                                       : nullptr;
+            if (field)
+                *field = {true, type, std::move(text)};
+            return TRole::Other;
+        }
+        case TRole::Other:
+            break;
+        }
+        return TRole::Other;
+    }
+
+    // The list path's member: the last one counts, and only an array is a list.
+    bool Member(int shape, TValue type, bool object)
+    {
+        lists[shape] = {};
+        lists[shape].present = type == TValue::Container && !object;
+        return lists[shape].present;
+    }
+
+    bool Scalar(TValue type, std::string text = {})
+    {
+        Place(type, std::move(text), false);
+        return true;
+    }
+
+    bool Start(bool object)
+    {
+        const TRole role = Place(TValue::Container, {}, object);
+        TFrame frame;
+        frame.role = role;
+        frame.shape = frames_.empty() ? 0 : frames_.back().shape;
+        if (role == TRole::Value)
+            frame.shape = 1;
+        if (role == TRole::List)
+            frame.shape = frames_.back().role == TRole::Value ? 1 : 0;
+        frames_.push_back(std::move(frame));
+        return true;
+    }
+
+    void EndRecord(int shape)
+    {
+        TListReading &list = lists[shape];
+        const TField &issue = fields_[0], &draw = fields_[1], &date = fields_[2];
+        const bool issueOk = issue.given && (issue.type == TValue::String || issue.type == TValue::Unsigned);
+        const std::optional<std::int64_t> number = issueOk ? IssueNumber(issue.text) : std::nullopt;
+        const std::optional<TPrevDigits> digits =
+            number && draw.given && draw.type == TValue::String ? DrawOfField(draw.text) : std::nullopt;
+        const bool dateOk = !date.given || date.type == TValue::Null ||
+                            (date.type == TValue::String && date.text.size() <= kMaxLineBytes);
+        if (!digits || !dateOk) {
+            if (list.firstBad == 0)
+                list.firstBad = list.records;
+            return;
+        }
+        TDraw &made = list.list.draws.emplace_back();
+        made.line = list.records;
+        made.number = *number;
+        made.digits = *digits;
+        made.issueWidth = static_cast<std::uint8_t>(issue.text.size());
+        if (date.given && date.type == TValue::String && !date.text.empty())
+            list.list.SetDate(made, date.text);
+    }
+
+    std::vector<TFrame> frames_;
+    std::array<TField, 3> fields_; // issue, draw, date of the record being read
+};
+
 } // namespace
 
 bool ReadHistoryJson(std::string_view bytes, TDrawList &list, std::string &error)
@@ -181,71 +343,28 @@ bool ReadHistoryJson(std::string_view bytes, TDrawList &list, std::string &error
         error = msg::kHistoryJsonTooDeep;
         return false;
     }
-    json root;
-    try {
-        root = json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error &e) {
-        error = FormatMessage(msg::kHistoryBadJson, std::to_string(e.byte));
-        return false;
-    } catch (const json::exception &) {
-        // A number too large for any type (1e999) is the only other failure.
-        error = msg::kHistoryJsonRange;
+    TRecordReader reader;
+    if (!json::sax_parse(bytes.begin(), bytes.end(), &reader)) {
+        error = reader.error;
         return false;
     }
-
-    const json *records = nullptr;
-    const TShape *shape = nullptr;
-    for (const TShape &candidate : kShapes) {
-        const json *at = &root;
-        for (std::string_view step : candidate.list) {
-            if (step.empty())
-                continue;
-            const std::string key(step);
-            at = at && at->is_object() && at->contains(key) ? &(*at)[key] : nullptr;
-        }
-        if (at && at->is_array()) {
-            records = at;
-            shape = &candidate;
-            break;
-        }
-    }
-    if (!records) {
-        error = msg::kHistoryNoList;
-        return false;
-    }
-
-    int record = 0;
-    for (const json &item : *records) {
-        ++record;
-        TDraw draw;
-        draw.line = record;
-        bool ok = item.is_object() && item.contains(shape->issue) && item.contains(shape->draw) &&
-                  item[shape->draw].is_string();
-        const std::optional<std::string> issue = ok ? IssueText(item[shape->issue]) : std::nullopt;
-        const std::optional<std::int64_t> number = issue ? IssueNumber(*issue) : std::nullopt;
-        const std::optional<TPrevDigits> digits =
-            number ? DrawOfField(item[shape->draw].get<std::string>()) : std::nullopt;
-        std::string date;
-        if (ok && item.contains(shape->date) && !item[shape->date].is_null()) {
-            ok = item[shape->date].is_string();
-            if (ok)
-                date = item[shape->date].get<std::string>();
-            ok = ok && date.size() <= kMaxLineBytes;
-        }
-        if (!ok || !digits) {
+    // The services' first shape wins where a file holds both.
+    for (int shape = 0; shape < 2; ++shape) {
+        TListReading &found = reader.lists[shape];
+        if (!found.present)
+            continue;
+        if (found.firstBad > 0) {
             error = FormatMessage(
                 msg::kHistoryBadRecord,
-                {std::to_string(record), RecordBytes(bytes, *shape, static_cast<std::size_t>(record - 1))});
+                {std::to_string(found.firstBad),
+                 RecordBytes(bytes, kShapes[shape], static_cast<std::size_t>(found.firstBad - 1))});
             return false;
         }
-        draw.number = *number;
-        draw.digits = *digits;
-        draw.issueWidth = static_cast<std::uint8_t>(issue->size());
-        if (!date.empty())
-            list.SetDate(draw, date);
-        list.draws.push_back(draw);
+        list = std::move(found.list);
+        return true;
     }
-    return true;
+    error = msg::kHistoryNoList;
+    return false;
 }
 
 } // namespace vostrel::detail

@@ -123,6 +123,27 @@ run_case backtest @gbk.csv --csv @out.csv --json
 cmp -s "$tmp/out.csv" "$tmp/linux.csv" ||
     { echo "DIFFERS: the CSV"; failures=$((failures + 1)); }
 
+# Histories that once crashed or were misread: JSON nested 100,000 deep (the
+# 1 MB stack of a Windows main thread), UTF-16 from Notepad, a 1 MB line.
+{ printf '{"result":'; head -c 100000 /dev/zero | tr '\0' '['; head -c 100000 /dev/zero | tr '\0' ']'; printf '}'; } >"$tmp/deep.json"
+printf '\xef\xbb\xbf期号 开奖号码\r\n2024358 123\r\n2025001 456\r\n' | iconv -f UTF-8 -t UTF-16 >"$tmp/u16.txt"
+{ printf '2024001 111\n2024002 '; head -c 1000000 /dev/zero | tr '\0' ','; } >"$tmp/long.txt"
+run_case backtest @deep.json
+run_case backtest @u16.txt --json
+run_case backtest @long.txt
+
+# Out of memory is a message and exit status 2, never a crash: a quarter of a
+# gigabyte of the shortest draw lines is more draws than a 32-bit process holds.
+yes '1 123' | head -c 250000000 >"$tmp/huge.txt"
+wine "$windows" backtest "$(winpath "$tmp/huge.txt")" >"$tmp/w.raw" 2>"$tmp/w.rawerr"
+status=$?
+if [ "$status" = 2 ] && iconv -f GBK -t UTF-8 <"$tmp/w.rawerr" | grep -q '内存不足'; then
+    echo "same: out of memory is reported"
+else
+    echo "DIFFERS: out of memory (exit $status)"; head -c 300 "$tmp/w.rawerr"; failures=$((failures + 1))
+fi
+rm -f "$tmp/huge.txt"
+
 # Without wine32 nothing above would have run at all.
 [ "$(wine "$windows" 123 --kill 12 --banker 5 --count)" = 183 ] || { echo "vostrel-cli.exe does not run"; exit 1; }
 [ $failures = 0 ] && echo "all cases agree"
