@@ -14,36 +14,53 @@ int Index(const TPrevDigits &d)
     return d[0] * 100 + d[1] * 10 + d[2];
 }
 
-// The same texts serve every period, so a previous draw always gives the same
-// list: filter each of the at most 1000 previous draws once.
+// The same texts and conditions serve every period, so a previous draw always
+// gives the same list: filter each of the at most 1000 previous draws once.
 class TListCache {
 public:
-    TListCache(const TKillPairs &kill, const TBankerDigits &banker) : kill_(kill), banker_(banker)
+    struct TList {
+        std::bitset<kCandidates> kept; // by candidate, or by group number in group play
+        int count = 0;                 // numbers, or groups
+        int chances = 0;               // results out of 1000 the list wins on
+    };
+
+    TListCache(const TKillPairs &kill, const TBankerDigits &banker, const TBacktestOptions &options)
+        : kill_(kill), banker_(banker), options_(options)
     {
         BuildNumTable(table_);
     }
 
-    const std::bitset<kCandidates> &Kept(const TPrevDigits &prev, int &count)
+    const TList &Kept(const TPrevDigits &prev)
     {
         const int at = Index(prev);
-        if (!done_[at]) {
-            FilterNumbers(table_, prev, kill_, banker_);
+        TList &list = lists_[at];
+        if (done_[at])
+            return list;
+        FilterNumbers(table_, prev, kill_, banker_, options_.conditions);
+        if (options_.group) {
             for (int i = 0; i < kCandidates; ++i)
-                lists_[at][i] = table_[i].flag == 0;
-            counts_[at] = static_cast<int>(lists_[at].count());
-            done_[at] = true;
+                if (table_[i].flag == 0 && ConditionValue(kCondForm, i) != kFormTriple)
+                    list.kept[static_cast<std::size_t>(GroupOf(i))] = true;
+            for (int g = 0; g < kCandidates; ++g)
+                if (list.kept[static_cast<std::size_t>(g)])
+                    list.chances += ConditionValue(kCondForm, g) == kFormPair ? 3 : 6;
+            list.count = static_cast<int>(list.kept.count());
+        } else {
+            for (int i = 0; i < kCandidates; ++i)
+                list.kept[static_cast<std::size_t>(i)] = table_[i].flag == 0;
+            list.count = list.chances = static_cast<int>(list.kept.count());
         }
-        count = counts_[at];
-        return lists_[at];
+        done_[at] = true;
+        return list;
     }
 
 private:
     const TKillPairs &kill_;
     const TBankerDigits &banker_;
+    const TBacktestOptions &options_;
     TNumTable table_;
     std::bitset<kCandidates> done_;
-    std::unique_ptr<std::bitset<kCandidates>[]> lists_ { new std::bitset<kCandidates>[ kCandidates ] };
-    int counts_[kCandidates] = {};
+    std::unique_ptr<TList[]> lists_{new TList[kCandidates]};
 };
 
 // Short decimal text: integers without a point, others with up to `places`
@@ -101,7 +118,7 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
     for (std::size_t i = cut ? static_cast<std::size_t>(tested.front()) : 1; i < history.draws.size(); ++i)
         report.gaps += history.gapBefore[i];
 
-    TListCache lists(kill, banker);
+    TListCache lists(kill, banker, options);
     double variance = 0;
     long long keptTotal = 0;
     int run = 0;
@@ -110,12 +127,20 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
         TPeriod period;
         period.draw = i;
         period.previous = i - 1;
-        const auto &kept = lists.Kept(history.draws[static_cast<std::size_t>(i - 1)].digits, period.kept);
-        period.hit = kept[static_cast<std::size_t>(Index(draw.digits))];
+        const TListCache::TList &list = lists.Kept(history.draws[static_cast<std::size_t>(i - 1)].digits);
+        const int drawn = Index(draw.digits);
+        period.kept = list.count;
         period.cost = options.price * period.kept;
-        period.prize = period.hit ? options.prize : 0;
+        if (options.group) {
+            const int form = ConditionValue(kCondForm, drawn);
+            period.hit = form != kFormTriple && list.kept[static_cast<std::size_t>(GroupOf(drawn))];
+            period.prize = period.hit ? (form == kFormPair ? options.prizePair : options.prizeDistinct) : 0;
+        } else {
+            period.hit = list.kept[static_cast<std::size_t>(drawn)];
+            period.prize = period.hit ? options.prize : 0;
+        }
 
-        const double p = period.kept / 1000.0;
+        const double p = list.chances / 1000.0;
         report.expectedHits += p;
         variance += p * (1 - p);
         keptTotal += period.kept;
@@ -164,8 +189,20 @@ std::string BacktestCsv(const THistory &history, const TBacktestReport &report)
 
 std::string BacktestMeaning(const TBacktestOptions &options)
 {
-    const double expectedReturn = options.price > 0 ? options.prize / (options.price * 1000) : 0;
-    return FormatMessage(msg::kBtMeaning, Number(expectedReturn * 100, 1));
+    // Percent of the cost a ticket covering `results` of the 1000 returns.
+    auto percent = [&](int results, double prize) {
+        return Number(options.price > 0 ? results * prize / (options.price * 1000) * 100 : 0, 1);
+    };
+    std::string head;
+    if (!options.group) {
+        head = FormatMessage(msg::kBtMeaningStraight, percent(1, options.prize));
+    } else {
+        const std::string pair = percent(3, options.prizePair), distinct = percent(6, options.prizeDistinct);
+        head = pair == distinct ? FormatMessage(msg::kBtMeaningGroup, pair)
+                                : FormatMessage(msg::kBtMeaningGroupSplit, {pair, distinct});
+    }
+    const bool conditions = options.conditions.AnyOn() || options.conditions.tolerance > 0;
+    return head + std::string(conditions ? msg::kBtSameConditions : msg::kBtSameTexts);
 }
 
 std::string BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options)

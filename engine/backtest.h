@@ -1,5 +1,5 @@
 // How the rules would have done over past draws, and what chance predicts.
-// The same kill and banker texts serve every period.
+// The same kill and banker texts and the same conditions serve every period.
 #pragma once
 
 #include <string>
@@ -16,12 +16,18 @@ struct TBacktestOptions {
     int last = 0;        // test only the last N periods; 0 for all
     double price = 2;    // yuan a ticket
     double prize = 1040; // yuan for a straight hit
+    TConditions conditions;
+    // Group play: each period buys the group list (MakeGroupText) at price a
+    // group; a draw in a kept group wins prizePair (组三) or prizeDistinct (组六).
+    bool group = false;
+    double prizePair = 346;
+    double prizeDistinct = 173;
 };
 
 struct TPeriod {
     int draw = 0;     // index into THistory::draws of the draw tested
     int previous = 0; // index of the draw used as the previous draw
-    int kept = 0;
+    int kept = 0;     // tickets bought: numbers, or groups in group play
     bool hit = false;
     double cost = 0;
     double prize = 0;
@@ -32,7 +38,7 @@ struct TBacktestReport {
     int gaps = 0; // periods skipped because their predecessor is missing
     std::string firstIssue, lastIssue;
     int hits = 0;
-    double expectedHits = 0;                  // sum of kept/1000
+    double expectedHits = 0;                  // sum of the chances: kept/1000, or (3 pairs + 6 distinct)/1000
     double intervalLow = 0, intervalHigh = 0; // 95%, normal approximation
     double ratio = 0;                         // hits / expected; 0 when nothing was expected
     double meanKept = 0;
@@ -59,9 +65,12 @@ std::string BacktestCsv(const THistory &history, const TBacktestReport &report);
 // The summary in Chinese, one figure a line, ending with BacktestMeaning; GBK.
 std::string BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options);
 
-// What the figures mean: the expected return of any list with random draws
-// (prize / (1000 x price), 52% at the default prices), whatever the rules, and
-// that the same kill and banker texts served every period; GBK.
+// What the figures mean: the expected return of any list with random draws,
+// whatever the rules and conditions: prize / (1000 x price), 52% at the
+// default prices; in group play 3 x prizePair / (1000 x price) for a pair-form
+// group and 6 x prizeDistinct / (1000 x price) for a distinct one, 51.9% each
+// at the defaults. Then that the same texts (and conditions) served every
+// period; GBK.
 std::string BacktestMeaning(const TBacktestOptions &options);
 
 } // namespace vostrel

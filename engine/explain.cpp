@@ -50,11 +50,17 @@ std::vector<TReason> ExplainNumber(const TPrevDigits &prevdigits, std::string_vi
 std::vector<TReason> ExplainNumber(const TPrevDigits &prevdigits, const TKillPairs &kill,
                                    const TBankerDigits &banker, int candidate)
 {
-    std::vector<TReason> reasons;
+    return ExplainNumber(prevdigits, kill, banker, TConditions{}, candidate).reasons;
+}
+
+TExplanation ExplainNumber(const TPrevDigits &prevdigits, const TKillPairs &kill, const TBankerDigits &banker,
+                           const TConditions &conditions, int candidate)
+{
+    TExplanation explanation;
+    std::vector<TReason> &reasons = explanation.reasons;
     const TPrevDigits cand = DigitsOf(candidate);
     const TRuleHits hits = HitsOf(prevdigits, kill, banker, cand);
     const std::string candText = DigitsText(cand), prevText = DigitsText(prevdigits);
-
     if (hits.size) {
         TReason r;
         r.kind = TReason::Kind::Size;
@@ -97,7 +103,33 @@ std::vector<TReason> ExplainNumber(const TPrevDigits &prevdigits, const TKillPai
             held.empty() ? std::string(msg::kReasonNoBankerDigit) : FormatMessage(msg::kReasonBanker, held);
         reasons.push_back(std::move(r));
     }
-    return reasons;
+    explanation.failed = hits.size + hits.parity + hits.kill + hits.banker;
+    for (int c = 0; c < kConditionCount; ++c) {
+        const auto condition = static_cast<TCondition>(c);
+        const int value = ConditionValue(condition, candidate);
+        if (conditions.Keeps(condition, value))
+            continue;
+        TReason r;
+        r.kind = TReason::Kind::Condition;
+        r.condition = condition;
+        r.value = value;
+        r.text = FormatMessage(msg::kReasonCondition,
+                               {ConditionName(condition), ConditionValueText(condition, value),
+                                ConditionListDisplay(condition, *conditions.sets[c])});
+        reasons.push_back(std::move(r));
+        ++explanation.failed;
+    }
+    explanation.tolerance = conditions.tolerance;
+    explanation.kept = explanation.failed <= conditions.tolerance;
+    return explanation;
+}
+
+std::string TExplanation::ToleranceText() const
+{
+    if (tolerance == 0)
+        return {};
+    return FormatMessage(kept ? msg::kToleranceKept : msg::kToleranceExcluded,
+                         {std::to_string(tolerance), std::to_string(failed)});
 }
 
 std::string JoinReasons(const std::vector<TReason> &reasons)
@@ -120,19 +152,34 @@ TRuleStats ComputeRuleStats(const TPrevDigits &prevdigits, std::string_view kill
 TRuleStats ComputeRuleStats(const TPrevDigits &prevdigits, const TKillPairs &kill,
                             const TBankerDigits &banker)
 {
+    return ComputeRuleStats(prevdigits, kill, banker, TConditions{});
+}
+
+TRuleStats ComputeRuleStats(const TPrevDigits &prevdigits, const TKillPairs &kill,
+                            const TBankerDigits &banker, const TConditions &conditions)
+{
     TRuleStats stats;
+    stats.tolerance = conditions.tolerance;
+    for (int c = 0; c < kConditionCount; ++c)
+        stats.conditionOn[c] = conditions.sets[c].has_value();
     for (int candidate = 0; candidate < kCandidates; ++candidate) {
         const TRuleHits hits = HitsOf(prevdigits, kill, banker, DigitsOf(candidate));
         const bool rules[kRuleCount] = {hits.size, hits.parity, hits.kill, hits.banker};
-        bool removed = false;
+        // The rule or condition at which the failures first pass the tolerance.
+        int failed = 0;
         for (int rule = 0; rule < kRuleCount; ++rule) {
             stats.alone[rule] += rules[rule];
-            if (rules[rule] && !removed) {
-                ++stats.further[rule];
-                removed = true;
-            }
+            failed += rules[rule];
+            stats.further[rule] += rules[rule] && failed == conditions.tolerance + 1;
         }
-        stats.kept += !removed;
+        for (int c = 0; c < kConditionCount; ++c) {
+            const auto condition = static_cast<TCondition>(c);
+            const bool fails = !conditions.Keeps(condition, ConditionValue(condition, candidate));
+            stats.conditionAlone[c] += fails;
+            failed += fails;
+            stats.conditionFurther[c] += fails && failed == conditions.tolerance + 1;
+        }
+        stats.kept += failed <= conditions.tolerance;
     }
     return stats;
 }
@@ -150,6 +197,13 @@ std::string RuleStatsTable(const TRuleStats &stats)
     for (int rule = 0; rule < kRuleCount; ++rule)
         out += cell(msg::kRuleNames[rule], 10, false) + cell(std::to_string(stats.alone[rule]), 10, true) +
                cell(std::to_string(stats.further[rule]), 10, true) + "\n";
+    for (int c = 0; c < kConditionCount; ++c)
+        if (stats.conditionOn[c])
+            out += cell(msg::kConditionNames[c], 10, false) +
+                   cell(std::to_string(stats.conditionAlone[c]), 10, true) +
+                   cell(std::to_string(stats.conditionFurther[c]), 10, true) + "\n";
+    if (stats.tolerance > 0)
+        out += cell(msg::kStatsTolerance, 10, false) + cell(std::to_string(stats.tolerance), 20, true) + "\n";
     out += cell(msg::kStatsKept, 10, false) + cell(std::to_string(stats.kept), 20, true) + "\n";
     return out;
 }

@@ -1,5 +1,7 @@
 #include "numfilter.h"
 
+#include <algorithm>
+
 namespace vostrel {
 
 void BuildNumTable(TNumTable &table)
@@ -48,8 +50,46 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_
     FilterNumbers(table, prevdigits, TKillPairs(killfield), TBankerDigits(bankerfield));
 }
 
+namespace {
+
+// Every condition's value for every candidate, worked out once per process.
+struct TConditionValues {
+    std::array<std::array<std::uint8_t, kConditionCount>, kCandidates> values;
+    std::array<std::int16_t, kCandidates> group;
+    TConditionValues()
+    {
+        for (int i = 0; i < kCandidates; ++i) {
+            for (int c = 0; c < kConditionCount; ++c)
+                values[i][c] = static_cast<std::uint8_t>(ConditionValue(static_cast<TCondition>(c), i));
+            int d[3] = {i / 100, i / 10 % 10, i % 10};
+            std::sort(d, d + 3);
+            group[i] = static_cast<std::int16_t>(d[0] * 100 + d[1] * 10 + d[2]);
+        }
+    }
+};
+
+const TConditionValues &Values()
+{
+    static const TConditionValues values;
+    return values;
+}
+
+} // namespace
+
+void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_view killfield,
+                   std::string_view bankerfield, const TConditions &conditions)
+{
+    FilterNumbers(table, prevdigits, TKillPairs(killfield), TBankerDigits(bankerfield), conditions);
+}
+
 void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, const TKillPairs &kill,
                    const TBankerDigits &banker)
+{
+    FilterNumbers(table, prevdigits, kill, banker, TConditions{});
+}
+
+void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, const TKillPairs &kill,
+                   const TBankerDigits &banker, const TConditions &conditions)
 {
     // Everything a rule asks about a digit or a digit pair, looked up once per
     // run instead of once per candidate.
@@ -71,14 +111,56 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, const TKillP
     for (int d = 0; d < 10; ++d)
         bankerMiss[d] = banking && !banker.Holds(d);
 
-    for (TNumRec &rec : table) {
+    // The conditions that are on, as (condition, set) pairs, so a candidate
+    // looks at those alone.
+    int on[kConditionCount];
+    TValueSet sets[kConditionCount];
+    int onCount = 0;
+    for (int c = 0; c < kConditionCount; ++c)
+        if (conditions.sets[c]) {
+            on[onCount] = c;
+            sets[onCount++] = *conditions.sets[c];
+        }
+    const auto &values = Values().values;
+
+    for (int index = 0; index < kCandidates; ++index) {
+        TNumRec &rec = table[index];
         const int a = rec.bai, b = rec.shi, c = rec.ge;
         const bool sizeMiss = !sameSize[0][a] && !sameSize[1][b] && !sameSize[2][c];
         const bool parityMiss = !sameParity[0][a] && !sameParity[1][b] && !sameParity[2][c];
         const bool pairHit = pairKilled[a][b] || pairKilled[a][c] || pairKilled[b][c];
         const bool noBanker = bankerMiss[a] && bankerMiss[b] && bankerMiss[c];
-        rec.flag = (sizeMiss || parityMiss || pairHit || noBanker) ? 1 : 0;
+        int failed = sizeMiss + parityMiss + pairHit + noBanker;
+        for (int k = 0; k < onCount; ++k)
+            failed += !(sets[k] >> values[index][on[k]] & 1);
+        rec.flag = failed > conditions.tolerance ? 1 : 0;
     }
+}
+
+int GroupOf(int candidate)
+{
+    return Values().group[candidate];
+}
+
+TGroupResult MakeGroupText(const TNumTable &table)
+{
+    const TConditionValues &v = Values();
+    bool kept[kCandidates] = {};
+    for (int index = 0; index < kCandidates; ++index)
+        if (table[index].flag == 0 && v.values[index][kCondForm] != kFormTriple)
+            kept[v.group[index]] = true;
+
+    TGroupResult result;
+    result.text.reserve(210 * 4); // 90 pair-form and 120 distinct groups at most
+    for (int group = 0; group < kCandidates; ++group) {
+        if (!kept[group])
+            continue;
+        ++(v.values[group][kCondForm] == kFormPair ? result.pairs : result.distinct);
+        result.text += CandidateText(group);
+        result.text += ' ';
+    }
+    result.count = result.pairs + result.distinct;
+    return result;
 }
 
 TResult MakeResultText(const TNumTable &table)

@@ -1,6 +1,6 @@
-// The filter engine: the 1000-candidate table, the three exclusion rules, the
-// results text and the draw check. Plain C++ with no toolkit and no I/O, so the
-// window, the command-line tool, the tests and the fuzzers all share it.
+// The filter engine: the 1000-candidate table, the exclusion rules and the
+// conditions (conditions.h), the results text, the group list and the draw check. Plain C++ with no toolkit
+// and no I/O, so the window, the command-line tool, the tests and the fuzzers all share it.
 //
 // Every text here is a byte string in the ANSI code page (GBK, code page 936):
 // lengths, trimming and substring tests count and compare bytes.
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "conditions.h"
 #include "texts.h"
 
 namespace vostrel {
@@ -82,6 +83,16 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_
                    std::string_view bankerfield);
 void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, const TKillPairs &kill,
                    const TBankerDigits &banker);
+// The same with conditions and a tolerance: a candidate is excluded when it
+// fails more than conditions.tolerance (0 or more) of the four rules and the
+// conditions that are on. The kill rule is failed by a candidate with any
+// killed pair and the banker rule by one holding no banker digit, so a
+// banker text without digits fails every candidate once. With no condition
+// on and tolerance 0 this is exactly the plain filter.
+void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_view killfield,
+                   std::string_view bankerfield, const TConditions &conditions);
+void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, const TKillPairs &kill,
+                   const TBankerDigits &banker, const TConditions &conditions);
 
 struct TResult {
     std::string text; // "005 015 ... " : every passing candidate and a blank
@@ -89,6 +100,22 @@ struct TResult {
 };
 
 TResult MakeResultText(const TNumTable &table);
+
+// Group play (组选): a ticket wins when the draw is any order of its digits.
+// A pair-form group (组三) covers 3 results, a distinct one (组六) 6; a triple
+// is a single result and cannot be played as a group.
+struct TGroupResult {
+    std::string text; // "015 ... " : each kept combination once, digits ascending, and a blank
+    int count = 0;
+    int pairs = 0;    // pair-form groups among them
+    int distinct = 0; // distinct-form groups among them
+};
+
+// The groups of every passing candidate, triples left out, in ascending order.
+TGroupResult MakeGroupText(const TNumTable &table);
+
+// The candidate's digits in ascending order, read as a number: 15 for 051 and 510.
+int GroupOf(int candidate);
 
 enum class TCheckOutcome {
     Hit,      // "中": the number is in the results
