@@ -30,6 +30,8 @@ constexpr TOptionDecl kOptions[] = {
     {"--last", Kind::Whole, 1},
     {"--price", Kind::Amount, 0, 10'000, true},
     {"--prize", Kind::Amount, 0, 100'000'000},
+    {"--prize-pair", Kind::Amount, 0, 100'000'000},
+    {"--prize-distinct", Kind::Amount, 0, 100'000'000},
     {"--csv", Kind::Text},
     {"--json"},
     {"--help"},
@@ -65,7 +67,7 @@ std::string Json(const TBacktestReport &r)
 
 int RunBacktestCommand(const std::vector<std::string> &argv)
 {
-    const TArgsResult read = ReadArgs(kOptions, argv, 1);
+    const TArgsResult read = ReadArgs(WithConditionOptions(kOptions), argv, 1);
     if (!read.error.empty())
         return Fail(read.error);
     const TArgs &args = read.args;
@@ -75,10 +77,19 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
                    : Fail(Say(text::kCannotWriteStdout));
     if (args.positionals.empty())
         return Fail(Say(text::kMissingHistory));
+    // A straight prize in group play, or a group prize in straight play, would
+    // silently go unused.
     for (const std::string &error :
-         {args.Exclusive({"--kill", "--kill-file"}), args.Exclusive({"--banker", "--banker-file"})})
+         {args.Exclusive({"--kill", "--kill-file"}), args.Exclusive({"--banker", "--banker-file"}),
+          args.Exclusive({"--prize", "--group"})})
         if (!error.empty())
             return Fail(error);
+    for (const char *prize : {"--prize-pair", "--prize-distinct"})
+        if (args.Has(prize) && !args.Has("--group"))
+            return Fail(Say(text::kGoesWith, {prize, "--group"}));
+    TBacktestOptions options;
+    if (std::string error = ReadConditions(args, options.conditions); !error.empty())
+        return Fail(error);
 
     const std::string history = args.positionals.front();
     const TTextSource kill = TextSource(args, "--kill", "--kill-file");
@@ -94,12 +105,14 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
             if (reads[i].second == "-" && reads[j].second == "-")
                 return Fail(Say(text::kStdinTwice, {reads[i].first, reads[j].first}));
 
-    TBacktestOptions options;
     // More periods than the history holds simply tests every one of them.
     if (const std::optional<std::uint64_t> last = args.Whole("--last"))
         options.last = static_cast<int>(std::min<std::uint64_t>(*last, std::numeric_limits<int>::max()));
     options.price = args.Amount("--price").value_or(options.price);
     options.prize = args.Amount("--prize").value_or(options.prize);
+    options.group = args.Has("--group");
+    options.prizePair = args.Amount("--prize-pair").value_or(options.prizePair);
+    options.prizeDistinct = args.Amount("--prize-distinct").value_or(options.prizeDistinct);
 
     const std::optional<std::string> csv = args.Text("--csv");
     if (csv) {
@@ -148,10 +161,21 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
 std::string RuleStatsJson(const TRuleStats &stats)
 {
     static const char *const names[kRuleCount] = {"size", "parity", "kill", "banker"};
+    static const char *const conditionNames[kConditionCount] = {"sum",      "span", "odd",  "big", "prime",
+                                                                "hundreds", "tens", "ones", "form"};
+    auto entry = [](const char *name, int alone, int further) {
+        return std::string("\"") + name + "\":{\"alone\":" + std::to_string(alone) +
+               ",\"further\":" + std::to_string(further) + "},";
+    };
     std::string out = "{";
     for (int rule = 0; rule < kRuleCount; ++rule)
-        out += std::string("\"") + names[rule] + "\":{\"alone\":" + std::to_string(stats.alone[rule]) +
-               ",\"further\":" + std::to_string(stats.further[rule]) + "},";
+        out += entry(names[rule], stats.alone[rule], stats.further[rule]);
+    // Only what is on, so that the object of a plain run stays as it was.
+    for (int c = 0; c < kConditionCount; ++c)
+        if (stats.conditionOn[c])
+            out += entry(conditionNames[c], stats.conditionAlone[c], stats.conditionFurther[c]);
+    if (stats.tolerance > 0)
+        out += "\"tolerance\":" + std::to_string(stats.tolerance) + ",";
     out += "\"kept\":" + std::to_string(stats.kept) + "}\n";
     return out;
 }

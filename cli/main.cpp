@@ -64,7 +64,7 @@ int Run(const TOptions &opt)
 
     TNumTable table;
     BuildNumTable(table);
-    FilterNumbers(table, parse.digits, kill, banker);
+    FilterNumbers(table, parse.digits, kill, banker, opt.conditions);
     const TResult result = MakeResultText(table);
 
     // What the command prints, or writes to --output instead.
@@ -76,22 +76,28 @@ int Run(const TOptions &opt)
         out = AnsiToLocale(CheckOutcomeText(hit ? TCheckOutcome::Hit : TCheckOutcome::Miss)) + "\n";
         status = hit ? kSuccess : kMiss;
     } else if (opt.explain) {
-        const std::vector<TReason> reasons =
-            ExplainNumber(parse.digits, kill, banker, std::stoi(*opt.explain));
-        for (const TReason &reason : reasons)
+        const TExplanation explanation =
+            ExplainNumber(parse.digits, kill, banker, opt.conditions, std::stoi(*opt.explain));
+        for (const TReason &reason : explanation.reasons)
             out += AnsiToLocale(reason.text) + "\n";
         // Silence for a passing number would read like a failure in a terminal.
-        if (reasons.empty())
+        if (explanation.reasons.empty())
             out = Say(text::kPasses, {*opt.explain}) + "\n";
-        status = reasons.empty() ? kSuccess : kMiss;
+        else if (const std::string tolerance = explanation.ToleranceText(); !tolerance.empty())
+            out += AnsiToLocale(tolerance) + "\n";
+        status = explanation.kept ? kSuccess : kMiss;
     } else if (opt.stats) {
-        const TRuleStats stats = ComputeRuleStats(parse.digits, kill, banker);
+        const TRuleStats stats = ComputeRuleStats(parse.digits, kill, banker, opt.conditions);
         out = opt.json ? RuleStatsJson(stats) : AnsiToLocale(RuleStatsTable(stats));
-    } else if (opt.count) {
-        out = std::to_string(result.count) + "\n";
     } else {
-        // A file holds exactly what the window program saves.
-        out = opt.output ? result.text : result.text + "\n";
+        TGroupResult groups;
+        if (opt.group)
+            groups = MakeGroupText(table);
+        const std::string &text = opt.group ? groups.text : result.text;
+        if (opt.count)
+            out = std::to_string(opt.group ? groups.count : result.count) + "\n";
+        else // a file holds exactly what the window program saves
+            out = opt.output ? text : text + "\n";
     }
 
     if (opt.output) {

@@ -28,6 +28,7 @@ inline constexpr std::string_view kMissingDraw = "缺少上期开奖号码（见
 inline constexpr std::string_view kMissingHistory = "缺少开奖历史文件（见 vostrel-cli backtest --help）";
 inline constexpr std::string_view kThreeDigits = "选项 %s 需要一个三位数，如 051";
 inline constexpr std::string_view kWholeAtLeast = "选项 %s 需要不小于 %s 的整数，如 100";
+inline constexpr std::string_view kBadList = "选项 %s：%s"; // the option, what is wrong with its list
 inline constexpr std::string_view kWholeTooLarge = "选项 %s 的值太大，至多 %s";
 inline constexpr std::string_view kAmountRange =
     "选项 %s 需要 %s 到 %s 之间的金额（元），只用数字和小数点，如 1.5";

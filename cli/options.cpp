@@ -1,5 +1,10 @@
 #include "options.h"
 
+#include <algorithm>
+
+#include "ansicodec.h"
+#include "explain.h"
+
 namespace vostrel::cli {
 
 namespace {
@@ -21,6 +26,10 @@ constexpr TOptionDecl kOptions[] = {
     {"--version"},
 };
 
+// The options of the conditions, in TCondition order.
+constexpr std::string_view kConditionOptionNames[kConditionCount] = {
+    "--sum", "--span", "--odd", "--big", "--prime", "--hundreds", "--tens", "--ones", "--form"};
+
 bool IsThreeDigits(const std::string &text)
 {
     return text.size() == 3 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -37,10 +46,39 @@ TTextSource TextSource(const TArgs &args, const char *inlineName, const char *fi
     return {};
 }
 
+std::vector<TOptionDecl> WithConditionOptions(std::span<const TOptionDecl> own)
+{
+    std::vector<TOptionDecl> all(own.begin(), own.end());
+    for (std::string_view name : kConditionOptionNames)
+        all.push_back({name, Kind::Text});
+    all.push_back({"--tolerance", Kind::Whole, 0});
+    all.push_back({"--group"});
+    return all;
+}
+
+std::string ReadConditions(const TArgs &args, TConditions &conditions)
+{
+    for (int c = 0; c < kConditionCount; ++c) {
+        const std::optional<std::string> text = args.Text(kConditionOptionNames[c]);
+        if (!text)
+            continue;
+        const TListParse parse = ParseConditionList(static_cast<TCondition>(c), ArgToAnsi(*text));
+        if (!parse.set)
+            return Say(text::kBadList, {ArgText(kConditionOptionNames[c]), AnsiToLocale(parse.error)});
+        conditions.sets[c] = parse.set;
+    }
+    // Past the four rules and every condition a tolerance keeps everything;
+    // capping it keeps the count in an int.
+    if (const std::optional<std::uint64_t> tolerance = args.Whole("--tolerance"))
+        conditions.tolerance = static_cast<int>(
+            std::min<std::uint64_t>(*tolerance, static_cast<int>(kRuleCount) + kConditionCount));
+    return {};
+}
+
 TParsed ParseArguments(const std::vector<std::string> &argv)
 {
     TParsed parsed;
-    TArgsResult read = ReadArgs(kOptions, argv, 1);
+    TArgsResult read = ReadArgs(WithConditionOptions(kOptions), argv, 1);
     if (!read.error.empty()) {
         parsed.error = std::move(read.error);
         return parsed;
@@ -65,6 +103,11 @@ TParsed ParseArguments(const std::vector<std::string> &argv)
     opt.explain = args.Text("--explain");
     opt.stats = args.Has("--stats");
     opt.json = args.Has("--json");
+    opt.group = args.Has("--group");
+    if (std::string error = ReadConditions(args, opt.conditions); !error.empty()) {
+        parsed.error = error;
+        return parsed;
+    }
 
     for (const std::string &error :
          {args.Exclusive({"--kill", "--kill-file"}), args.Exclusive({"--banker", "--banker-file"}),

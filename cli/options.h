@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "args.h"
+#include "conditions.h"
 #include "io.h"
 
 namespace vostrel::cli {
@@ -19,6 +20,8 @@ struct TOptions {
     std::optional<std::string> check;
     std::optional<std::string> output;
     std::optional<std::string> explain; // a three-digit number to give the reasons for
+    TConditions conditions;             // with the tolerance
+    bool group = false;                 // list groups, not numbers
     bool stats = false;
     bool json = false;
     bool help = false;
@@ -31,6 +34,14 @@ struct TParsed {
 };
 
 TParsed ParseArguments(const std::vector<std::string> &args);
+
+// A command's own options followed by those of the conditions, --tolerance
+// and --group, which every command that filters takes alike.
+std::vector<TOptionDecl> WithConditionOptions(std::span<const TOptionDecl> own);
+
+// Reads the conditions and --tolerance; an error for the terminal naming the
+// option, or an empty text.
+std::string ReadConditions(const TArgs &args, TConditions &conditions);
 
 // The text given inline (inlineName) or in a file (fileName); a command
 // refuses both at once before asking.
