@@ -81,6 +81,58 @@ TEST(Backtest, ShippedHistoryMatchesTheLiteralRules)
     }
 }
 
+TEST(Backtest, GroupPlayAndConditionsMatchTheLiteralRules)
+{
+    const THistoryResult read = ReadHistory(ReadFile(kDataFile));
+    ASSERT_TRUE(read.Ok());
+    TConditions sums;
+    sums.sets[kCondSum] = 0x3FC00; // 10-17
+    TConditions forgiving = sums;
+    forgiving.sets[kCondForm] = 1u << kFormPair;
+    forgiving.tolerance = 1;
+    struct Case {
+        const char *kill, *banker;
+        TConditions conditions;
+        bool group;
+        double prizePair, prizeDistinct;
+    };
+    for (const Case &c :
+         {Case{"", "", {}, true, 346, 173}, Case{"12", "5", sums, true, 346, 173},
+          Case{"12 34", "", forgiving, true, 500, 100}, Case{"12", "5", forgiving, false, 0, 0},
+          Case{"", "x", forgiving, true, 346, 173}}) {
+        TBacktestOptions options;
+        options.killfield = c.kill;
+        options.bankerfield = c.banker;
+        options.conditions = c.conditions;
+        options.group = c.group;
+        options.prizePair = c.prizePair;
+        options.prizeDistinct = c.prizeDistinct;
+        options.price = 1.5;
+        SCOPED_TRACE(std::string(c.kill) + "|" + c.banker + "|" + std::to_string(c.prizePair));
+        ExpectSameReport(RunBacktest(read.history, options), reference::Backtest(read.history, options));
+    }
+}
+
+TEST(Backtest, GroupPlayReturnsWhatAnyGroupListReturns)
+{
+    // Every group, every period: the chance is 270 + 720 results in 1000, and
+    // the expected return 51.9% of the cost for each kind of group.
+    const THistoryResult read = ReadHistory(ReadFile(kDataFile));
+    TBacktestOptions options;
+    options.group = true;
+    options.conditions.tolerance = 4;
+    const TBacktestReport report = RunBacktest(read.history, options);
+    EXPECT_EQ(report.meanKept, 210);
+    EXPECT_NEAR(report.expectedHits, report.periods * 0.99, 1e-9);
+    EXPECT_NE(AnsiToUtf8(BacktestMeaning(options)).find("任何组选列表的预期回报都是成本的 51.9%，"),
+              std::string::npos);
+    options.prizePair = 400;
+    options.price = 1;
+    EXPECT_NE(AnsiToUtf8(BacktestMeaning(options)).find("组三每注的预期回报是成本的 120%，组六每注是 103.8%"),
+              std::string::npos)
+        << AnsiToUtf8(BacktestMeaning(options));
+}
+
 TEST(Backtest, RandomHistoriesWithGapsMatchTheLiteralRules)
 {
     std::mt19937 rng(7);

@@ -87,5 +87,74 @@ TEST(Differential, EngineFlagsEqualTheLiteralRules)
     }
 }
 
+// Any subset of a condition's values, sometimes none, now and then every one.
+TConditions RandomConditions(std::mt19937 &rng)
+{
+    TConditions conditions;
+    for (int c = 0; c < kConditionCount; ++c) {
+        if (rng() % 2 == 0)
+            continue;
+        const TValueSet all = (TValueSet{1} << (kConditionMax[c] + 1)) - 1;
+        const int shape = static_cast<int>(rng() % 8);
+        conditions.sets[c] = shape == 0 ? 0 : shape == 1 ? all : static_cast<TValueSet>(rng()) & all;
+    }
+    conditions.tolerance = static_cast<int>(rng() % 4);
+    return conditions;
+}
+
+TEST(Differential, ConditionsToleranceAndGroupsEqualTheLiteralRules)
+{
+    std::mt19937 rng(20261212);
+    TNumTable fast, literal;
+    BuildNumTable(fast);
+    BuildNumTable(literal);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int round = 0; round < 1500; ++round) {
+        const TPrevDigits prev{digit(rng), digit(rng), digit(rng)};
+        // Short texts: the long ones are the first test's business.
+        const std::string kill = round % 3 ? RandomText(rng).substr(0, 12) : "";
+        const std::string banker = round % 4 ? RandomText(rng).substr(0, 6) : "";
+        const TConditions conditions = RandomConditions(rng);
+        FilterNumbers(fast, prev, kill, banker, conditions);
+        reference::FilterNumbers(literal, prev, kill, banker, conditions);
+        int count = 0;
+        ASSERT_EQ(MakeResultText(fast).text, reference::MakeResultText(literal, &count))
+            << "round " << round << " tolerance " << conditions.tolerance;
+
+        const TGroupResult groups = MakeGroupText(fast);
+        const std::string literalGroups = reference::GroupText(literal);
+        ASSERT_EQ(groups.text, literalGroups) << "round " << round;
+        int pairs = 0;
+        for (std::size_t at = 0; at < literalGroups.size(); at += 4)
+            pairs +=
+                literalGroups[at] == literalGroups[at + 1] || literalGroups[at + 1] == literalGroups[at + 2];
+        ASSERT_EQ(groups.pairs, pairs);
+        ASSERT_EQ(groups.count, static_cast<int>(literalGroups.size() / 4));
+
+        int keptByConditions = 0;
+        for (int i = 0; i < kCandidates; ++i)
+            keptByConditions += reference::FailedConditions(i, conditions) <= conditions.tolerance;
+        ASSERT_EQ(CountKeptByConditions(conditions), keptByConditions);
+
+        const TKillPairs killPairs(kill);
+        const TBankerDigits bankerDigits(banker);
+        const TRuleStats stats = ComputeRuleStats(prev, killPairs, bankerDigits, conditions);
+        int removed = 0;
+        for (int rule = 0; rule < kRuleCount; ++rule)
+            removed += stats.further[rule];
+        for (int c = 0; c < kConditionCount; ++c)
+            removed += stats.conditionFurther[c];
+        ASSERT_EQ(stats.kept, count);
+        ASSERT_EQ(removed + stats.kept, kCandidates);
+        if (round % 5 != 0)
+            continue;
+        for (int i = 0; i < kCandidates; ++i) {
+            const TExplanation explanation = ExplainNumber(prev, killPairs, bankerDigits, conditions, i);
+            ASSERT_EQ(explanation.kept, fast[i].flag == 0) << "candidate " << i << " round " << round;
+            ASSERT_GE(static_cast<int>(explanation.reasons.size()), explanation.failed);
+        }
+    }
+}
+
 } // namespace
 } // namespace vostrel

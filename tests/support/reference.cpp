@@ -1,7 +1,9 @@
 #include "reference.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace vostrel::reference {
 
@@ -25,10 +27,51 @@ std::string CandidateOf(int index)
     return buffer;
 }
 
+bool Listed(const std::optional<TValueSet> &set, int value)
+{
+    if (!set)
+        return true;
+    for (int v = 0; v < 32; ++v)
+        if ((*set & (TValueSet{1} << v)) != 0 && v == value)
+            return true;
+    return false;
+}
+
 } // namespace
+
+int FailedConditions(int candidate, const TConditions &conditions)
+{
+    const std::string s = CandidateOf(candidate);
+    const int b = s[0] - '0', sh = s[1] - '0', g = s[2] - '0';
+    std::string sorted = s;
+    std::sort(sorted.begin(), sorted.end());
+    int odd = 0, big = 0, prime = 0;
+    for (char c : s) {
+        if (std::string("13579").find(c) != std::string::npos)
+            ++odd;
+        if (std::string("56789").find(c) != std::string::npos)
+            ++big;
+        if (std::string("12357").find(c) != std::string::npos)
+            ++prime;
+    }
+    const std::set<char> different(s.begin(), s.end());
+    const int form = different.size() == 1 ? kFormTriple : different.size() == 2 ? kFormPair : kFormDistinct;
+    const int values[kConditionCount] = {b + sh + g, sorted[2] - sorted[0], odd, big, prime, b, sh, g, form};
+    int failed = 0;
+    for (int c = 0; c < kConditionCount; ++c)
+        if (!Listed(conditions.sets[c], values[c]))
+            ++failed;
+    return failed;
+}
 
 void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_view killfield,
                    std::string_view bankerfield)
+{
+    reference::FilterNumbers(table, prevdigits, killfield, bankerfield, TConditions{});
+}
+
+void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_view killfield,
+                   std::string_view bankerfield, const TConditions &conditions)
 {
     const std::string killtext = TrimBlanksAndControls(killfield);
     const std::string bankertext = TrimBlanksAndControls(bankerfield);
@@ -63,16 +106,16 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_
             if (s.find(c) != std::string::npos)
                 ++bankerhits;
 
-        bool excluded = false;
+        int failed = FailedConditions(i, conditions);
         if (sizehits == 0)
-            excluded = true;
+            ++failed;
         if (parityhits == 0)
-            excluded = true;
+            ++failed;
         if (!killtext.empty() && pairhits > 0)
-            excluded = true;
+            ++failed;
         if (!bankertext.empty() && bankerhits == 0)
-            excluded = true;
-        rec.flag = excluded ? 1 : 0;
+            ++failed;
+        rec.flag = failed > conditions.tolerance ? 1 : 0;
     }
 }
 
@@ -89,6 +132,21 @@ std::string MakeResultText(const TNumTable &table, int *count)
     return text;
 }
 
+std::string GroupText(const TNumTable &table)
+{
+    std::set<std::string> groups;
+    for (int i = 0; i < 1000; ++i) {
+        std::string s = CandidateOf(i);
+        std::sort(s.begin(), s.end());
+        if (table[i].flag == 0 && !(s[0] == s[1] && s[1] == s[2]))
+            groups.insert(s);
+    }
+    std::string text;
+    for (const std::string &group : groups)
+        text += group + " ";
+    return text;
+}
+
 std::string Results(const TPrevDigits &prevdigits, std::string_view killfield, std::string_view bankerfield)
 {
     TNumTable table;
@@ -101,6 +159,18 @@ std::string Results(const TPrevDigits &prevdigits, std::string_view killfield, s
 TBacktestReport Backtest(const THistory &history, std::string_view killfield, std::string_view bankerfield,
                          int last, double price, double prize)
 {
+    TBacktestOptions options;
+    options.killfield = killfield;
+    options.bankerfield = bankerfield;
+    options.last = last;
+    options.price = price;
+    options.prize = prize;
+    return Backtest(history, options);
+}
+
+TBacktestReport Backtest(const THistory &history, const TBacktestOptions &options)
+{
+    const int last = options.last;
     std::vector<std::size_t> periods;
     for (std::size_t t = 1; t < history.draws.size(); ++t)
         if (!history.gapBefore[t])
@@ -113,27 +183,46 @@ TBacktestReport Backtest(const THistory &history, std::string_view killfield, st
     double keptSum = 0;
     int misses = 0;
     for (std::size_t t : periods) {
-        const std::string results = Results(history.draws[t - 1].digits, killfield, bankerfield);
+        TNumTable table;
+        BuildNumTable(table);
+        reference::FilterNumbers(table, history.draws[t - 1].digits, options.killfield, options.bankerfield,
+                                 options.conditions);
+        int count = 0;
+        const std::string results = options.group ? GroupText(table) : MakeResultText(table, &count);
         const int kept = static_cast<int>(results.size() / 4);
         const TPrevDigits &d = history.draws[t].digits;
-        const std::string drawText = CandidateOf(d[0] * 100 + d[1] * 10 + d[2]) + " ";
+        std::string drawText = CandidateOf(d[0] * 100 + d[1] * 10 + d[2]);
+        if (options.group)
+            std::sort(drawText.begin(), drawText.end());
+        drawText += " ";
         bool hit = false;
         for (std::size_t at = 0; at < results.size(); at += 4)
             hit = hit || results.compare(at, 4, drawText) == 0;
+        // The results out of 1000 the list wins on: a pair-form group three.
+        int chances = kept;
+        if (options.group) {
+            chances = 0;
+            for (std::size_t at = 0; at < results.size(); at += 4)
+                chances += results[at] == results[at + 1] || results[at + 1] == results[at + 2] ? 3 : 6;
+        }
+        const bool pairDrawn = d[0] == d[1] || d[1] == d[2] || d[0] == d[2];
+        const double prize = !options.group ? options.prize
+                             : pairDrawn    ? options.prizePair
+                                            : options.prizeDistinct;
 
         TPeriod row;
         row.draw = static_cast<int>(t);
         row.previous = static_cast<int>(t - 1);
         row.kept = kept;
         row.hit = hit;
-        row.cost = kept * price;
+        row.cost = kept * options.price;
         row.prize = hit ? prize : 0;
         report.rows.push_back(row);
 
         report.periods++;
         report.hits += hit;
-        report.expectedHits += kept / 1000.0;
-        variance += (kept / 1000.0) * (1 - kept / 1000.0);
+        report.expectedHits += chances / 1000.0;
+        variance += (chances / 1000.0) * (1 - chances / 1000.0);
         keptSum += kept;
         misses = hit ? 0 : misses + 1;
         if (misses > report.longestMiss)
