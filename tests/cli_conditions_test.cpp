@@ -1,0 +1,118 @@
+// vostrel-cli with conditions, --tolerance and --group, end to end: the lists
+// against the literal rules, and one table of cases and refusals for both
+// commands.
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+#include "reference.h"
+
+namespace vostrel::test {
+namespace {
+
+TEST(CliConditions, ListsAreTheLiteralRulesOnes)
+{
+    // Sets written out bit by bit, not read by the engine's list reader.
+    TConditions conditions;
+    conditions.sets[kCondSum] = 0x3FC00; // 10-17
+    conditions.sets[kCondOdd] = 0b0110;  // 1,2
+    conditions.sets[kCondForm] = (1u << kFormPair) | (1u << kFormDistinct);
+    conditions.sets[kCondOnes] = 0b1001001001; // 0,3,6,9
+    conditions.tolerance = 1;
+    TNumTable table;
+    BuildNumTable(table);
+    reference::FilterNumbers(table, {1, 2, 3}, "12", "5", conditions);
+    int count = 0;
+    const std::string straight = reference::MakeResultText(table, &count);
+    const std::string groups = reference::GroupText(table);
+
+    const std::vector<std::string> args = {"123",           "--kill", "12",      "--banker",    "5",
+                                           "--sum",         "10-17",  "--odd",   "1,2",         "--form",
+                                           "组三,distinct", "--ones", "0,3,6,9", "--tolerance", "1"};
+    auto with = [&](std::initializer_list<std::string> more) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), more);
+        return Cli(all);
+    };
+    EXPECT_EQ(with({}).out, straight + "\n");
+    EXPECT_EQ(with({"--count"}).out, std::to_string(count) + "\n");
+    EXPECT_EQ(with({"--group"}).out, groups + "\n");
+    EXPECT_EQ(with({"--group", "--count"}).out, std::to_string(groups.size() / 4) + "\n");
+
+    TTempDir dir;
+    const TProcessResult written = with({"--group", "--output", dir / "groups.txt"});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(ReadFileBytes(dir / "groups.txt"), groups) << "saved like the results file";
+}
+
+// An error leaves standard output empty, a success standard error.
+struct ConditionCase {
+    std::vector<std::string> args;
+    int status;
+    const char *excerpt; // of standard output on success, of standard error otherwise
+};
+
+class CliConditionCases : public ::testing::TestWithParam<ConditionCase> {};
+
+TEST_P(CliConditionCases, PrintOrRefuseNamingTheOption)
+{
+    std::vector<std::string> args = GetParam().args;
+    for (std::string &arg : args)
+        if (arg == "HISTORY")
+            arg = std::string(VOSTREL_TEST_DATA) + "/history.txt";
+    const TProcessResult r = Cli(args);
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    const std::string &shown = r.status == 2 ? r.err : r.out;
+    EXPECT_NE(shown.find(GetParam().excerpt), std::string::npos) << shown;
+    EXPECT_EQ(r.status == 2 ? r.out : r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliConditionCases,
+    ::testing::Values(
+        ConditionCase{{"123", "--sum", "10-17", "--form", "组六", "--count"}, 0, "384\n"},
+        ConditionCase{{"123", "--sum=10-17", "--form=distinct", "--group", "--count"}, 0, "74\n"},
+        ConditionCase{{"123", "--tolerance", "99", "--count"}, 0, "1000\n"},
+        // --check and --explain answer for the number given, not its group.
+        ConditionCase{{"123", "--hundreds", "0", "--group", "--check", "510"}, 1, "X\n"},
+        ConditionCase{{"123", "--hundreds", "0", "--group", "--check", "051"}, 0, "中\n"},
+        ConditionCase{{"123", "--kill", "12", "--banker", "5", "--sum", "10-14", "--explain", "159"},
+                      1,
+                      "和值 15 不在 10–14\n"},
+        ConditionCase{{"123", "--kill", "12", "--banker", "5", "--sum", "10-14", "--tolerance", "1",
+                       "--explain", "159"},
+                      0,
+                      "和值 15 不在 10–14\n容错 1：未通过 1 项，仍保留\n"},
+        ConditionCase{{"123", "--sum", "10-14", "--stats", "--json"},
+                      0,
+                      R"("banker":{"alone":0,"further":0},"sum":{"alone":645,"further":444},"kept":318})"},
+        ConditionCase{{"123", "--sum", "10-14", "--tolerance", "1", "--stats"},
+                      0,
+                      "和值             645       189\n容错                         1\n保留                  "
+                      "     799\n"},
+        ConditionCase{
+            {"backtest", "HISTORY", "--group", "--json"}, 0, R"("hits":368,"expected_hits":371.934,)"},
+        ConditionCase{{"backtest", "HISTORY", "--group"}, 0, "任何组选列表的预期回报都是成本的 51.9%，"},
+        ConditionCase{{"backtest", "HISTORY", "--sum", "10-17", "--tolerance", "1", "--json"},
+                      0,
+                      R"("mean_kept":890.68262,)"},
+        ConditionCase{{"backtest", "HISTORY", "--group", "--prize-pair", "400", "--price", "1"},
+                      0,
+                      "组三每注的预期回报是成本的 120%，组六每注是 103.8%"},
+        ConditionCase{{"123", "--sum", "28"}, 2, "选项 --sum：“28”超出 0–27"},
+        ConditionCase{{"123", "--span", "5-3"}, 2, "选项 --span：范围“5-3”的起点大于终点"},
+        ConditionCase{{"123", "--hundreds", "1,a"}, 2, "选项 --hundreds：“a”不是数值或范围"},
+        ConditionCase{{"123", "--odd", ""}, 2, "选项 --odd：没有列出任何值"},
+        ConditionCase{{"123", "--form", "对子"}, 2, "选项 --form：未知的形态“对子”（可用 豹子、组三、组六"},
+        ConditionCase{{"123", "--tolerance", "-1"}, 2, "选项 --tolerance 需要不小于 0 的整数"},
+        ConditionCase{{"123", "--tolerance", "1.5"}, 2, "选项 --tolerance 需要不小于 0 的整数"},
+        ConditionCase{{"123", "--group=1"}, 2, "选项 --group 不带值"},
+        ConditionCase{{"123", "--ones", "1", "--ones", "2"}, 2, "选项 --ones 只能给一次"},
+        ConditionCase{{"backtest", "HISTORY", "--prime", "4"}, 2, "选项 --prime：“4”超出 0–3"},
+        ConditionCase{
+            {"backtest", "HISTORY", "--group", "--prize", "5"}, 2, "选项 --prize 与 --group 不能同时使用"},
+        ConditionCase{{"backtest", "HISTORY", "--prize-distinct", "5"},
+                      2,
+                      "选项 --prize-distinct 只能与 --group 同用"}));
+
+} // namespace
+} // namespace vostrel::test
