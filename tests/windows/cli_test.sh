@@ -123,6 +123,27 @@ run_case backtest @gbk.csv --csv @out.csv --json
 cmp -s "$tmp/out.csv" "$tmp/linux.csv" ||
     { echo "DIFFERS: the CSV"; failures=$((failures + 1)); }
 
+# Conditions, tolerance and group play: the same lists, explanations and
+# refusals, Chinese forms and dashes included.
+run_case 123 --sum 10-17 --form 组六 --count
+run_case 123 --kill 12 --banker 5 --sum 8,10-12 --odd 1,2 --prime 0-2 --big 1 --tolerance 1
+run_case 123 --hundreds 0-4 --tens 0,3,6,9 --ones 1-9 --form pair,distinct --group
+run_case 123 --span 2-7 --form 豹子，组三 --group --count
+run_case 123 --sum '10 – 14' --group --output @groups.txt
+cmp -s "$tmp/groups.txt" <("$linux" 123 --sum 10-14 --group | head -c -1) ||
+    { echo "DIFFERS: the saved group list"; failures=$((failures + 1)); }
+run_case 123 --kill 12 --banker 5 --sum 10-14 --explain 159
+run_case 123 --kill 12 --banker 5 --sum 10-14 --tolerance 1 --explain 159
+run_case 123 --kill 12 --banker 5 --sum 10-14 --span 0-5 --tolerance 1 --stats
+run_case 123 --sum 10-14 --form 组三 --stats --json
+for list in 28 17-10 1,a ''; do run_case 123 --sum "$list"; done
+run_case 123 --form 对子
+run_case 123 --tolerance -1
+run_case backtest @h.txt --sum 10-17 --group
+run_case backtest @h.txt --group --prize-pair 400 --price 1 --json
+run_case backtest @h.txt --group --prize 5
+run_case backtest @h.txt --prize-distinct 5
+
 # Histories that once crashed or were misread: JSON nested 100,000 deep (the
 # 1 MB stack of a Windows main thread), UTF-16 from Notepad, a 1 MB line.
 { printf '{"result":'; head -c 100000 /dev/zero | tr '\0' '['; head -c 100000 /dev/zero | tr '\0' ']'; printf '}'; } >"$tmp/deep.json"
