@@ -27,6 +27,44 @@ void FilterAndText(benchmark::State &state)
 }
 BENCHMARK(FilterAndText)->Unit(benchmark::kMicrosecond);
 
+// Every condition on, and a tolerance that makes every failure count.
+TConditions EveryCondition()
+{
+    TConditions conditions;
+    const char *lists[kConditionCount] = {"10-17", "2-7", "1,2",   "1,2",          "0-2",
+                                          "0-8",   "1-9", "0,2-9", "pair,distinct"};
+    for (int c = 0; c < kConditionCount; ++c)
+        conditions.sets[c] = ParseConditionList(static_cast<TCondition>(c), lists[c]).set;
+    conditions.tolerance = 2;
+    return conditions;
+}
+
+void FilterEveryConditionTolerance2(benchmark::State &state)
+{
+    TNumTable table;
+    BuildNumTable(table);
+    const TKillPairs kill("12");
+    const TBankerDigits banker("5");
+    const TConditions conditions = EveryCondition();
+    for (auto _ : state) {
+        FilterNumbers(table, {1, 2, 3}, kill, banker, conditions);
+        benchmark::DoNotOptimize(table);
+    }
+}
+BENCHMARK(FilterEveryConditionTolerance2)->Unit(benchmark::kMicrosecond);
+
+// From a table where every candidate passes: the longest group list.
+void GroupList(benchmark::State &state)
+{
+    TNumTable table;
+    BuildNumTable(table);
+    for (auto _ : state) {
+        TGroupResult groups = MakeGroupText(table);
+        benchmark::DoNotOptimize(groups);
+    }
+}
+BENCHMARK(GroupList)->Unit(benchmark::kMicrosecond);
+
 // Worst case for a one-pass reader: texts that never kill every pair nor hold
 // every digit, so nothing lets it stop early.
 std::string LongKillText(std::size_t bytes)
@@ -105,6 +143,21 @@ void Backtest10k(benchmark::State &state)
     }
 }
 BENCHMARK(Backtest10k)->Unit(benchmark::kMillisecond);
+
+void Backtest10kConditionsGroup(benchmark::State &state)
+{
+    const THistory history = ReadHistory(TenThousandDraws()).history;
+    TBacktestOptions options;
+    options.killfield = "12 34";
+    options.bankerfield = "5";
+    options.conditions = EveryCondition();
+    options.group = true;
+    for (auto _ : state) {
+        TBacktestReport report = RunBacktest(history, options);
+        benchmark::DoNotOptimize(report);
+    }
+}
+BENCHMARK(Backtest10kConditionsGroup)->Unit(benchmark::kMillisecond);
 
 // The command a player runs, from exec to exit: reading the file, the
 // back-test, and the summary.

@@ -52,20 +52,28 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_
 
 namespace {
 
-// Every condition's value for every candidate, worked out once per process.
+// What the conditions ask of each candidate, worked out once per process and
+// packed so that a run looks up a few small tables per candidate instead of
+// testing nine conditions: the sum; the odd, big and prime counts two bits
+// each; span and form together.
 struct TConditionValues {
-    std::array<std::array<std::uint8_t, kConditionCount>, kCandidates> values;
+    std::array<std::uint8_t, kCandidates> sum, counts, spanForm;
     std::array<std::int16_t, kCandidates> group;
     TConditionValues()
     {
         for (int i = 0; i < kCandidates; ++i) {
-            for (int c = 0; c < kConditionCount; ++c)
-                values[i][c] = static_cast<std::uint8_t>(ConditionValue(static_cast<TCondition>(c), i));
+            sum[i] = static_cast<std::uint8_t>(ConditionValue(kCondSum, i));
+            counts[i] =
+                static_cast<std::uint8_t>(ConditionValue(kCondOdd, i) | ConditionValue(kCondBig, i) << 2 |
+                                          ConditionValue(kCondPrime, i) << 4);
+            spanForm[i] =
+                static_cast<std::uint8_t>(ConditionValue(kCondSpan, i) * 3 + ConditionValue(kCondForm, i));
             int d[3] = {i / 100, i / 10 % 10, i % 10};
             std::sort(d, d + 3);
             group[i] = static_cast<std::int16_t>(d[0] * 100 + d[1] * 10 + d[2]);
         }
     }
+    int Form(int candidate) const { return spanForm[candidate] % 3; }
 };
 
 const TConditionValues &Values()
@@ -111,17 +119,22 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, const TKillP
     for (int d = 0; d < 10; ++d)
         bankerMiss[d] = banking && !banker.Holds(d);
 
-    // The conditions that are on, as (condition, set) pairs, so a candidate
-    // looks at those alone.
-    int on[kConditionCount];
-    TValueSet sets[kConditionCount];
-    int onCount = 0;
-    for (int c = 0; c < kConditionCount; ++c)
-        if (conditions.sets[c]) {
-            on[onCount] = c;
-            sets[onCount++] = *conditions.sets[c];
-        }
-    const auto &values = Values().values;
+    // Each table says how many conditions a value fails: 0 when its condition is off.
+    auto fails = [&](TCondition condition, int value) { return !conditions.Keeps(condition, value) ? 1 : 0; };
+    std::uint8_t sumFails[28], countFails[64], spanFormFails[30], placeFails[3][10];
+    for (int v = 0; v < 28; ++v)
+        sumFails[v] = static_cast<std::uint8_t>(fails(kCondSum, v));
+    for (int v = 0; v < 64; ++v)
+        countFails[v] = static_cast<std::uint8_t>(fails(kCondOdd, v & 3) + fails(kCondBig, v >> 2 & 3) +
+                                                  fails(kCondPrime, v >> 4 & 3));
+    for (int v = 0; v < 30; ++v)
+        spanFormFails[v] = static_cast<std::uint8_t>(fails(kCondSpan, v / 3) + fails(kCondForm, v % 3));
+    for (int d = 0; d < 10; ++d)
+        for (int pos = 0; pos < 3; ++pos)
+            placeFails[pos][d] =
+                static_cast<std::uint8_t>(fails(static_cast<TCondition>(kCondHundreds + pos), d));
+    const TConditionValues &values = Values();
+    const bool plain = !conditions.AnyOn() && conditions.tolerance == 0;
 
     for (int index = 0; index < kCandidates; ++index) {
         TNumRec &rec = table[index];
@@ -130,9 +143,13 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, const TKillP
         const bool parityMiss = !sameParity[0][a] && !sameParity[1][b] && !sameParity[2][c];
         const bool pairHit = pairKilled[a][b] || pairKilled[a][c] || pairKilled[b][c];
         const bool noBanker = bankerMiss[a] && bankerMiss[b] && bankerMiss[c];
-        int failed = sizeMiss + parityMiss + pairHit + noBanker;
-        for (int k = 0; k < onCount; ++k)
-            failed += !(sets[k] >> values[index][on[k]] & 1);
+        if (plain) {
+            rec.flag = (sizeMiss || parityMiss || pairHit || noBanker) ? 1 : 0;
+            continue;
+        }
+        const int failed = sizeMiss + parityMiss + pairHit + noBanker + sumFails[values.sum[index]] +
+                           countFails[values.counts[index]] + spanFormFails[values.spanForm[index]] +
+                           placeFails[0][a] + placeFails[1][b] + placeFails[2][c];
         rec.flag = failed > conditions.tolerance ? 1 : 0;
     }
 }
@@ -147,7 +164,7 @@ TGroupResult MakeGroupText(const TNumTable &table)
     const TConditionValues &v = Values();
     bool kept[kCandidates] = {};
     for (int index = 0; index < kCandidates; ++index)
-        if (table[index].flag == 0 && v.values[index][kCondForm] != kFormTriple)
+        if (table[index].flag == 0 && v.Form(index) != kFormTriple)
             kept[v.group[index]] = true;
 
     TGroupResult result;
@@ -155,7 +172,7 @@ TGroupResult MakeGroupText(const TNumTable &table)
     for (int group = 0; group < kCandidates; ++group) {
         if (!kept[group])
             continue;
-        ++(v.values[group][kCondForm] == kFormPair ? result.pairs : result.distinct);
+        ++(v.Form(group) == kFormPair ? result.pairs : result.distinct);
         result.text += CandidateText(group);
         result.text += ' ';
     }
