@@ -150,10 +150,11 @@ void Backtest10kConditionsGroup(benchmark::State &state)
     TBacktestOptions options;
     options.killfield = "12 34";
     options.bankerfield = "5";
-    options.conditions = EveryCondition();
-    options.group = true;
+    TBacktestPlay play;
+    play.conditions = EveryCondition();
+    play.group = true;
     for (auto _ : state) {
-        TBacktestReport report = RunBacktest(history, options);
+        TBacktestReport report = RunBacktest(history, options, play);
         benchmark::DoNotOptimize(report);
     }
 }

@@ -88,7 +88,8 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
         if (args.Has(prize) && !args.Has("--group"))
             return Fail(Say(text::kGoesWith, {prize, "--group"}));
     TBacktestOptions options;
-    if (std::string error = ReadConditions(args, options.conditions); !error.empty())
+    TBacktestPlay play;
+    if (std::string error = ReadConditions(args, play.conditions); !error.empty())
         return Fail(error);
 
     const std::string history = args.positionals.front();
@@ -110,9 +111,9 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
         options.last = static_cast<int>(std::min<std::uint64_t>(*last, std::numeric_limits<int>::max()));
     options.price = args.Amount("--price").value_or(options.price);
     options.prize = args.Amount("--prize").value_or(options.prize);
-    options.group = args.Has("--group");
-    options.prizePair = args.Amount("--prize-pair").value_or(options.prizePair);
-    options.prizeDistinct = args.Amount("--prize-distinct").value_or(options.prizeDistinct);
+    play.group = args.Has("--group");
+    play.prizePair = args.Amount("--prize-pair").value_or(play.prizePair);
+    play.prizeDistinct = args.Amount("--prize-distinct").value_or(play.prizeDistinct);
 
     const std::optional<std::string> csv = args.Text("--csv");
     if (csv) {
@@ -137,7 +138,7 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
     std::string().swap(bytes); // the draws are all that is needed from here on
     if (!result.Ok())
         return Fail(Say(text::kFileSays, {DisplayName(history), AnsiToLocale(result.error)}));
-    const TBacktestReport report = RunBacktest(result.history, killPairs, bankerDigits, options);
+    const TBacktestReport report = RunBacktest(result.history, killPairs, bankerDigits, options, play);
     // A report of zeros would look like a result.
     if (report.periods == 0)
         return Fail(
@@ -154,7 +155,7 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
             return Fail(error);
     }
     const std::string out =
-        args.Has("--json") ? Json(report) : AnsiToLocale(BacktestSummary(report, options));
+        args.Has("--json") ? Json(report) : AnsiToLocale(BacktestSummary(report, options, play));
     return WriteStdout(out) ? 0 : Fail(Say(text::kCannotWriteStdout));
 }
 

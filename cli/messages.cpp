@@ -97,8 +97,9 @@ const std::string_view text::kBacktestUsage =
   --last N             只测最后 N 期（N 不小于 1；多于可测的期数时测全部）
   --price 元           每注价格，大于 0、至多 10000（默认 2）
   --prize 元           直选中奖的奖金，0 到 100000000（默认 1040）
-  --sum、--span、--odd、--big、--prime、--hundreds、--tens、--ones、
-  --form、--tolerance  与不带 backtest 时相同的条件和容错
+  --sum 列表           和值等条件，与不带 backtest 时相同；另有 --span、
+                       --odd、--big、--prime、--hundreds、--tens、--ones、--form
+  --tolerance K        容错，与不带 backtest 时相同（默认 0）
   --group              组选：每期买组选列表，每个组合一注
   --prize-pair 元      与 --group 同用：组三中奖的奖金（默认 346）
   --prize-distinct 元  与 --group 同用：组六中奖的奖金（默认 173）

@@ -24,8 +24,8 @@ public:
         int chances = 0;               // results out of 1000 the list wins on
     };
 
-    TListCache(const TKillPairs &kill, const TBankerDigits &banker, const TBacktestOptions &options)
-        : kill_(kill), banker_(banker), options_(options)
+    TListCache(const TKillPairs &kill, const TBankerDigits &banker, const TBacktestPlay &play)
+        : kill_(kill), banker_(banker), play_(play)
     {
         BuildNumTable(table_);
     }
@@ -36,8 +36,8 @@ public:
         TList &list = lists_[at];
         if (done_[at])
             return list;
-        FilterNumbers(table_, prev, kill_, banker_, options_.conditions);
-        if (options_.group) {
+        FilterNumbers(table_, prev, kill_, banker_, play_.conditions);
+        if (play_.group) {
             for (int i = 0; i < kCandidates; ++i)
                 if (table_[i].flag == 0 && ConditionValue(kCondForm, i) != kFormTriple)
                     list.kept[static_cast<std::size_t>(GroupOf(i))] = true;
@@ -57,7 +57,7 @@ public:
 private:
     const TKillPairs &kill_;
     const TBankerDigits &banker_;
-    const TBacktestOptions &options_;
+    const TBacktestPlay &play_;
     TNumTable table_;
     std::bitset<kCandidates> done_;
     std::unique_ptr<TList[]> lists_{new TList[kCandidates]};
@@ -94,13 +94,15 @@ std::string CsvField(std::string_view text)
 
 } // namespace
 
-TBacktestReport RunBacktest(const THistory &history, const TBacktestOptions &options)
+TBacktestReport RunBacktest(const THistory &history, const TBacktestOptions &options,
+                            const TBacktestPlay &play)
 {
-    return RunBacktest(history, TKillPairs(options.killfield), TBankerDigits(options.bankerfield), options);
+    return RunBacktest(history, TKillPairs(options.killfield), TBankerDigits(options.bankerfield), options,
+                       play);
 }
 
 TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, const TBankerDigits &banker,
-                            const TBacktestOptions &options)
+                            const TBacktestOptions &options, const TBacktestPlay &play)
 {
     TBacktestReport report;
     std::vector<int> tested; // indices of draws whose predecessor is present
@@ -118,7 +120,7 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
     for (std::size_t i = cut ? static_cast<std::size_t>(tested.front()) : 1; i < history.draws.size(); ++i)
         report.gaps += history.gapBefore[i];
 
-    TListCache lists(kill, banker, options);
+    TListCache lists(kill, banker, play);
     double variance = 0;
     long long keptTotal = 0;
     int run = 0;
@@ -131,10 +133,10 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
         const int drawn = Index(draw.digits);
         period.kept = list.count;
         period.cost = options.price * period.kept;
-        if (options.group) {
+        if (play.group) {
             const int form = ConditionValue(kCondForm, drawn);
             period.hit = form != kFormTriple && list.kept[static_cast<std::size_t>(GroupOf(drawn))];
-            period.prize = period.hit ? (form == kFormPair ? options.prizePair : options.prizeDistinct) : 0;
+            period.prize = period.hit ? (form == kFormPair ? play.prizePair : play.prizeDistinct) : 0;
         } else {
             period.hit = list.kept[static_cast<std::size_t>(drawn)];
             period.prize = period.hit ? options.prize : 0;
@@ -187,25 +189,26 @@ std::string BacktestCsv(const THistory &history, const TBacktestReport &report)
     return out;
 }
 
-std::string BacktestMeaning(const TBacktestOptions &options)
+std::string BacktestMeaning(const TBacktestOptions &options, const TBacktestPlay &play)
 {
     // Percent of the cost a ticket covering `results` of the 1000 returns.
     auto percent = [&](int results, double prize) {
         return Number(options.price > 0 ? results * prize / (options.price * 1000) * 100 : 0, 1);
     };
     std::string head;
-    if (!options.group) {
+    if (!play.group) {
         head = FormatMessage(msg::kBtMeaningStraight, percent(1, options.prize));
     } else {
-        const std::string pair = percent(3, options.prizePair), distinct = percent(6, options.prizeDistinct);
+        const std::string pair = percent(3, play.prizePair), distinct = percent(6, play.prizeDistinct);
         head = pair == distinct ? FormatMessage(msg::kBtMeaningGroup, pair)
                                 : FormatMessage(msg::kBtMeaningGroupSplit, {pair, distinct});
     }
-    const bool conditions = options.conditions.AnyOn() || options.conditions.tolerance > 0;
+    const bool conditions = play.conditions.AnyOn() || play.conditions.tolerance > 0;
     return head + std::string(conditions ? msg::kBtSameConditions : msg::kBtSameTexts);
 }
 
-std::string BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options)
+std::string BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options,
+                            const TBacktestPlay &play)
 {
     const std::string lines[] = {
         FormatMessage(msg::kBtPeriods, std::to_string(report.periods)),
@@ -223,7 +226,7 @@ std::string BacktestSummary(const TBacktestReport &report, const TBacktestOption
         FormatMessage(msg::kBtPrize, Number(report.prize, 2)),
         FormatMessage(msg::kBtNet, Number(report.net, 2)),
         FormatMessage(msg::kBtReturn, Number(report.returnRate * 100, 1)),
-        BacktestMeaning(options),
+        BacktestMeaning(options, play),
     };
     std::string out;
     for (const std::string &line : lines)

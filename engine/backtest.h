@@ -16,9 +16,15 @@ struct TBacktestOptions {
     int last = 0;        // test only the last N periods; 0 for all
     double price = 2;    // yuan a ticket
     double prize = 1040; // yuan for a straight hit
-    TConditions conditions;
-    // Group play: each period buys the group list (MakeGroupText) at price a
-    // group; a draw in a kept group wins prizePair (组三) or prizeDistinct (组六).
+};
+
+// The conditions and the kind of play. Kept apart from TBacktestOptions, whose
+// callers list its fields in order and would otherwise leave these out.
+struct TBacktestPlay {
+    TConditions conditions; // with the tolerance
+    // Group play: each period buys the group list (MakeGroupText) at
+    // TBacktestOptions::price a group; a draw in a kept group wins prizePair
+    // (组三) or prizeDistinct (组六).
     bool group = false;
     double prizePair = 346;
     double prizeDistinct = 173;
@@ -47,11 +53,12 @@ struct TBacktestReport {
     std::vector<TPeriod> rows;
 };
 
-TBacktestReport RunBacktest(const THistory &history, const TBacktestOptions &options);
+TBacktestReport RunBacktest(const THistory &history, const TBacktestOptions &options,
+                            const TBacktestPlay &play = {});
 // The same with the texts already read (options.killfield and bankerfield unused),
 // for texts streamed from files.
 TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, const TBankerDigits &banker,
-                            const TBacktestOptions &options);
+                            const TBacktestOptions &options, const TBacktestPlay &play = {});
 
 // Why a history leaves no period to test (report.periods == 0), in Chinese
 // (GBK): a report of zeros would look like a result.
@@ -63,7 +70,8 @@ std::string NoPeriodsReason(const THistory &history);
 std::string BacktestCsv(const THistory &history, const TBacktestReport &report);
 
 // The summary in Chinese, one figure a line, ending with BacktestMeaning; GBK.
-std::string BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options);
+std::string BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options,
+                            const TBacktestPlay &play = {});
 
 // What the figures mean: the expected return of any list with random draws,
 // whatever the rules and conditions: prize / (1000 x price), 52% at the
@@ -71,6 +79,6 @@ std::string BacktestSummary(const TBacktestReport &report, const TBacktestOption
 // group and 6 x prizeDistinct / (1000 x price) for a distinct one, 51.9% each
 // at the defaults. Then that the same texts (and conditions) served every
 // period; GBK.
-std::string BacktestMeaning(const TBacktestOptions &options);
+std::string BacktestMeaning(const TBacktestOptions &options, const TBacktestPlay &play = {});
 
 } // namespace vostrel

@@ -126,7 +126,7 @@ TExplanation ExplainNumber(const TPrevDigits &prevdigits, const TKillPairs &kill
 
 std::string TExplanation::ToleranceText() const
 {
-    if (tolerance == 0)
+    if (tolerance == 0 || failed == 0)
         return {};
     return FormatMessage(kept ? msg::kToleranceKept : msg::kToleranceExcluded,
                          {std::to_string(tolerance), std::to_string(failed)});

@@ -43,8 +43,8 @@ struct TExplanation {
     int tolerance = 0;
     bool kept = true; // failed <= tolerance: agrees with FilterNumbers
 
-    // Empty at tolerance 0; else how many were failed against the tolerance,
-    // and so kept or excluded, GBK: "容错 2：未通过 1 项，仍保留".
+    // How many were failed against the tolerance, and so kept or excluded,
+    // GBK: "容错 2：未通过 1 项，仍保留"; empty at tolerance 0 or when nothing failed.
     std::string ToleranceText() const;
 };
 

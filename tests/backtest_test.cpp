@@ -103,13 +103,11 @@ TEST(Backtest, GroupPlayAndConditionsMatchTheLiteralRules)
         TBacktestOptions options;
         options.killfield = c.kill;
         options.bankerfield = c.banker;
-        options.conditions = c.conditions;
-        options.group = c.group;
-        options.prizePair = c.prizePair;
-        options.prizeDistinct = c.prizeDistinct;
+        const TBacktestPlay play{c.conditions, c.group, c.prizePair, c.prizeDistinct};
         options.price = 1.5;
         SCOPED_TRACE(std::string(c.kill) + "|" + c.banker + "|" + std::to_string(c.prizePair));
-        ExpectSameReport(RunBacktest(read.history, options), reference::Backtest(read.history, options));
+        ExpectSameReport(RunBacktest(read.history, options, play),
+                         reference::Backtest(read.history, options, play));
     }
 }
 
@@ -119,18 +117,20 @@ TEST(Backtest, GroupPlayReturnsWhatAnyGroupListReturns)
     // the expected return 51.9% of the cost for each kind of group.
     const THistoryResult read = ReadHistory(ReadFile(kDataFile));
     TBacktestOptions options;
-    options.group = true;
-    options.conditions.tolerance = 4;
-    const TBacktestReport report = RunBacktest(read.history, options);
+    TBacktestPlay play;
+    play.group = true;
+    play.conditions.tolerance = 4;
+    const TBacktestReport report = RunBacktest(read.history, options, play);
     EXPECT_EQ(report.meanKept, 210);
     EXPECT_NEAR(report.expectedHits, report.periods * 0.99, 1e-9);
-    EXPECT_NE(AnsiToUtf8(BacktestMeaning(options)).find("任何组选列表的预期回报都是成本的 51.9%，"),
+    EXPECT_NE(AnsiToUtf8(BacktestMeaning(options, play)).find("任何组选列表的预期回报都是成本的 51.9%，"),
               std::string::npos);
-    options.prizePair = 400;
+    play.prizePair = 400;
     options.price = 1;
-    EXPECT_NE(AnsiToUtf8(BacktestMeaning(options)).find("组三每注的预期回报是成本的 120%，组六每注是 103.8%"),
-              std::string::npos)
-        << AnsiToUtf8(BacktestMeaning(options));
+    EXPECT_NE(
+        AnsiToUtf8(BacktestMeaning(options, play)).find("组三每注的预期回报是成本的 120%，组六每注是 103.8%"),
+        std::string::npos)
+        << AnsiToUtf8(BacktestMeaning(options, play));
 }
 
 TEST(Backtest, RandomHistoriesWithGapsMatchTheLiteralRules)

@@ -165,10 +165,10 @@ TBacktestReport Backtest(const THistory &history, std::string_view killfield, st
     options.last = last;
     options.price = price;
     options.prize = prize;
-    return Backtest(history, options);
+    return Backtest(history, options, {});
 }
 
-TBacktestReport Backtest(const THistory &history, const TBacktestOptions &options)
+TBacktestReport Backtest(const THistory &history, const TBacktestOptions &options, const TBacktestPlay &play)
 {
     const int last = options.last;
     std::vector<std::size_t> periods;
@@ -186,13 +186,13 @@ TBacktestReport Backtest(const THistory &history, const TBacktestOptions &option
         TNumTable table;
         BuildNumTable(table);
         reference::FilterNumbers(table, history.draws[t - 1].digits, options.killfield, options.bankerfield,
-                                 options.conditions);
+                                 play.conditions);
         int count = 0;
-        const std::string results = options.group ? GroupText(table) : MakeResultText(table, &count);
+        const std::string results = play.group ? GroupText(table) : MakeResultText(table, &count);
         const int kept = static_cast<int>(results.size() / 4);
         const TPrevDigits &d = history.draws[t].digits;
         std::string drawText = CandidateOf(d[0] * 100 + d[1] * 10 + d[2]);
-        if (options.group)
+        if (play.group)
             std::sort(drawText.begin(), drawText.end());
         drawText += " ";
         bool hit = false;
@@ -200,15 +200,13 @@ TBacktestReport Backtest(const THistory &history, const TBacktestOptions &option
             hit = hit || results.compare(at, 4, drawText) == 0;
         // The results out of 1000 the list wins on: a pair-form group three.
         int chances = kept;
-        if (options.group) {
+        if (play.group) {
             chances = 0;
             for (std::size_t at = 0; at < results.size(); at += 4)
                 chances += results[at] == results[at + 1] || results[at + 1] == results[at + 2] ? 3 : 6;
         }
         const bool pairDrawn = d[0] == d[1] || d[1] == d[2] || d[0] == d[2];
-        const double prize = !options.group ? options.prize
-                             : pairDrawn    ? options.prizePair
-                                            : options.prizeDistinct;
+        const double prize = !play.group ? options.prize : pairDrawn ? play.prizePair : play.prizeDistinct;
 
         TPeriod row;
         row.draw = static_cast<int>(t);

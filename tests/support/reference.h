@@ -35,6 +35,6 @@ std::string Results(const TPrevDigits &prevdigits, std::string_view killfield = 
 TBacktestReport Backtest(const THistory &history, std::string_view killfield, std::string_view bankerfield,
                          int last = 0, double price = 2, double prize = 1040);
 // The same with every option: conditions and group play too.
-TBacktestReport Backtest(const THistory &history, const TBacktestOptions &options);
+TBacktestReport Backtest(const THistory &history, const TBacktestOptions &options, const TBacktestPlay &play);
 
 } // namespace vostrel::reference
