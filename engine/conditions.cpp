@@ -128,6 +128,11 @@ int CountKeptByConditions(const TConditions &conditions)
     return kept;
 }
 
+std::string ConditionsKeptCaption(const TConditions &conditions)
+{
+    return FormatMessage(msg::kConditionsKept, std::to_string(CountKeptByConditions(conditions)));
+}
+
 std::string_view ConditionName(TCondition condition)
 {
     return msg::kConditionNames[condition];

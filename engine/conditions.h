@@ -61,6 +61,8 @@ int FailedConditions(const TConditions &conditions, int candidate);
 // Candidates failing at most conditions.tolerance of the conditions, with no
 // previous draw and no kill or banker text: what the conditions alone keep.
 int CountKeptByConditions(const TConditions &conditions);
+// The windows' live line for that count, GBK: "按这些条件保留 75 注（不计上期规则）".
+std::string ConditionsKeptCaption(const TConditions &conditions);
 
 // A condition's name as the explanation and the statistics show it, GBK: "和值".
 std::string_view ConditionName(TCondition condition);

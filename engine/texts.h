@@ -69,6 +69,9 @@ inline constexpr std::string_view kFormNames[3] = {
     "\xD7\xE9\xC8\xFD", // 组三
     "\xD7\xE9\xC1\xF9", // 组六
 };
+inline constexpr std::string_view kConditionsKept = // 按这些条件保留 %s 注（不计上期规则）
+    "\xB0\xB4\xD5\xE2\xD0\xA9\xCC\xF5\xBC\xFE\xB1\xA3\xC1\xF4 %s "
+    "\xD7\xA2\xA3\xA8\xB2\xBB\xBC\xC6\xC9\xCF\xC6\xDA\xB9\xE6\xD4\xF2\xA3\xA9";
 inline constexpr std::string_view kReasonCondition = // %s %s 不在 %s
     "%s %s \xB2\xBB\xD4\xDA %s";
 inline constexpr std::string_view kToleranceKept = // 容错 %s：未通过 %s 项，仍保留

@@ -141,6 +141,7 @@ TEST(Conditions, KeepOnTheirOwnWhatTheDigitsAllow)
     EXPECT_EQ(CountKeptByConditions(two), 0);
     two.tolerance = 1;
     EXPECT_EQ(CountKeptByConditions(two), 85);
+    EXPECT_EQ(AnsiToUtf8(ConditionsKeptCaption(two)), "按这些条件保留 85 注（不计上期规则）");
     EXPECT_EQ(CountKeptByConditions(TConditions{}), 1000);
 }
 
