@@ -155,11 +155,16 @@ public:
 private:
     void Load(const std::string &path);
     void ShowReport();
+    // The path the file field names (UTF-8), and showing one there and in
+    // the title.
+    std::string FieldPath() const;
+    void ShowPath(const std::string &path);
 
     TBacktestView &view_;
     std::unique_ptr<THistoryLoad> job_;
     // The history loaded last and its test; options_ views kill_ and banker_.
-    std::string path_; // UTF-8
+    std::string path_;      // UTF-8
+    std::string shownPath_; // the path last put in the file field, UTF-8
     THistory history_;
     TBacktestReport report_;
     TBacktestOptions options_;
