@@ -93,6 +93,21 @@ std::array<TRect, kBtControlCount> BacktestLayout(int clientWidth, int clientHei
 inline constexpr int kBtWidth = 920, kBtHeight = 640;
 inline constexpr int kBtMinWidth = 640, kBtMinHeight = 420;
 
+// The file dialogs' titles and filters (UTF-8). Patterns are separated by
+// ';'; "*.*" stands for every file.
+struct TFileFilter {
+    const char *name;
+    const char *patterns;
+};
+inline constexpr const char *kOpenHistoryTitle = "选择开奖历史文件";
+inline constexpr std::array<TFileFilter, 2> kHistoryFilters = {{
+    {"开奖历史", "*.txt;*.csv;*.json"},
+    {"所有文件", "*.*"},
+}};
+inline constexpr const char *kSaveCsvTitle = "保存 CSV";
+inline constexpr TFileFilter kCsvFilter = {"CSV 文件", "*.csv"};
+inline constexpr const char *kCsvExtension = "csv";
+
 // What the handlers need of the window. Texts are GBK bytes; paths UTF-8.
 class TBacktestView {
 public:
