@@ -82,11 +82,19 @@ public:
 
     // Everything to paint in a chart of this size, in pixels.
     TChartLayout Layout(int width, int height, const TTextMetrics &metrics) const;
-    // The period under a point of the chart, or -1; and what hovering it tells (GBK).
-    int PeriodAt(int x, int y, int width, int height) const;
+    // The period under a point of a chart of this size drawn in this font,
+    // or -1; and what hovering it tells (GBK).
+    int PeriodAt(int x, int y, int width, int height, const TTextMetrics &metrics = {}) const;
     std::string HoverText(int period) const;
 
 private:
+    // The margins for the axes' labels, and the plot inside them.
+    struct TFrame {
+        int left = 0, right = 0, top = 0;
+        int plotLeft = 0, plotTop = 0, plotWidth = 1, plotHeight = 1;
+    };
+    TFrame Frame(int width, int height, const TTextMetrics &metrics) const;
+
     struct TPoint {
         int kept = 0;
         bool hit = false;

@@ -93,6 +93,21 @@ std::array<TRect, kBtControlCount> BacktestLayout(int clientWidth, int clientHei
 inline constexpr int kBtWidth = 920, kBtHeight = 640;
 inline constexpr int kBtMinWidth = 640, kBtMinHeight = 420;
 
+// The file dialogs' titles and filters (UTF-8). Patterns are separated by
+// ';'; "*.*" stands for every file.
+struct TFileFilter {
+    const char *name;
+    const char *patterns;
+};
+inline constexpr const char *kOpenHistoryTitle = "选择开奖历史文件";
+inline constexpr std::array<TFileFilter, 2> kHistoryFilters = {{
+    {"开奖历史", "*.txt;*.csv;*.json"},
+    {"所有文件", "*.*"},
+}};
+inline constexpr const char *kSaveCsvTitle = "保存 CSV";
+inline constexpr TFileFilter kCsvFilter = {"CSV 文件", "*.csv"};
+inline constexpr const char *kCsvExtension = "csv";
+
 // What the handlers need of the window. Texts are GBK bytes; paths UTF-8.
 class TBacktestView {
 public:
@@ -155,11 +170,16 @@ public:
 private:
     void Load(const std::string &path);
     void ShowReport();
+    // The path the file field names (UTF-8), and showing one there and in
+    // the title.
+    std::string FieldPath() const;
+    void ShowPath(const std::string &path);
 
     TBacktestView &view_;
     std::unique_ptr<THistoryLoad> job_;
     // The history loaded last and its test; options_ views kill_ and banker_.
-    std::string path_; // UTF-8
+    std::string path_;      // UTF-8
+    std::string shownPath_; // the path last put in the file field, UTF-8
     THistory history_;
     TBacktestReport report_;
     TBacktestOptions options_;
