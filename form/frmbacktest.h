@@ -188,21 +188,6 @@ private:
     TChartData chart_;
 };
 
-// The file dialogs' titles and filters (UTF-8). A filter is the name shown
-// and its patterns, separated by ';'.
-struct TFileFilter {
-    const char *name;
-    const char *patterns;
-};
-inline constexpr const char *kHistoryDialogTitle = "选择开奖历史文件";
-inline constexpr std::array<TFileFilter, 2> kHistoryFilters = {{
-    {"开奖历史(*.txt *.csv *.json)", "*.txt;*.csv;*.json"},
-    {"所有文件(*)", "*"},
-}};
-inline constexpr const char *kCsvDialogTitle = "保存 CSV";
-inline constexpr TFileFilter kCsvFilter = {"CSV 文件(*.csv)", "*.csv"};
-inline constexpr const char *kCsvExtension = "csv";
-
 // The name the save dialog proposes for the CSV of a history (UTF-8):
 // "<history name>-回测.csv".
 std::string CsvFileName(const std::string &historyPath);
