@@ -7,7 +7,13 @@
 #include "texts.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX // std::min and std::max stay functions
+#endif
 #include <windows.h>
+// windows.h makes FormatMessage a macro for FormatMessageW, which would
+// rename the engine's message formatter.
+#undef FormatMessage
 #else
 #include <cerrno>
 #include <fcntl.h>
