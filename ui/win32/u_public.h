@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "winapi.h"
+
 namespace vostrel::win32 {
 
 // Between the controls' UTF-16 and the GBK bytes the engine works on, through
@@ -21,5 +23,14 @@ std::string Narrow(std::wstring_view text);
 // or an empty text when the key or value is missing or empty. Throws
 // form::TAppError for a value that is no string.
 std::wstring GetShellFolder(const std::wstring &name);
+
+// The resolution of the monitor a window is on (the screen's before it has
+// one), and the desktop's work area.
+int WindowDpi(HWND hwnd);
+RECT WorkArea();
+// The windows' font at a resolution; the caller deletes it.
+HFONT CreateWindowFont(int dpi);
+// A window's outer size for a client size at a resolution.
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);
 
 } // namespace vostrel::win32
