@@ -1,0 +1,339 @@
+// The real Win32 back-test window, driven in-process under Wine: tab order,
+// the number fields' arrows, a history read on the thread, the period list,
+// sorting, Ctrl+A, Ctrl+S through the real save dialog, cancel, Alt+F4, and
+// Exit while a reading runs.
+#include "wintest.h"
+
+#include <commctrl.h> // after windows.h, which wintest.h brings
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "u_backtest.h"
+#include "u_public.h"
+
+namespace vostrel {
+namespace {
+
+using form::TBtControl;
+using form::TPeriodTable;
+using win32::Tfrmbacktest;
+using win32::Tfrmmain;
+using wintest::Pump;
+using wintest::PumpUntil;
+using wintest::TBoxScript;
+using wintest::TBoxSeen;
+using wintest::WindowText;
+
+// Draw i (from 1) of the made-up history: its issue, date and three digits.
+std::string HistoryLine(int i)
+{
+    char line[64];
+    std::snprintf(line, sizeof(line), "%d 2024-%02d-%02d %03d\n", 2024000 + i, 1 + (i - 1) / 28,
+                  1 + (i - 1) % 28, (i * 379 + 11) % 1000);
+    return line;
+}
+
+std::string ReadAll(const std::wstring &path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string("<missing>");
+}
+
+class BacktestTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder = std::wstring(temp) + L"vostrel-bt-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder.c_str(), nullptr);
+        history = folder + L"\\draws.txt";
+        std::string text = "期号 开奖日期 开奖号码\n";
+        for (int i = 1; i <= kDraws; ++i)
+            text += HistoryLine(i);
+        std::ofstream(history.c_str(), std::ios::binary) << text;
+
+        window = std::make_unique<Tfrmmain>(false);
+        window->Show();
+        window->OpenBacktest();
+        bt = window->Backtest();
+        ASSERT_NE(bt, nullptr);
+        Pump(*window, 100);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        for (const wchar_t *name : {L"draws.txt", L"draws-回测.csv", L"big.txt"})
+            DeleteFileW((folder + L"\\" + name).c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+
+    HWND Get(TBtControl c) const { return bt->Control(c); }
+    HWND List() const { return Get(TBtControl::grdperiods); }
+    void Set(TBtControl c, const std::wstring &text) { SetWindowTextW(Get(c), text.c_str()); }
+    TBtControl Focused() const
+    {
+        for (std::size_t i = 0; i < form::kBtControlCount; ++i)
+            if (GetFocus() == bt->Control(static_cast<TBtControl>(i)))
+                return static_cast<TBtControl>(i);
+        ADD_FAILURE() << "the focus is on no control";
+        return TBtControl::lblfile;
+    }
+    // Enter in the file field, then the message loop until the reading is over.
+    void LoadByEnter(const std::wstring &path)
+    {
+        Set(TBtControl::edtfile, path);
+        SetFocus(Get(TBtControl::edtfile));
+        wintest::PressChord(*window, bt->Handle(), {VK_RETURN});
+        ASSERT_TRUE(PumpUntil(*window, [&] { return !bt->Loading() && !bt->Form().Loading(); }));
+    }
+    std::wstring Cell(int row, int column) const
+    {
+        wchar_t text[128] = {};
+        ListView_GetItemText(List(), row, column + 1, text, 128); // after the spacer column
+        return text;
+    }
+
+    static constexpr int kDraws = 30;
+    std::wstring folder, history;
+    std::unique_ptr<Tfrmmain> window;
+    Tfrmbacktest *bt = nullptr;
+};
+
+TEST_F(BacktestTest, TabWalksTheControlsThatCanTakeTheFocus)
+{
+    ASSERT_EQ(Focused(), TBtControl::edtfile);
+    std::vector<TBtControl> expected;
+    for (TBtControl c : form::kBtTabOrder)
+        if (IsWindowVisible(Get(c)) && IsWindowEnabled(Get(c)))
+            expected.push_back(c);
+    // Nothing read yet: 保存 CSV is disabled and 取消 hidden.
+    EXPECT_EQ(expected.size(), form::kBtTabOrder.size() - 2);
+    std::vector<TBtControl> walked{Focused()};
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        wintest::PressChord(*window, bt->Handle(), {VK_TAB});
+        walked.push_back(Focused());
+    }
+    EXPECT_EQ(walked, expected);
+    wintest::PressChord(*window, bt->Handle(), {VK_TAB});
+    EXPECT_EQ(Focused(), TBtControl::edtfile);
+}
+
+TEST_F(BacktestTest, NumberFieldsStepWithTheArrowsAndKeepWhatIsNoNumber)
+{
+    EXPECT_EQ(WindowText(Get(TBtControl::spnlast)), L"全部");
+    EXPECT_EQ(WindowText(Get(TBtControl::spnprice)), L"2.00 元");
+    EXPECT_EQ(WindowText(Get(TBtControl::spnprize)), L"1040.00 元");
+
+    SetFocus(Get(TBtControl::spnprice));
+    wintest::PressChord(*window, bt->Handle(), {VK_UP});
+    EXPECT_EQ(WindowText(Get(TBtControl::spnprice)), L"3.00 元");
+    for (int i = 0; i < 4; ++i) // stops at the least price
+        wintest::PressChord(*window, bt->Handle(), {VK_DOWN});
+    EXPECT_EQ(WindowText(Get(TBtControl::spnprice)), L"0.01 元");
+    EXPECT_DOUBLE_EQ(bt->Number(TBtControl::spnprice), 0.01);
+
+    // A click on the upper arrow, then the Up key.
+    RECT arrows;
+    GetWindowRect(bt->Arrows(TBtControl::spnlast), &arrows);
+    SetForegroundWindow(bt->Handle());
+    wintest::ClickScreen((arrows.left + arrows.right) / 2, arrows.top + (arrows.bottom - arrows.top) / 4);
+    EXPECT_TRUE(PumpUntil(
+        *window, [&] { return WindowText(Get(TBtControl::spnlast)) == L"1"; }, 5000))
+        << wintest::Utf8(WindowText(Get(TBtControl::spnlast)));
+    SetFocus(Get(TBtControl::spnlast));
+    wintest::PressChord(*window, bt->Handle(), {VK_UP});
+    EXPECT_EQ(WindowText(Get(TBtControl::spnlast)), L"2");
+    EXPECT_DOUBLE_EQ(bt->Number(TBtControl::spnlast), 2);
+
+    Set(TBtControl::spnprize, L"500.5");
+    EXPECT_DOUBLE_EQ(bt->Number(TBtControl::spnprize), 500.5);
+    SetFocus(Get(TBtControl::spnprize));
+    wintest::PressChord(*window, bt->Handle(), {VK_TAB}); // leaving the field shows the number
+    EXPECT_EQ(WindowText(Get(TBtControl::spnprize)), L"500.50 元");
+    Set(TBtControl::spnprize, L"abc");
+    EXPECT_DOUBLE_EQ(bt->Number(TBtControl::spnprize), 500.5);
+}
+
+TEST_F(BacktestTest, EnterReadsTheHistoryIntoTheListChartAndStatus)
+{
+    Set(TBtControl::edtkill, L"12");
+    LoadByEnter(history);
+    const int periods = kDraws - 1; // the first draw has no previous one
+    EXPECT_EQ(ListView_GetItemCount(List()), periods);
+    EXPECT_EQ(bt->Form().Table().Rows(), periods);
+    EXPECT_EQ(bt->Form().Chart().Periods(), periods);
+    EXPECT_EQ(WindowText(bt->Handle()), L"历史回测 - draws.txt - Vostrel");
+    EXPECT_EQ(WindowText(Get(TBtControl::lblstatus)), L"draws.txt：30 期开奖，回测 29 期");
+    EXPECT_NE(WindowText(Get(TBtControl::lblsummary)).find(L"29"), std::wstring::npos);
+    EXPECT_TRUE(IsWindowEnabled(Get(TBtControl::btncsv)));
+    EXPECT_FALSE(IsWindowVisible(Get(TBtControl::barread)));
+    EXPECT_FALSE(IsWindowVisible(Get(TBtControl::btncancel)));
+    EXPECT_FALSE(bt->Busy());
+
+    // Row 0 is the second draw, tested with the first as the previous one.
+    const std::string second = HistoryLine(2);
+    const std::string first = HistoryLine(1);
+    EXPECT_EQ(wintest::Utf8(Cell(0, TPeriodTable::kIssue)), second.substr(0, 7));
+    EXPECT_EQ(wintest::Utf8(Cell(0, TPeriodTable::kDraw)), second.substr(19, 3));
+    EXPECT_EQ(wintest::Utf8(Cell(0, TPeriodTable::kPrevious)), first.substr(19, 3));
+    for (int row : {0, 13, periods - 1})
+        for (int column = 0; column < TPeriodTable::kColumns; ++column)
+            EXPECT_EQ(Cell(row, column), win32::FromAnsi(bt->Form().Table().Cell(row, column)))
+                << row << "," << column;
+}
+
+TEST_F(BacktestTest, HeaderClicksSortAndCtrlASelectsEveryRow)
+{
+    LoadByEnter(history);
+    HWND header = ListView_GetHeader(List());
+    // Each click a few pixels from the last, or two would make a double click.
+    int nudge = 0;
+    const auto clickHeader = [&](int column, bool ascending) {
+        RECT r;
+        Header_GetItemRect(header, column + 1, &r);
+        MapWindowPoints(header, nullptr, reinterpret_cast<POINT *>(&r), 2);
+        SetForegroundWindow(bt->Handle());
+        nudge += 2 * GetSystemMetrics(SM_CXDOUBLECLK);
+        wintest::ClickScreen(r.left + (r.right - r.left) / 4 + nudge,
+                             (r.top + r.bottom) / 2); // off the dividers
+        const form::TPeriodTable &table = bt->Form().Table();
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return table.SortColumn() == column && table.Ascending() == ascending; }, 5000));
+    };
+    const auto arrow = [&](int column) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        Header_GetItem(header, column + 1, &item);
+        return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+    };
+    EXPECT_EQ(arrow(TPeriodTable::kIssue), HDF_SORTUP);
+    clickHeader(TPeriodTable::kDraw, true);
+    EXPECT_EQ(arrow(TPeriodTable::kDraw), HDF_SORTUP);
+    EXPECT_EQ(arrow(TPeriodTable::kIssue), 0);
+    EXPECT_LE(Cell(0, TPeriodTable::kDraw), Cell(1, TPeriodTable::kDraw));
+    clickHeader(TPeriodTable::kDraw, false);
+    EXPECT_EQ(arrow(TPeriodTable::kDraw), HDF_SORTDOWN);
+    EXPECT_GE(Cell(0, TPeriodTable::kDraw), Cell(1, TPeriodTable::kDraw));
+    EXPECT_EQ(Cell(0, TPeriodTable::kDraw), win32::FromAnsi(bt->Form().Table().Cell(0, TPeriodTable::kDraw)));
+
+    SetFocus(List());
+    wintest::PressChord(*window, bt->Handle(), {VK_CONTROL, 'A'});
+    EXPECT_EQ(static_cast<int>(ListView_GetSelectedCount(List())), kDraws - 1);
+}
+
+TEST_F(BacktestTest, CtrlSSavesTheCsvBesideTheHistoryThroughTheSaveDialog)
+{
+    LoadByEnter(history);
+    std::wstring folderSeen, nameSeen;
+    {
+        TBoxScript boxes({[&](const TBoxSeen &dialog) {
+            wchar_t shown[MAX_PATH] = {};
+            SendMessageW(dialog.hwnd, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(shown));
+            folderSeen = shown;
+            HWND name = GetDlgItem(dialog.hwnd, cmb13) ? GetDlgItem(dialog.hwnd, cmb13)
+                                                       : GetDlgItem(dialog.hwnd, edt1);
+            nameSeen = WindowText(name);
+            EXPECT_EQ(dialog.caption, L"保存 CSV");
+            PostMessageW(dialog.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }});
+        SetFocus(List());
+        wintest::PressChord(*window, bt->Handle(), {VK_CONTROL, 'S'});
+        ASSERT_TRUE(PumpUntil(
+            *window, [&] { return boxes.Seen().size() >= 2; }, 10000));
+        EXPECT_EQ(boxes.Seen()[1].text, L"成功保存！");
+        EXPECT_EQ(boxes.Seen()[1].caption, L"Vostrel");
+    }
+    EXPECT_EQ(_wcsicmp(folderSeen.c_str(), folder.c_str()), 0) << wintest::Utf8(folderSeen);
+    EXPECT_EQ(nameSeen, L"draws-回测.csv");
+    const std::string csv = ReadAll(folder + L"\\draws-回测.csv");
+    EXPECT_EQ(csv, form::CsvBytes(bt->Form().History(), bt->Form().Report()));
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "issue,date,previous,draw,kept,hit,cost,prize");
+}
+
+TEST_F(BacktestTest, CancelLeavesTheWindowAsItWas)
+{
+    Set(TBtControl::edtfile, history);
+    SendMessageW(Get(TBtControl::btnrun), BM_CLICK, 0, 0);
+    ASSERT_TRUE(bt->Loading());
+    EXPECT_TRUE(IsWindowVisible(Get(TBtControl::btncancel)));
+    EXPECT_FALSE(IsWindowEnabled(Get(TBtControl::btnrun)));
+    TBoxScript boxes;
+    SendMessageW(Get(TBtControl::btncancel), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil(*window, [&] { return !bt->Loading(); }));
+    Pump(*window, 100);
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_EQ(ListView_GetItemCount(List()), 0);
+    EXPECT_FALSE(IsWindowVisible(Get(TBtControl::btncancel)));
+    EXPECT_TRUE(IsWindowEnabled(Get(TBtControl::btnrun)));
+    EXPECT_FALSE(IsWindowEnabled(Get(TBtControl::btncsv)));
+    EXPECT_FALSE(bt->Busy());
+}
+
+TEST_F(BacktestTest, AMissingFileIsReportedInAnErrorBox)
+{
+    TBoxScript boxes;
+    LoadByEnter(folder + L"\\missing.txt");
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return !boxes.Seen().empty(); }, 5000));
+    EXPECT_TRUE(boxes.Seen()[0].hasIcon);
+    EXPECT_EQ(boxes.Seen()[0].caption, L"Vostrel");
+    EXPECT_NE(boxes.Seen()[0].text.find(L"missing.txt"), std::wstring::npos);
+    EXPECT_EQ(ListView_GetItemCount(List()), 0);
+}
+
+TEST_F(BacktestTest, AltF4ClosesTheBacktestAlone)
+{
+    wintest::PressChord(*window, bt->Handle(), {VK_MENU, VK_F4});
+    EXPECT_TRUE(PumpUntil(
+        *window, [&] { return !IsWindowVisible(bt->Handle()); }, 5000));
+    EXPECT_TRUE(IsWindow(window->Handle()));
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+}
+
+TEST(BacktestExit, ExitWhileReadingEndsTheProgram)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring big =
+        std::wstring(temp) + L"vostrel-big-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    {
+        // Two hundred thousand draws, one a day for 360 days a year.
+        std::string text;
+        char line[32];
+        for (int i = 0; i < 200000; ++i) {
+            std::snprintf(line, sizeof(line), "%d %03d\n", (1800 + i / 360) * 1000 + 1 + i % 360,
+                          i * 379 % 1000);
+            text += line;
+        }
+        std::ofstream(big.c_str(), std::ios::binary) << text;
+    }
+    {
+        Tfrmmain window;
+        window.Show();
+        window.OpenBacktest();
+        Tfrmbacktest *bt = window.Backtest();
+        SetWindowTextW(bt->Control(TBtControl::edtfile), big.c_str());
+        SendMessageW(bt->Control(TBtControl::btnrun), BM_CLICK, 0, 0);
+        ASSERT_TRUE(bt->Loading());
+        SendMessageW(window.Control(form::TControl::btnclose), BM_CLICK, 0, 0);
+        EXPECT_FALSE(IsWindow(window.Handle()));
+        EXPECT_EQ(window.Backtest(), nullptr);
+        MSG message;
+        bool quit = false;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            quit = quit || message.message == WM_QUIT;
+        EXPECT_TRUE(quit);
+    }
+    DeleteFileW(big.c_str());
+}
+
+} // namespace
+} // namespace vostrel
