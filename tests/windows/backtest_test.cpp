@@ -190,6 +190,49 @@ TEST_F(BacktestTest, EnterReadsTheHistoryIntoTheListChartAndStatus)
                 << row << "," << column;
 }
 
+TEST_F(BacktestTest, HoveringTheChartTellsOfThePeriodUnderThePointer)
+{
+    LoadByEnter(history);
+    HWND chart = Get(TBtControl::chart);
+    RECT client;
+    GetClientRect(chart, &client);
+    POINT at{-1, client.bottom / 2};
+    int period = -1;
+    for (int x = client.right / 2; x < client.right && period < 0; ++x)
+        if ((period = bt->Form().Chart().PeriodAt(x, at.y, client.right, client.bottom)) >= 0)
+            at.x = x;
+    ASSERT_GE(period, 0) << "no period under the chart's middle";
+    ClientToScreen(chart, &at);
+    SetForegroundWindow(bt->Handle());
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    move.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &move, sizeof(INPUT));
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return IsWindowVisible(bt->ChartTip()) != FALSE; }, 5000));
+
+    wchar_t text[1024] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = bt->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(chart);
+    tool.lpszText = text;
+    SendMessageW(bt->ChartTip(), TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+    const std::wstring expected = win32::FromAnsi(bt->Form().Chart().HoverText(period));
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(std::wstring(text), expected);
+
+    // Off the chart the tip goes.
+    RECT list;
+    GetWindowRect(List(), &list);
+    move.mi.dy = (list.top + list.bottom) / 2 * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    SendInput(1, &move, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil(
+        *window, [&] { return !IsWindowVisible(bt->ChartTip()); }, 5000));
+}
+
 TEST_F(BacktestTest, HeaderClicksSortAndCtrlASelectsEveryRow)
 {
     LoadByEnter(history);

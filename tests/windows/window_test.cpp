@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "frmbacktest.h"
 #include "u_public.h"
 #include "wintest.h"
 
@@ -261,7 +262,7 @@ namespace {
 
 // Runs the layout probe in a process of its own, which reads the resolution
 // from the registry as it starts, and returns what it printed.
-std::string RunProbe()
+std::string RunProbe(const std::wstring &arguments = L"")
 {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -279,7 +280,7 @@ std::string RunProbe()
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process{};
-    std::wstring command = L"\"" + probe + L"\"";
+    std::wstring command = L"\"" + probe + L"\" " + arguments;
     const BOOL started = CreateProcessW(probe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &startup, &process);
     CloseHandle(writeEnd);
@@ -350,6 +351,45 @@ TEST(Dpi, WindowControlsAndFontScaleAt144)
         EXPECT_NE(out.find(line), std::string::npos) << entry.name << " not at its scaled place:\n" << out;
     }
     EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out; // 11 pixels at 96 DPI, rounded
+}
+
+// At 144 DPI the back-test window's controls stand where the form's layout
+// puts them in the client area the window got (a small screen may clip it),
+// in the scaled font.
+TEST(Dpi, BacktestWindowFollowsTheFormsLayoutAt144)
+{
+    std::string out;
+    {
+        TLogPixels dpi(144);
+        out = RunProbe(L"backtest");
+    }
+    int outerWidth = 0;
+    int outerHeight = 0;
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "window 144 %d %d\nclient %d %d", &outerWidth, &outerHeight, &width,
+                          &height),
+              4)
+        << out;
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_LE(outerWidth, area.right - area.left);
+    EXPECT_LE(outerHeight, area.bottom - area.top);
+    if (outerWidth < area.right - area.left && outerHeight < area.bottom - area.top) {
+        EXPECT_EQ(width, form::Scale(form::kBtWidth, 144));
+        EXPECT_EQ(height, form::Scale(form::kBtHeight, 144));
+    }
+    EXPECT_GE(width, form::Scale(form::kBtMinWidth, 144));
+    EXPECT_GE(height, form::Scale(form::kBtMinHeight, 144));
+    const auto places = form::BacktestLayout(width, height, 144);
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
+        const form::TRect &r = places[i];
+        char line[128];
+        std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n",
+                      form::BtEntry(static_cast<form::TBtControl>(i)).name, r.left, r.top, r.width, r.height);
+        EXPECT_NE(out.find(line), std::string::npos) << "not at its place:" << line << out;
+    }
+    EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out;
 }
 
 TEST(Dpi, ProbeAt96MatchesTheTable)

@@ -125,9 +125,10 @@ void Tfrmbacktest::CreateControls()
         DWORD exStyle = 0;
         switch (entry.kind) {
         case TBtKind::Label:
-            // The summary and the note take several lines; "&" is no accelerator.
+            // The summary takes several lines, the others one, cut off with an
+            // ellipsis where the window is narrow; "&" is no accelerator.
             windowClass = WC_STATICW;
-            style |= SS_NOPREFIX | (control == TBtControl::lblsummary || control == TBtControl::lblnote
+            style |= SS_NOPREFIX | (control == TBtControl::lblsummary
                                         ? SS_LEFT
                                         : SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE);
             break;
