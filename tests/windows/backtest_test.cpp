@@ -378,5 +378,44 @@ TEST(BacktestExit, ExitWhileReadingEndsTheProgram)
     DeleteFileW(big.c_str());
 }
 
+// Exit pressed while the back-test window's error box waits: the program ends
+// once the box has returned into the window, which lives until then.
+TEST(BacktestExit, ExitWhileABoxOfTheBacktestWaitsEndsTheProgramAfterIt)
+{
+    Tfrmmain window;
+    window.Show();
+    window.OpenBacktest();
+    Tfrmbacktest *bt = window.Backtest();
+    bool exited = false;
+    TBoxScript boxes({[&](const TBoxSeen &box) {
+        SendMessageW(window.Control(form::TControl::btnclose), BM_CLICK, 0, 0);
+        exited = !IsWindow(window.Handle());
+        // Still there for the box to return into, but out of sight.
+        ASSERT_EQ(window.Backtest(), bt);
+        EXPECT_FALSE(IsWindowVisible(bt->Handle()));
+        TBoxScript::PressOk(box);
+    }});
+    SetWindowTextW(bt->Control(TBtControl::edtfile), L"Z:\\nowhere\\missing.txt");
+    SendMessageW(bt->Control(TBtControl::btnrun), BM_CLICK, 0, 0);
+    bool quit = false;
+    const DWORD end = GetTickCount() + 20000;
+    while (!(exited && quit && !bt->Handling()) && static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+            } else if (!window.PreTranslate(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    EXPECT_TRUE(exited);
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(bt->Handling());
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+}
+
 } // namespace
 } // namespace vostrel

@@ -265,7 +265,16 @@ std::optional<TBtControl> Tfrmbacktest::ControlOf(HWND hwnd) const
 
 void Tfrmbacktest::Run(void (form::Tfrmbacktest::*handler)())
 {
+    ++handling_;
     form_.Guarded(handler);
+    --handling_;
+}
+
+void Tfrmbacktest::Withdraw()
+{
+    if (job_)
+        job_->Cancel();
+    ShowWindow(hwnd_, SW_HIDE);
 }
 
 LRESULT CALLBACK Tfrmbacktest::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

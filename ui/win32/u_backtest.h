@@ -39,6 +39,11 @@ public:
     int Dpi() const { return dpi_; }
     bool Busy() const { return busy_; }
     bool Loading() const { return thread_ != nullptr; }
+    // A handler is under way, perhaps waiting in a box or dialog of its own:
+    // the object must outlive it. Withdraw hides the window and cancels a
+    // reading meanwhile, for the program that ends now.
+    bool Handling() const { return handling_ > 0; }
+    void Withdraw();
     const form::Tfrmbacktest &Form() const { return form_; }
 
     // form::TBacktestView
@@ -73,11 +78,13 @@ private:
     // Runs a handler that takes arguments as Run does one that takes none.
     template <class F> void RunGuarded(F &&handler)
     {
+        ++handling_;
         try {
             handler();
         } catch (const std::exception &error) {
             ShowErrorBox(error.what());
         }
+        --handling_;
     }
 
     void CreateControls();
@@ -114,6 +121,7 @@ private:
     int dpi_ = 96;
     bool busy_ = false;
     int hoverPeriod_ = -1;
+    int handling_ = 0;
     std::wstring tipText_;
 
     // The thread reading a history, while it runs.

@@ -247,8 +247,13 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_DESTROY:
-        // The back-test window goes with the program, a reading in it too.
-        backtest_.reset();
+        // The back-test window goes with the program, a reading in it too;
+        // one whose box or dialog is still open goes when that returns, with
+        // this object.
+        if (backtest_ && backtest_->Handling())
+            backtest_->Withdraw();
+        else
+            backtest_.reset();
         hwnd_ = nullptr;
         if (mainWindow_)
             PostQuitMessage(0);
