@@ -92,6 +92,24 @@ TEST(PeriodTable, SortsByValueKeepingIssueOrderInTies)
     }
 }
 
+// Keys of few values are counted, wider ones packed with the row, the widest
+// compared: each way must give the same order.
+TEST(PeriodTable, SortsKeysOfAnySpread)
+{
+    for (const std::int64_t step : {std::int64_t{1}, std::int64_t{1} << 20, std::int64_t{1} << 40}) {
+        TFixture f(5);
+        const int place[] = {3, 0, 4, 1, 2}; // row i holds the place[i]-th smallest issue
+        for (int i = 0; i < 5; ++i)
+            f.history.draws[static_cast<std::size_t>(i) + 1].number = 7 + place[i] * step;
+        TPeriodTable table;
+        table.Set(&f.history, &f.report);
+        table.Sort(TPeriodTable::kIssue, true);
+        EXPECT_EQ(Order(table), (std::vector<int>{1, 3, 4, 0, 2})) << step;
+        table.Sort(TPeriodTable::kIssue, false);
+        EXPECT_EQ(Order(table), (std::vector<int>{2, 0, 4, 3, 1})) << step;
+    }
+}
+
 TEST(PeriodTable, HeaderClickSortsThenReversesAndCellsFollowTheOrder)
 {
     TFixture f(20);
