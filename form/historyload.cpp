@@ -7,7 +7,12 @@
 #include "texts.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX // std::min and std::max stay functions
+#endif
 #include <windows.h>
+// A macro for FormatMessageA/W, which would rename the engine's formatter.
+#undef FormatMessage
 #else
 #include <cerrno>
 #include <fcntl.h>
