@@ -14,6 +14,7 @@
 
 #include "chartlayout.h"
 #include "historyload.h"
+#include "layout.h"
 #include "periodtable.h"
 #include "safewrite.h"
 
@@ -93,12 +94,7 @@ std::array<TRect, kBtControlCount> BacktestLayout(int clientWidth, int clientHei
 inline constexpr int kBtWidth = 920, kBtHeight = 640;
 inline constexpr int kBtMinWidth = 640, kBtMinHeight = 420;
 
-// The file dialogs' titles and filters (UTF-8). Patterns are separated by
-// ';'; "*.*" stands for every file.
-struct TFileFilter {
-    const char *name;
-    const char *patterns;
-};
+// The file dialogs' titles and filters (UTF-8).
 inline constexpr const char *kOpenHistoryTitle = "选择开奖历史文件";
 inline constexpr std::array<TFileFilter, 2> kHistoryFilters = {{
     {"开奖历史", "*.txt;*.csv;*.json"},

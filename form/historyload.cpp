@@ -11,8 +11,7 @@
 #define NOMINMAX // std::min and std::max stay functions
 #endif
 #include <windows.h>
-// windows.h makes FormatMessage a macro for FormatMessageW, which would
-// rename the engine's message formatter.
+// A macro for FormatMessageA/W, which would rename the engine's formatter.
 #undef FormatMessage
 #else
 #include <cerrno>

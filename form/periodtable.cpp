@@ -111,7 +111,25 @@ void TPeriodTable::Sort(int column, bool ascending)
         keys[static_cast<std::size_t>(period)] = Key(period, column);
     const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
     const std::uint64_t span = static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(*low);
-    // Rows are in issue order by index, so the index breaks every tie. Key
+    const auto rank = [&](std::int64_t key) {
+        return ascending ? static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(*low)
+                         : static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(key);
+    };
+    // Rows are in issue order by index, so the index breaks every tie.
+    // Numbers, draws, counts and hits take few values: counting them places
+    // every row in one pass, in a few milliseconds for millions.
+    if (span < (std::uint64_t{1} << 16)) {
+        std::vector<int> start(static_cast<std::size_t>(span) + 2, 0);
+        for (const std::int64_t key : keys)
+            ++start[static_cast<std::size_t>(rank(key)) + 1];
+        for (std::size_t value = 1; value < start.size(); ++value)
+            start[value] += start[value - 1];
+        for (int period = 0; period < rows; ++period)
+            order_[static_cast<std::size_t>(
+                start[static_cast<std::size_t>(rank(keys[static_cast<std::size_t>(period)]))]++)] = period;
+        return;
+    }
+    // Key
     // and index packed into one number sort as plain integers, which is
     // several times quicker than a stable sort comparing through the keys.
     constexpr int kIndexBits = 31;

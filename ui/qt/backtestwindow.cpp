@@ -36,15 +36,6 @@ QString Utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-// A form filter as Qt writes one: "名称(*.txt *.csv)".
-QString QtFilter(const form::TFileFilter &filter)
-{
-    QString patterns = Utf8(filter.patterns).replace(QLatin1Char(';'), QLatin1Char(' '));
-    if (patterns == QLatin1String("*.*"))
-        patterns = QStringLiteral("*");
-    return Utf8(filter.name) + QLatin1Char('(') + patterns + QLatin1Char(')');
-}
-
 } // namespace
 
 TBacktestWindow::TBacktestWindow(QWidget *parent) : QWidget(parent)
@@ -67,6 +58,7 @@ TBacktestWindow::~TBacktestWindow()
     if (worker_) {
         form_.btncancelClick();
         worker_->wait();
+        delete worker_;
     }
 }
 
