@@ -46,6 +46,17 @@ std::string ReadAll(const std::wstring &path)
     return in ? bytes.str() : std::string("<missing>");
 }
 
+// The filter a file dialog shows chosen.
+std::wstring ChosenFilter(HWND dialog)
+{
+    HWND filters = GetDlgItem(dialog, cmb1);
+    const LRESULT chosen = SendMessageW(filters, CB_GETCURSEL, 0, 0);
+    std::wstring text(static_cast<std::size_t>(SendMessageW(filters, CB_GETLBTEXTLEN, chosen, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(filters, CB_GETLBTEXT, chosen, reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
 class BacktestTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -285,6 +296,7 @@ TEST_F(BacktestTest, CtrlSSavesTheCsvBesideTheHistoryThroughTheSaveDialog)
                                                        : GetDlgItem(dialog.hwnd, edt1);
             nameSeen = WindowText(name);
             EXPECT_EQ(dialog.caption, L"保存 CSV");
+            EXPECT_EQ(ChosenFilter(dialog.hwnd), L"CSV 文件(*.csv)");
             PostMessageW(dialog.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }});
         SetFocus(List());
@@ -299,6 +311,28 @@ TEST_F(BacktestTest, CtrlSSavesTheCsvBesideTheHistoryThroughTheSaveDialog)
     const std::string csv = ReadAll(folder + L"\\draws-回测.csv");
     EXPECT_EQ(csv, form::CsvBytes(bt->Form().History(), bt->Form().Report()));
     EXPECT_EQ(csv.substr(0, csv.find('\n')), "issue,date,previous,draw,kept,hit,cost,prize");
+}
+
+TEST_F(BacktestTest, ChooseFileOpensTheSystemsOpenDialogAndReadsTheChoice)
+{
+    std::wstring caption, filter;
+    {
+        TBoxScript boxes({[&](const TBoxSeen &dialog) {
+            caption = dialog.caption;
+            filter = ChosenFilter(dialog.hwnd);
+            HWND name = GetDlgItem(dialog.hwnd, cmb13) ? GetDlgItem(dialog.hwnd, cmb13)
+                                                       : GetDlgItem(dialog.hwnd, edt1);
+            SetWindowTextW(name, history.c_str());
+            PostMessageW(dialog.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }});
+        SendMessageW(Get(TBtControl::btnopen), BM_CLICK, 0, 0);
+        ASSERT_TRUE(PumpUntil(*window, [&] { return !bt->Form().Loading() && !boxes.Seen().empty(); }));
+        EXPECT_EQ(boxes.Seen().size(), 1u);
+    }
+    EXPECT_EQ(caption, L"选择开奖历史文件");
+    EXPECT_EQ(filter, L"开奖历史(*.txt;*.csv;*.json)");
+    EXPECT_EQ(ListView_GetItemCount(List()), kDraws - 1);
+    EXPECT_EQ(_wcsicmp(WindowText(Get(TBtControl::edtfile)).c_str(), history.c_str()), 0);
 }
 
 TEST_F(BacktestTest, CancelLeavesTheWindowAsItWas)

@@ -13,20 +13,6 @@ namespace vostrel::win32 {
 
 namespace {
 
-// The dialog's filter: name and patterns, each ended by NUL, then one more.
-// The name shows its patterns, as Windows' own filters do.
-std::wstring FilterText(std::initializer_list<form::TFileFilter> filters)
-{
-    std::wstring text;
-    for (const form::TFileFilter &filter : filters) {
-        text += Widen(filter.name) + L" (" + Widen(filter.patterns) + L")";
-        text += L'\0';
-        text += Widen(filter.patterns);
-        text += L'\0';
-    }
-    return text + L'\0';
-}
-
 std::optional<std::string> RunFileDialog(OPENFILENAMEW &dialog, std::vector<wchar_t> &file, bool save)
 {
     dialog.lStructSize = sizeof(dialog);

@@ -96,6 +96,18 @@ std::wstring GetShellFolder(const std::wstring &name)
     return data.c_str();
 }
 
+std::wstring FilterText(std::initializer_list<form::TFileFilter> filters)
+{
+    std::wstring text;
+    for (const form::TFileFilter &filter : filters) {
+        text += Widen(filter.name) + L"(" + Widen(filter.patterns) + L")";
+        text += L'\0';
+        text += Widen(filter.patterns);
+        text += L'\0';
+    }
+    return text + L'\0';
+}
+
 // GetDpiForWindow exists from Windows 10 on; older systems have one DPI for
 // every monitor, which the screen's device context reports.
 int WindowDpi(HWND hwnd)

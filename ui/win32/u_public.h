@@ -1,9 +1,11 @@
 // Program-wide helpers of the Windows window program.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "layout.h"
 #include "winapi.h"
 
 namespace vostrel::win32 {
@@ -23,6 +25,10 @@ std::string Narrow(std::wstring_view text);
 // or an empty text when the key or value is missing or empty. Throws
 // form::TAppError for a value that is no string.
 std::wstring GetShellFolder(const std::wstring &name);
+
+// A file dialog's filter text: each name, showing its patterns as Windows'
+// own filters do, and its patterns, ended by NUL, then one more NUL.
+std::wstring FilterText(std::initializer_list<form::TFileFilter> filters);
 
 // The resolution of the monitor a window is on (the screen's before it has
 // one), and the desktop's work area.
