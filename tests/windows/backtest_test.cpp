@@ -57,6 +57,19 @@ std::wstring ChosenFilter(HWND dialog)
     return text;
 }
 
+// A history of count draws, one a day for 360 days a year.
+void WriteLongHistory(const std::wstring &path, int count)
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * 12);
+    char line[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof(line), "%d %03d\n", (1000 + i / 360) * 1000 + 1 + i % 360, i * 379 % 1000);
+        text += line;
+    }
+    std::ofstream(path.c_str(), std::ios::binary) << text;
+}
+
 class BacktestTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -335,6 +348,46 @@ TEST_F(BacktestTest, ChooseFileOpensTheSystemsOpenDialogAndReadsTheChoice)
     EXPECT_EQ(_wcsicmp(WindowText(Get(TBtControl::edtfile)).c_str(), history.c_str()), 0);
 }
 
+TEST_F(BacktestTest, ALongReadingShowsItsProgressAndCtrlASelectsTwoMillionRowsInOneRepaint)
+{
+    const std::wstring big = folder + L"\\big.txt";
+    WriteLongHistory(big, 2000000);
+    Set(TBtControl::edtfile, big);
+    SendMessageW(Get(TBtControl::btnrun), BM_CLICK, 0, 0);
+    EXPECT_TRUE(PumpUntil(
+        *window, [&] { return IsWindowVisible(Get(TBtControl::barread)) != FALSE; }, 10000));
+    EXPECT_TRUE(bt->Busy());
+    EXPECT_TRUE(IsWindowVisible(Get(TBtControl::btncancel)));
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return !bt->Loading(); }, 60000));
+    EXPECT_FALSE(IsWindowVisible(Get(TBtControl::barread)));
+    ASSERT_EQ(ListView_GetItemCount(List()), 2000000 - 1);
+    EXPECT_EQ(wintest::Utf8(Cell(2000000 - 2, TPeriodTable::kIssue)), "6555200");
+
+    // Windows selects a virtual list's rows as one range; Wine's list walks
+    // them, about 2 microseconds a row here. A repaint per row, as the list
+    // does unless told otherwise, took nearly a minute.
+    SetFocus(List());
+    const DWORD start = GetTickCount();
+    wintest::PressChord(*window, bt->Handle(), {VK_CONTROL, 'A'});
+    EXPECT_TRUE(PumpUntil(
+        *window, [&] { return ListView_GetSelectedCount(List()) == 2000000 - 1; }, 30000));
+    EXPECT_LT(GetTickCount() - start, 15000u);
+
+    // A header click sorts them and lets go of the selection, as quickly.
+    const DWORD sorting = GetTickCount();
+    RECT draw;
+    Header_GetItemRect(ListView_GetHeader(List()), TPeriodTable::kDraw + 1, &draw);
+    MapWindowPoints(ListView_GetHeader(List()), nullptr, reinterpret_cast<POINT *>(&draw), 2);
+    wintest::ClickScreen((draw.left + draw.right) / 2, (draw.top + draw.bottom) / 2);
+    EXPECT_TRUE(PumpUntil(
+        *window, [&] { return bt->Form().Table().SortColumn() == TPeriodTable::kDraw; }, 30000));
+    Pump(*window, 50);
+    EXPECT_EQ(ListView_GetSelectedCount(List()), 0u);
+    EXPECT_EQ(Cell(0, TPeriodTable::kDraw), L"000");
+    EXPECT_LT(GetTickCount() - sorting, 15000u);
+}
+
 TEST_F(BacktestTest, CancelLeavesTheWindowAsItWas)
 {
     Set(TBtControl::edtfile, history);
@@ -381,17 +434,7 @@ TEST(BacktestExit, ExitWhileReadingEndsTheProgram)
     GetTempPathW(MAX_PATH, temp);
     const std::wstring big =
         std::wstring(temp) + L"vostrel-big-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
-    {
-        // Two hundred thousand draws, one a day for 360 days a year.
-        std::string text;
-        char line[32];
-        for (int i = 0; i < 200000; ++i) {
-            std::snprintf(line, sizeof(line), "%d %03d\n", (1800 + i / 360) * 1000 + 1 + i % 360,
-                          i * 379 % 1000);
-            text += line;
-        }
-        std::ofstream(big.c_str(), std::ios::binary) << text;
-    }
+    WriteLongHistory(big, 200000);
     {
         Tfrmmain window;
         window.Show();

@@ -24,6 +24,27 @@ int ColumnOfItem(int subItem)
     return subItem - kSpacer;
 }
 
+// Selecting or clearing every row at once, with one repaint for them all: a
+// list that redraws each row as it changes takes a minute over two million.
+void SelectAll(HWND list, bool selected)
+{
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    ListView_SetItemState(list, -1, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, FALSE);
+}
+
+// The rows stand in a new order, or are new rows: what was selected or had
+// the focus was a place, not a period, and goes.
+void ClearSelection(HWND list)
+{
+    if (ListView_GetSelectedCount(list) > 0)
+        SelectAll(list, false);
+    const int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+    if (focused >= 0)
+        ListView_SetItemState(list, focused, 0, LVIS_FOCUSED);
+}
+
 } // namespace
 
 void Tfrmbacktest::CreateTable()
@@ -85,7 +106,7 @@ void Tfrmbacktest::ShowSortColumn()
 void Tfrmbacktest::ReportChanged()
 {
     HWND list = Control(TBtControl::grdperiods);
-    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ClearSelection(list);
     ListView_SetItemCountEx(list, form_.Table().Rows(), 0);
     ShowSortColumn();
     InvalidateRect(list, nullptr, FALSE);
@@ -118,7 +139,7 @@ LRESULT Tfrmbacktest::TableNotify(const NMHDR &header)
     case LVN_KEYDOWN: {
         const auto &key = reinterpret_cast<const NMLVKEYDOWN &>(header);
         if (key.wVKey == 'A' && GetKeyState(VK_CONTROL) < 0)
-            ListView_SetItemState(header.hwndFrom, -1, LVIS_SELECTED, LVIS_SELECTED);
+            SelectAll(header.hwndFrom, true);
         return 0;
     }
     case HDN_BEGINTRACKW:
