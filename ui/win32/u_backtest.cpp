@@ -209,6 +209,7 @@ void Tfrmbacktest::ApplyDpi(int dpi, const RECT *suggested)
     if (font_)
         DeleteObject(font_);
     font_ = font;
+    chartStale_ = true; // its labels are measured in the font
     SetColumnWidths();
     if (suggested) {
         SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -384,22 +385,6 @@ LRESULT Tfrmbacktest::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-LRESULT Tfrmbacktest::Notify(const NMHDR &header)
-{
-    if (header.hwndFrom == Control(TBtControl::grdperiods) ||
-        header.hwndFrom == ListView_GetHeader(Control(TBtControl::grdperiods)))
-        return TableNotify(header);
-    if (header.code == UDN_DELTAPOS) {
-        for (std::size_t i = 0; i < arrows_.size(); ++i)
-            if (arrows_[i] && arrows_[i] == header.hwndFrom) {
-                const auto &change = reinterpret_cast<const NMUPDOWN &>(header);
-                StepNumber(static_cast<TBtControl>(i), change.iDelta);
-                return TRUE; // the arrows' own position stays
-            }
-    }
-    return 0;
 }
 
 } // namespace vostrel::win32

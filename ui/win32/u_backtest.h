@@ -121,6 +121,11 @@ private:
     int dpi_ = 96;
     bool busy_ = false;
     int hoverPeriod_ = -1;
+    // The chart's last layout, kept while neither the report nor the size
+    // changes: a tooltip moving over two million periods repaints often.
+    form::TChartLayout chartLayout_;
+    SIZE chartSize_{};
+    bool chartStale_ = true;
     int handling_ = 0;
     std::wstring tipText_;
 

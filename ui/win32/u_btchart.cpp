@@ -167,7 +167,12 @@ void Tfrmbacktest::PaintChart(HWND chart)
                                          static_cast<int>(wide.cx)};
         SetDCBrushColor(dc, ColourOf(TChartRole::Background));
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-        Paint(dc, form_.Chart().Layout(client.right, client.bottom, metrics));
+        if (chartStale_ || chartSize_.cx != client.right || chartSize_.cy != client.bottom) {
+            chartLayout_ = form_.Chart().Layout(client.right, client.bottom, metrics);
+            chartSize_ = SIZE{client.right, client.bottom};
+            chartStale_ = false;
+        }
+        Paint(dc, chartLayout_);
         BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
         SelectObject(dc, oldFont);
         SelectObject(dc, oldBitmap);

@@ -111,6 +111,7 @@ void Tfrmbacktest::ReportChanged()
     ShowSortColumn();
     InvalidateRect(list, nullptr, FALSE);
     HideChartTip();
+    chartStale_ = true;
     InvalidateRect(Control(TBtControl::chart), nullptr, FALSE);
 }
 

@@ -39,6 +39,23 @@ double Fitted(const form::TNumberRange &range, double value)
 
 } // namespace
 
+// The list's notes go to the table; the arrows' to their number field.
+LRESULT Tfrmbacktest::Notify(const NMHDR &header)
+{
+    if (header.hwndFrom == Control(TBtControl::grdperiods) ||
+        header.hwndFrom == ListView_GetHeader(Control(TBtControl::grdperiods)))
+        return TableNotify(header);
+    if (header.code == UDN_DELTAPOS) {
+        for (std::size_t i = 0; i < arrows_.size(); ++i)
+            if (arrows_[i] && arrows_[i] == header.hwndFrom) {
+                const auto &change = reinterpret_cast<const NMUPDOWN &>(header);
+                StepNumber(static_cast<TBtControl>(i), change.iDelta);
+                return TRUE; // the arrows' own position stays
+            }
+    }
+    return 0;
+}
+
 double Tfrmbacktest::Number(TBtControl control) const
 {
     const std::size_t index = static_cast<std::size_t>(control);
