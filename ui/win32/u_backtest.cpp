@@ -17,6 +17,10 @@ namespace {
 constexpr int kFirstId = 100;
 constexpr int kFirstArrowsId = 200;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// At 96 DPI: the number fields' arrows are as wide as a scroll bar's, and the
+// chart's hover text breaks its lines no narrower than this.
+constexpr int kArrowsWidth = 17;
+constexpr int kTipWidth = 400;
 
 int IdOf(TBtControl control)
 {
@@ -85,7 +89,12 @@ Tfrmbacktest::Tfrmbacktest()
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_)
         throw std::runtime_error("cannot create the back-test window");
-    CreateControls();
+    try {
+        CreateControls();
+    } catch (...) {
+        DestroyWindow(hwnd_); // no window may outlive the object it calls
+        throw;
+    }
     ApplyDpi(WindowDpi(hwnd_), nullptr);
     SetFocus(Control(form::kBtTabOrder.front()));
     lastFocus_ = Control(form::kBtTabOrder.front());
@@ -205,7 +214,7 @@ void Tfrmbacktest::ApplyDpi(int dpi, const RECT *suggested)
     HFONT font = CreateWindowFont(dpi);
     for (std::size_t i = 0; i < form::kBtControlCount; ++i)
         SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(400, dpi));
+    SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kTipWidth, dpi));
     if (font_)
         DeleteObject(font_);
     font_ = font;
@@ -229,7 +238,7 @@ void Tfrmbacktest::PlaceControls()
     GetClientRect(hwnd_, &client);
     const std::array<form::TRect, form::kBtControlCount> places =
         form::BacktestLayout(client.right, client.bottom, dpi_);
-    const int arrowsWidth = form::Scale(17, dpi_);
+    const int arrowsWidth = form::Scale(kArrowsWidth, dpi_);
     for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
         form::TRect place = places[i];
         if (HWND arrows = arrows_[i]) {
