@@ -131,10 +131,9 @@ LRESULT Tfrmbacktest::TableNotify(const NMHDR &header)
     }
     case LVN_COLUMNCLICK: {
         const int column = ColumnOfItem(reinterpret_cast<const NMLISTVIEW &>(header).iSubItem);
-        if (column >= 0) {
+        // The form sorts and asks for the redraw (ReportChanged).
+        if (column >= 0)
             RunGuarded([&] { form_.grdperiodsHeaderClick(column); });
-            ReportChanged();
-        }
         return 0;
     }
     case LVN_KEYDOWN: {
