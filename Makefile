@@ -72,6 +72,7 @@ test-san: build-san
 bench: build
 	@$(BUILD)/bench/engine_bench
 	@$(BUILD)/bench/history_bench
+	@$(BUILD)/bench/table_bench
 	@xvfb-run -a $(BUILD)/bench/window_bench
 
 # Longer fuzzing: FUZZ_SECONDS per fuzzer, on a copy of the seed corpus.
@@ -107,7 +108,8 @@ windows: build-windows
 	@cmake --build $(WIN_BUILD) --target windows-zip
 
 bench-windows: build-windows
-	@tests/windows/wine-session.sh $(WIN_BUILD) wine $(WIN_BUILD)/bench/windows/window_bench.exe $(WIN_BUILD)/ui/win32/vostrel.exe
+	@tests/windows/wine-session.sh $(WIN_BUILD) wine $(WIN_BUILD)/bench/windows/window_bench.exe \
+	    $(WIN_BUILD)/ui/win32/vostrel.exe $(WIN_BUILD)/bench/windows/onelabel_window.exe
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD)

@@ -194,6 +194,18 @@ public:
     bool seen = false;
 };
 
+// Reads a history the way Enter in the file field does, and waits on the
+// event loop until the reading's thread has handed over and the window shows
+// the result.
+bool LoadHistory(vostrel::TBacktestWindow &backtest, const QString &path)
+{
+    backtest.findChild<QLineEdit *>("edtfile")->setText(path);
+    backtest.findChild<QPushButton *>("btnrun")->click();
+    while (backtest.Form().Loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return backtest.Form().Report().periods > 0;
+}
+
 void BacktestWindowOpen(benchmark::State &state)
 {
     TWindow w;
@@ -225,11 +237,11 @@ void BacktestTenThousandDrawsFileToChart(benchmark::State &state)
     for (auto _ : state) {
         // What follows the file dialog's OK: read, test, and paint the
         // summary, the chart and the visible rows of the table.
-        if (!backtest.LoadHistory(file.path))
+        if (!LoadHistory(backtest, file.path))
             state.SkipWithError("the history did not load");
         QCoreApplication::processEvents();
     }
-    state.counters["periods"] = backtest.Report().periods;
+    state.counters["periods"] = backtest.Form().Report().periods;
 }
 BENCHMARK(BacktestTenThousandDrawsFileToChart)->Unit(benchmark::kMillisecond);
 
@@ -246,7 +258,7 @@ int BacktestMemoryOnce(int argc, char **argv)
     auto *backtest = new vostrel::TBacktestWindow(&w.window);
     backtest->show();
     (void)QTest::qWaitForWindowExposed(backtest);
-    const bool loaded = backtest->LoadHistory(file.path);
+    const bool loaded = LoadHistory(*backtest, file.path);
     QCoreApplication::processEvents();
     std::printf("%ld %ld\n", before, loaded ? ResidentKb() : -1L);
     return 0;

@@ -104,7 +104,8 @@ void Tfrmmain::btnfiltClick()
     const TResult result = MakeResultText(numtable);
     SetText(TControl::memcode, result.text);
     SetText(TControl::lbljushu, CountCaption(result.count));
-    view_.FilterRan(parse.digits, kill, banker, result.count);
+    runMemory_.Remember(parse.digits, kill, banker);
+    view_.SetHint(TControl::lbljushu, runMemory_.CountHint(result.count));
     btncopyClick();
     SetText(TControl::lblkj, PrevDrawCaption(draw));
     SetText(TControl::edtreima, {});
@@ -142,7 +143,7 @@ void Tfrmmain::edtcodeChange()
     const TCheckOutcome outcome = CheckDraw(draw, box);
     if (outcome != TCheckOutcome::NoChange)
         SetText(TControl::edtdj, CheckOutcomeText(outcome));
-    view_.DrawChecked(outcome, draw, box);
+    view_.SetHint(TControl::edtdj, runMemory_.CheckHint(outcome, draw, box, view_.Text(TControl::edtdj)));
 }
 
 void Tfrmmain::edtcodeClick()

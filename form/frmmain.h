@@ -3,6 +3,7 @@
 // Tfrmmain's handlers; all the window's behaviour lives here.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "layout.h"
 #include "numfilter.h"
+#include "runmemory.h"
 #include "safewrite.h"
 
 namespace vostrel::form {
@@ -55,19 +57,30 @@ public:
     virtual std::optional<std::string> AskSaveFile(const std::string &initialFolder) = 0;
     virtual TWriteResult WriteFile(const std::string &path, std::string_view bytes) = 0;
 
-    // Told after each Filter run, with the run's inputs and its count, and
-    // after each draw check, so that a front end can explain them (the Qt
-    // window's tooltips). Nothing by default.
-    virtual void FilterRan(const TPrevDigits &prevdigits, std::string_view killfield,
-                           std::string_view bankerfield, int count)
-    {
-        (void)prevdigits, (void)killfield, (void)bankerfield, (void)count;
-    }
-    virtual void DrawChecked(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext)
-    {
-        (void)outcome, (void)drawtext, (void)boxtext;
-    }
+    // The hint a control shows while the mouse rests on it (a tooltip of
+    // several lines); empty for none. Set for the count caption after each
+    // Filter run and for the check field after each draw check.
+    virtual void SetHint(TControl control, std::string_view ansiText) = 0;
 };
+
+// The results box's right-click menu: the box's own edit entries (where a
+// toolkit does not draw them itself), a separator, then the way into the
+// back-test window, which Ctrl+B also takes from anywhere in the window.
+enum class TBoxCommand { Undo, Cut, Copy, Paste, Delete, SelectAll, Backtest };
+struct TMenuEntry {
+    TBoxCommand command;
+    const char *text;     // UTF-8, with & before the access key
+    const char *shortcut; // UTF-8, shown at the right
+};
+inline constexpr std::array<TMenuEntry, 7> kBoxMenu = {{
+    {TBoxCommand::Undo, "撤销(&U)", "Ctrl+Z"},
+    {TBoxCommand::Cut, "剪切(&T)", "Ctrl+X"},
+    {TBoxCommand::Copy, "复制(&C)", "Ctrl+C"},
+    {TBoxCommand::Paste, "粘贴(&P)", "Ctrl+V"},
+    {TBoxCommand::Delete, "删除(&D)", "Del"},
+    {TBoxCommand::SelectAll, "全选(&A)", "Ctrl+A"},
+    {TBoxCommand::Backtest, "历史回测…", "Ctrl+B"}, // after a separator
+}};
 
 class Tfrmmain {
 public:
@@ -97,6 +110,7 @@ private:
     void SetText(TControl control, std::string_view ansiText);
 
     TView &view_;
+    TRunMemory runMemory_;
 };
 
 // The candidate table, alive from start-up to exit and filled once by the

@@ -1,12 +1,61 @@
 // Prints where the window and its controls are, for the DPI test to start at
 // another resolution: "window DPI WIDTH HEIGHT", "client LEFT TOP"
 // (where the client area starts in the window), then "NAME LEFT TOP WIDTH HEIGHT".
+// With the argument "backtest", the same of the back-test window, its client
+// size as "client WIDTH HEIGHT"; a number field's place takes in its arrows.
 #include <cstdio>
+#include <cstring>
 
+#include "u_backtest.h"
 #include "u_main.h"
 
-int main()
+namespace {
+
+RECT PlaceIn(HWND control, HWND window)
 {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+void PrintFont(HWND control)
+{
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    std::printf("font %ld\n", font.lfHeight);
+}
+
+int ProbeBacktest()
+{
+    using vostrel::form::TBtControl;
+    vostrel::win32::Tfrmmain window(false);
+    window.OpenBacktest();
+    const vostrel::win32::Tfrmbacktest &bt = *window.Backtest();
+    RECT outer;
+    GetWindowRect(bt.Handle(), &outer);
+    RECT client;
+    GetClientRect(bt.Handle(), &client);
+    std::printf("window %d %ld %ld\nclient %ld %ld\n", bt.Dpi(), outer.right - outer.left,
+                outer.bottom - outer.top, client.right, client.bottom);
+    for (std::size_t i = 0; i < vostrel::form::kBtControlCount; ++i) {
+        const auto control = static_cast<TBtControl>(i);
+        RECT r = PlaceIn(bt.Control(control), bt.Handle());
+        if (HWND arrows = bt.Arrows(control))
+            r.right = PlaceIn(arrows, bt.Handle()).right;
+        std::printf("%s %ld %ld %ld %ld\n", vostrel::form::BtEntry(control).name, r.left, r.top,
+                    r.right - r.left, r.bottom - r.top);
+    }
+    PrintFont(bt.Control(TBtControl::btnrun));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "backtest") == 0)
+        return ProbeBacktest();
     vostrel::win32::Tfrmmain window(false);
     window.Show();
     RECT outer;
@@ -16,15 +65,9 @@ int main()
     ClientToScreen(window.Handle(), &client);
     std::printf("client %ld %ld\n", client.x - outer.left, client.y - outer.top);
     for (const vostrel::form::TControlEntry &entry : vostrel::form::kLayout) {
-        RECT r;
-        GetWindowRect(window.Control(entry.id), &r);
-        MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT *>(&r), 2);
+        const RECT r = PlaceIn(window.Control(entry.id), window.Handle());
         std::printf("%s %ld %ld %ld %ld\n", entry.name, r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(
-                   SendMessageW(window.Control(vostrel::form::TControl::btnfilt), WM_GETFONT, 0, 0)),
-               sizeof(font), &font);
-    std::printf("font %ld\n", font.lfHeight);
+    PrintFont(window.Control(vostrel::form::TControl::btnfilt));
     return 0;
 }

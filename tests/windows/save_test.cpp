@@ -88,6 +88,7 @@ std::wstring MakeFolder(const std::wstring &path)
 struct TDialogSeen {
     std::wstring folder;
     std::wstring fileName;
+    std::wstring filter; // the one chosen
 };
 
 HWND FileNameField(HWND dialog)
@@ -103,6 +104,11 @@ TBoxScript::TResponder AnswerDialog(TDialogSeen &seen, const std::wstring &fileN
         SendMessageW(box.hwnd, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
         seen.folder = folder;
         seen.fileName = wintest::WindowText(FileNameField(box.hwnd));
+        HWND filters = GetDlgItem(box.hwnd, cmb1);
+        wchar_t filter[64] = {};
+        SendMessageW(filters, CB_GETLBTEXT, SendMessageW(filters, CB_GETCURSEL, 0, 0),
+                     reinterpret_cast<LPARAM>(filter));
+        seen.filter = filter;
         if (fileName.empty()) {
             PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return;
@@ -181,6 +187,7 @@ TEST_F(SaveTest, WritesTheBoxStartingOnTheDesktopAndReplacesWithoutAsking)
     }
     EXPECT_EQ(_wcsicmp(first.folder.c_str(), desktop.c_str()), 0) << wintest::Utf8(first.folder);
     EXPECT_EQ(first.fileName, L"");
+    EXPECT_EQ(first.filter, L"文本文件(*.txt)");
     const std::string saved = ReadFile(desktop + L"\\results.txt");
     EXPECT_EQ(saved.size(), 3108u);
     EXPECT_EQ(saved.substr(0, 12), "000 001 002 ");

@@ -1,6 +1,5 @@
 // The real Win32 window, driven in-process under Wine with messages and real
 // input: layout, Filter, the draw check, click-to-empty, Enter, Copy, Exit.
-#include <cstdio>
 #include <memory>
 
 #include "u_public.h"
@@ -251,112 +250,6 @@ TEST(MainWindow, ExitEndsTheLoopWithCodeZero)
             EXPECT_EQ(message.wParam, 0u);
         }
     EXPECT_TRUE(quit);
-}
-
-} // namespace
-} // namespace vostrel
-
-namespace vostrel {
-namespace {
-
-// Runs the layout probe in a process of its own, which reads the resolution
-// from the registry as it starts, and returns what it printed.
-std::string RunProbe()
-{
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring probe = self;
-    probe = probe.substr(0, probe.find_last_of(L"\\/") + 1) + L"layout_probe.exe";
-
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    PROCESS_INFORMATION process{};
-    std::wstring command = L"\"" + probe + L"\"";
-    const BOOL started = CreateProcessW(probe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    std::string out;
-    if (started) {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0)
-            out.append(buffer, got);
-        WaitForSingleObject(process.hProcess, 30000);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
-    CloseHandle(readEnd);
-    std::erase(out, '\r'); // the probe's stdout is in text mode
-    return out;
-}
-
-// Sets the resolution Wine reads at a process's start, and puts back the
-// earlier value afterwards.
-class TLogPixels {
-public:
-    explicit TLogPixels(DWORD dpi)
-    {
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                        nullptr, &key_, nullptr);
-        DWORD size = sizeof(old_);
-        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE *>(&old_),
-                                &size) == ERROR_SUCCESS;
-        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dpi), sizeof(dpi));
-    }
-    ~TLogPixels()
-    {
-        if (had_)
-            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&old_),
-                           sizeof(old_));
-        else
-            RegDeleteValueW(key_, L"LogPixels");
-        RegCloseKey(key_);
-    }
-    TLogPixels(const TLogPixels &) = delete;
-    TLogPixels &operator=(const TLogPixels &) = delete;
-
-private:
-    HKEY key_ = nullptr;
-    DWORD old_ = 96;
-    bool had_ = false;
-};
-
-TEST(Dpi, WindowControlsAndFontScaleAt144)
-{
-    std::string out;
-    {
-        TLogPixels dpi(144);
-        out = RunProbe();
-    }
-    ASSERT_NE(out.find("window 144 "), std::string::npos) << out;
-    int width = 0;
-    int height = 0;
-    std::sscanf(out.c_str(), "window 144 %d %d", &width, &height);
-    EXPECT_NEAR(width, 760, 2);
-    EXPECT_NEAR(height, 604, 2);
-    for (const form::TControlEntry &entry : form::kLayout) {
-        char line[128];
-        std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n", entry.name, form::Scale(entry.left, 144),
-                      form::Scale(entry.top, 144), form::Scale(entry.width, 144),
-                      form::Scale(entry.height, 144));
-        EXPECT_NE(out.find(line), std::string::npos) << entry.name << " not at its scaled place:\n" << out;
-    }
-    EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out; // 11 pixels at 96 DPI, rounded
-}
-
-TEST(Dpi, ProbeAt96MatchesTheTable)
-{
-    const std::string out = RunProbe();
-    EXPECT_NE(out.find("window 96 507 403\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\nlbljushu 16 8 137 13\n"), std::string::npos) << out;
 }
 
 } // namespace

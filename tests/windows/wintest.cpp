@@ -30,6 +30,28 @@ void ClickAt(HWND control)
     SendInput(2, input, sizeof(INPUT));
 }
 
+bool PumpUntil(win32::Tfrmmain &window, const std::function<bool()> &done, int timeoutMs)
+{
+    const DWORD end = GetTickCount() + static_cast<DWORD>(timeoutMs);
+    while (!done() && static_cast<LONG>(end - GetTickCount()) > 0) {
+        window.DispatchPending();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return done();
+}
+
+void ClickScreen(int x, int y)
+{
+    INPUT input[3]{};
+    input[0].type = input[1].type = input[2].type = INPUT_MOUSE;
+    input[0].mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input[0].mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(3, input, sizeof(INPUT));
+}
+
 namespace {
 
 void SendKey(WORD key, bool unicode)
@@ -53,6 +75,27 @@ void PressKey(win32::Tfrmmain &window, WORD key)
 {
     SetForegroundWindow(window.Handle());
     SendKey(key, false);
+    Pump(window);
+}
+
+void PressChord(win32::Tfrmmain &window, HWND foreground, std::initializer_list<WORD> keys)
+{
+    SetForegroundWindow(foreground);
+    std::vector<INPUT> input;
+    for (WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        input.push_back(down);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(up);
+    }
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
     Pump(window);
 }
 

@@ -16,11 +16,18 @@ namespace vostrel::wintest {
 
 // Runs the message loop for a while, keyboard navigation included.
 void Pump(win32::Tfrmmain &window, int milliseconds = 30);
+// Runs it until done() holds, at most timeoutMs; returns done().
+bool PumpUntil(win32::Tfrmmain &window, const std::function<bool()> &done, int timeoutMs = 20000);
 
 // Real input through the system's input queue, as a user's would arrive.
 void ClickAt(HWND control);
+// A move onto this point of the screen and a left click there, in one batch.
+void ClickScreen(int x, int y);
 void PressKey(win32::Tfrmmain &window, WORD key);
 void TypeText(win32::Tfrmmain &window, const std::wstring &text);
+// Keys held down in order and let go in reverse (Ctrl+S: {VK_CONTROL, 'S'}),
+// with foreground in front.
+void PressChord(win32::Tfrmmain &window, HWND foreground, std::initializer_list<WORD> keys);
 
 std::wstring WindowText(HWND hwnd);
 std::wstring Clipboard();

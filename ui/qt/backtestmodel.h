@@ -1,23 +1,23 @@
-// The back-test's periods as a table the view can sort: issue, date, previous
-// draw, draw, kept count and hit. Sorting goes by Qt::UserRole, which holds
-// numbers where the text would sort wrongly.
+// The back-test's periods as Qt's table reads them: a thin model over the
+// form's table, which holds the texts and the order.
 #pragma once
 
 #include <QAbstractTableModel>
 
-#include "backtest.h"
+#include "periodtable.h"
 
 namespace vostrel {
 
 class TBacktestModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum TColumn { kIssue, kDate, kPrevious, kDraw, kKept, kHit, kColumns };
+    TBacktestModel(const form::TPeriodTable &table, QObject *parent)
+        : QAbstractTableModel(parent), table_(table)
+    {
+    }
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    // The model reads both until the next call; the caller keeps them alive.
-    void SetReport(const THistory *history, const TBacktestReport *report);
+    // The form's table has changed: its rows, or their order.
+    void Reset();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -25,14 +25,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    const THistory *history_ = nullptr;
-    const TBacktestReport *report_ = nullptr;
+    const form::TPeriodTable &table_;
 };
-
-// A date as the file wrote it, in the history's encoding.
-QString DateText(const THistory &history, std::string_view date);
-
-// A draw's digits as the three-digit number players write.
-QString DrawText(const TPrevDigits &digits);
 
 } // namespace vostrel

@@ -1,49 +1,40 @@
 #include "backtestwindow.h"
 
-#include <QCoreApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
-#include <QSpinBox>
-#include <QSplitter>
+#include <QShortcut>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 
 #include "backtestchart.h"
 #include "backtestmodel.h"
 #include "messages.h"
-#include "savefile.h"
 #include "u_public.h"
 
 namespace vostrel {
 
+using form::TBtControl;
+using form::TBtKind;
+
 namespace {
 
-// A history of every draw since the game began is well under a megabyte;
-// anything this large is the wrong file, and reading it whole would only
-// exhaust memory.
-constexpr qint64 kMaxHistoryBytes = 64ll << 20;
-constexpr qint64 kReadChunk = 256 << 10;
-// Reading that lasts longer than this shows its progress.
-constexpr int kProgressAfterMs = 150;
+// How often the form hears how a reading is doing.
+constexpr int kTickMs = 50;
 
-class TBusyCursor {
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
+QString Utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 } // namespace
 
@@ -53,275 +44,326 @@ TBacktestWindow::TBacktestWindow(QWidget *parent) : QWidget(parent)
     setWindowFlag(Qt::Window);
     // Closing the main window still ends the program while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("历史回测 - %1").arg(kAppTitle));
     CreateControls();
-    resize(920, 640);
+    ConnectEvents();
+    setMinimumSize(form::kBtMinWidth, form::kBtMinHeight);
+    resize(form::kBtWidth, form::kBtHeight);
+    form_.FormCreate();
+    Control(form::kBtTabOrder.front())->setFocus();
+}
+
+TBacktestWindow::~TBacktestWindow()
+{
+    // The job belongs to the form, which goes before the thread would end.
+    if (worker_) {
+        form_.btncancelClick();
+        worker_->wait();
+        delete worker_;
+    }
 }
 
 void TBacktestWindow::CreateControls()
 {
-    auto named = [](auto *widget, const char *name) {
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    };
-    auto *form = new QGridLayout;
-    edtfile = named(new QLineEdit(this), "edtfile");
-    edtfile->setPlaceholderText(QStringLiteral("开奖历史文件（文本、CSV 或 JSON）"));
-    btnopen = named(new QPushButton(QStringLiteral("选择文件…"), this), "btnopen");
-    edtkill = named(new QLineEdit(this), "edtkill");
-    edtbanker = named(new QLineEdit(this), "edtbanker");
-    spnlast = named(new QSpinBox(this), "spnlast");
-    spnlast->setRange(0, 1000000);
-    spnlast->setSpecialValueText(QStringLiteral("全部"));
-    spnprice = named(new QDoubleSpinBox(this), "spnprice");
-    spnprice->setRange(0.01, 100000);
-    spnprice->setValue(2);
-    spnprice->setSuffix(QStringLiteral(" 元"));
-    spnprize = named(new QDoubleSpinBox(this), "spnprize");
-    spnprize->setRange(0, 100000000);
-    spnprize->setValue(1040);
-    spnprize->setSuffix(QStringLiteral(" 元"));
-    btnrun = named(new QPushButton(QStringLiteral("回测"), this), "btnrun");
-    btnrun->setDefault(true);
-    auto *note = named(
-        new QLabel(QStringLiteral("每一期都用同样的杀二码和胆码；留空就是不用这条规则。"), this), "lblnote");
-
-    form->addWidget(new QLabel(QStringLiteral("历史文件："), this), 0, 0);
-    form->addWidget(edtfile, 0, 1, 1, 5);
-    form->addWidget(btnopen, 0, 6);
-    form->addWidget(new QLabel(QStringLiteral("杀二码："), this), 1, 0);
-    form->addWidget(edtkill, 1, 1);
-    form->addWidget(new QLabel(QStringLiteral("胆码："), this), 1, 2);
-    form->addWidget(edtbanker, 1, 3);
-    form->addWidget(note, 1, 4, 1, 3);
-    form->addWidget(new QLabel(QStringLiteral("最近期数："), this), 2, 0);
-    form->addWidget(spnlast, 2, 1);
-    form->addWidget(new QLabel(QStringLiteral("每注价格："), this), 2, 2);
-    form->addWidget(spnprice, 2, 3);
-    form->addWidget(new QLabel(QStringLiteral("直选奖金："), this), 2, 4);
-    form->addWidget(spnprize, 2, 5);
-    form->addWidget(btnrun, 2, 6);
-    form->setColumnStretch(1, 1);
-    form->setColumnStretch(3, 1);
-    form->setColumnStretch(5, 1);
-
-    lblsummary = named(new QLabel(this), "lblsummary");
-    lblsummary->setWordWrap(true);
-    lblsummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblsummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblsummary->setMinimumWidth(260);
-    lblsummary->setMaximumWidth(320);
-    lblsummary->setText(QStringLiteral("选择一个开奖历史文件，就按上面的杀二码和胆码回测每一期。"));
-    chart = new TBacktestChart(this);
-
-    model_ = new TBacktestModel(this);
-    sorted_ = new QSortFilterProxyModel(this);
-    sorted_->setSourceModel(model_);
-    sorted_->setSortRole(Qt::UserRole);
-    grdperiods = named(new QTableView(this), "grdperiods");
-    grdperiods->setModel(sorted_);
-    grdperiods->setSortingEnabled(true);
-    grdperiods->sortByColumn(TBacktestModel::kIssue, Qt::AscendingOrder);
-    grdperiods->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdperiods->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdperiods->verticalHeader()->hide();
-    // Fixed row heights and column widths: measuring 10,000 rows would cost
-    // more than the whole back-test.
-    grdperiods->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdperiods->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    grdperiods->horizontalHeader()->setStretchLastSection(false);
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = {10, 16, 9, 9, 7, 6};
-    for (int column = 0; column < TBacktestModel::kColumns; ++column)
-        grdperiods->setColumnWidth(column, widths[column] * digit + 12);
-
-    auto *top = new QWidget(this);
-    auto *topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(0, 0, 0, 0);
-    topRow->addWidget(lblsummary);
-    topRow->addWidget(chart, 1);
-    auto *splitter = named(new QSplitter(Qt::Vertical, this), "splitter");
-    splitter->addWidget(top);
-    splitter->addWidget(grdperiods);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-
-    lblstatus = named(new QLabel(this), "lblstatus");
-    barread = named(new QProgressBar(this), "barread");
-    barread->setMaximumWidth(200);
-    barread->hide();
-    btncsv = named(new QPushButton(QStringLiteral("保存 CSV"), this), "btncsv");
-    btncsv->setEnabled(false);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(lblstatus, 1);
-    bottom->addWidget(barread);
-    bottom->addWidget(btncsv);
-
-    auto *root = new QVBoxLayout(this);
-    root->addLayout(form);
-    root->addWidget(splitter, 1);
-    root->addLayout(bottom);
-
-    const auto run = [this](void (TBacktestWindow::*handler)()) {
-        return [this, handler] { Guarded(handler); };
-    };
-    connect(btnopen, &QPushButton::clicked, this, run(&TBacktestWindow::btnopenClick));
-    connect(btnrun, &QPushButton::clicked, this, run(&TBacktestWindow::btnrunClick));
-    connect(btncsv, &QPushButton::clicked, this, run(&TBacktestWindow::btncsvClick));
-    for (QLineEdit *field : {edtfile, edtkill, edtbanker})
-        connect(field, &QLineEdit::returnPressed, this, run(&TBacktestWindow::btnrunClick));
-}
-
-void TBacktestWindow::Guarded(void (TBacktestWindow::*handler)())
-{
-    try {
-        (this->*handler)();
-    } catch (const std::exception &error) {
-        ShowError(this, error.what());
-    } catch (...) {
-        ShowError(this, "?");
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
+        const form::TBtEntry &entry = form::BtEntry(static_cast<TBtControl>(i));
+        const QString text = Utf8(entry.text);
+        QWidget *widget = nullptr;
+        switch (entry.kind) {
+        case TBtKind::Label: {
+            auto *label = new QLabel(text, this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            if (entry.id == TBtControl::lblsummary) {
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                label->setWordWrap(true);
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            }
+            widget = label;
+            break;
+        }
+        case TBtKind::Field: {
+            auto *edit = new QLineEdit(this);
+            edit->setPlaceholderText(text);
+            widget = edit;
+            break;
+        }
+        case TBtKind::Number: {
+            auto *spin = new QDoubleSpinBox(this);
+            spin->setDecimals(entry.range.decimals);
+            spin->setRange(entry.range.minimum, entry.range.maximum);
+            spin->setSingleStep(entry.range.step);
+            spin->setValue(entry.range.value);
+            spin->setSuffix(Utf8(entry.range.suffix));
+            spin->setSpecialValueText(Utf8(entry.range.zeroText));
+            spin->installEventFilter(this);
+            widget = spin;
+            break;
+        }
+        case TBtKind::Button: {
+            auto *button = new QPushButton(text, this);
+            button->setAutoDefault(true);
+            button->setDefault(entry.id == form::kBtDefaultButton);
+            widget = button;
+            break;
+        }
+        case TBtKind::Chart:
+            widget = new TBacktestChart(form_.Chart(), this);
+            break;
+        case TBtKind::Table: {
+            model_ = new TBacktestModel(form_.Table(), this);
+            auto *table = new QTableView(this);
+            table->setModel(model_);
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            table->verticalHeader()->hide();
+            // Fixed row heights and column widths: measuring two million rows
+            // would cost more than the whole back-test.
+            table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+            table->horizontalHeader()->setStretchLastSection(false);
+            table->horizontalHeader()->setSectionsClickable(true);
+            table->horizontalHeader()->setSortIndicatorShown(true);
+            table->horizontalHeader()->setSortIndicator(form_.Table().SortColumn(), Qt::AscendingOrder);
+            const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+            for (int column = 0; column < form::TPeriodTable::kColumns; ++column)
+                table->setColumnWidth(column, form::TPeriodTable::ColumnChars(column) * digit + 12);
+            widget = table;
+            break;
+        }
+        case TBtKind::Progress: {
+            auto *bar = new QProgressBar(this);
+            bar->setRange(0, 1000);
+            widget = bar;
+            break;
+        }
+        }
+        widget->setObjectName(QLatin1String(entry.name));
+        controls_[i] = widget;
     }
+    for (std::size_t i = 1; i < form::kBtTabOrder.size(); ++i)
+        setTabOrder(Control(form::kBtTabOrder[i - 1]), Control(form::kBtTabOrder[i]));
 }
 
-QString TBacktestWindow::ExecuteOpenDialog()
+void TBacktestWindow::Run(void (form::Tfrmbacktest::*handler)())
 {
-    const QString start =
-        edtfile->text().isEmpty() ? QDir::homePath() : QFileInfo(edtfile->text()).absolutePath();
-    return QFileDialog::getOpenFileName(this, QStringLiteral("选择开奖历史文件"), start,
-                                        QStringLiteral("开奖历史(*.txt *.csv *.json);;所有文件(*)"));
+    form_.Guarded(handler);
 }
 
-QString TBacktestWindow::ExecuteCsvDialog()
+void TBacktestWindow::ConnectEvents()
 {
-    QFileDialog dialog(this, QStringLiteral("保存 CSV"));
+    const auto click = [this](TBtControl control, void (form::Tfrmbacktest::*handler)()) {
+        connect(static_cast<QPushButton *>(Control(control)), &QPushButton::clicked, this,
+                [this, handler] { Run(handler); });
+    };
+    click(TBtControl::btnopen, &form::Tfrmbacktest::btnopenClick);
+    click(TBtControl::btnrun, &form::Tfrmbacktest::btnrunClick);
+    click(TBtControl::btncsv, &form::Tfrmbacktest::btncsvClick);
+    click(TBtControl::btncancel, &form::Tfrmbacktest::btncancelClick);
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i)
+        if (auto *edit = qobject_cast<QLineEdit *>(controls_[i]))
+            connect(edit, &QLineEdit::returnPressed, this, [this] { Run(&form::Tfrmbacktest::btnrunClick); });
+
+    auto *header = static_cast<QTableView *>(Control(TBtControl::grdperiods))->horizontalHeader();
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        try {
+            form_.grdperiodsHeaderClick(column);
+        } catch (const std::exception &error) {
+            ShowErrorBox(error.what());
+        }
+    });
+
+    const auto shortcut = [this](const QKeySequence &keys, void (form::Tfrmbacktest::*handler)()) {
+        auto *key = new QShortcut(keys, this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this, handler] { Run(handler); });
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &form::Tfrmbacktest::btncsvClick);
+    shortcut(QKeySequence(Qt::Key_Escape), &form::Tfrmbacktest::btncloseClick);
+
+    tick_ = new QTimer(this);
+    tick_->setInterval(kTickMs);
+    connect(tick_, &QTimer::timeout, this,
+            [this] { form_.LoadTick(static_cast<int>(std::min<qint64>(loadClock_.elapsed(), 1 << 30))); });
+}
+
+bool TBacktestWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A number field has no returnPressed of its own; Enter there runs the
+    // back-test as it does in the text fields.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QDoubleSpinBox *>(watched)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QDoubleSpinBox *>(watched)->interpretText();
+            Run(&form::Tfrmbacktest::btnrunClick);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TBacktestWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const std::array<form::TRect, form::kBtControlCount> places = form::BacktestLayout(width(), height(), 96);
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i)
+        controls_[i]->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
+}
+
+void TBacktestWindow::closeEvent(QCloseEvent *event)
+{
+    // The close box, like Esc: a reading in progress is not wanted any more.
+    form_.btncancelClick();
+    QWidget::closeEvent(event);
+}
+
+std::string TBacktestWindow::Text(TBtControl control) const
+{
+    QWidget *widget = Control(control);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return ToAnsi(label->text());
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return ToAnsi(edit->text());
+    if (auto *button = qobject_cast<QPushButton *>(widget))
+        return ToAnsi(button->text());
+    return {};
+}
+
+void TBacktestWindow::SetText(TBtControl control, std::string_view ansiText)
+{
+    QWidget *widget = Control(control);
+    const QString text = FromAnsi(ansiText);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setText(text);
+    else if (auto *button = qobject_cast<QPushButton *>(widget))
+        button->setText(text);
+}
+
+double TBacktestWindow::Number(TBtControl control) const
+{
+    auto *spin = qobject_cast<QDoubleSpinBox *>(Control(control));
+    return spin ? spin->value() : 0;
+}
+
+void TBacktestWindow::SetEnabled(TBtControl control, bool enabled)
+{
+    Control(control)->setEnabled(enabled);
+}
+
+void TBacktestWindow::SetVisible(TBtControl control, bool visible)
+{
+    Control(control)->setVisible(visible);
+}
+
+void TBacktestWindow::SetTitle(std::string_view ansiText)
+{
+    setWindowTitle(FromAnsi(ansiText));
+}
+
+void TBacktestWindow::SetProgress(int permille)
+{
+    // Without a size the bar only shows activity.
+    auto *bar = static_cast<QProgressBar *>(Control(TBtControl::barread));
+    bar->setRange(0, permille < 0 ? 0 : 1000);
+    if (permille >= 0)
+        bar->setValue(permille);
+}
+
+void TBacktestWindow::SetBusy(bool busy)
+{
+    // Only over this window: the main window stays at the user's hand.
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TBacktestWindow::ShowMessage(std::string_view ansiText)
+{
+    vostrel::ShowMessage(this, ansiText);
+}
+
+void TBacktestWindow::ShowErrorBox(std::string_view ansiText)
+{
+    vostrel::ShowError(this, ansiText);
+}
+
+QString TBacktestWindow::ExecuteOpenDialog(const QString &folder)
+{
+    QStringList filters;
+    for (const form::TFileFilter &filter : form::kHistoryFilters)
+        filters << QtFilter(filter);
+    return QFileDialog::getOpenFileName(this, Utf8(form::kOpenHistoryTitle),
+                                        folder.isEmpty() ? QDir::homePath() : folder,
+                                        filters.join(QStringLiteral(";;")));
+}
+
+QString TBacktestWindow::ExecuteCsvDialog(const QString &folder, const QString &name)
+{
+    QFileDialog dialog(this, Utf8(form::kSaveCsvTitle));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("CSV 文件(*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setDirectory(QFileInfo(edtfile->text()).absolutePath());
-    dialog.selectFile(QFileInfo(edtfile->text()).completeBaseName() + QStringLiteral("-回测.csv"));
+    dialog.setNameFilter(QtFilter(form::kCsvFilter));
+    dialog.setDefaultSuffix(Utf8(form::kCsvExtension));
+    dialog.setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
+    dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
 
-void TBacktestWindow::btnopenClick()
+std::optional<std::string> TBacktestWindow::AskHistoryFile(const std::string &folder)
 {
-    const QString path = ExecuteOpenDialog();
-    if (!path.isEmpty())
-        LoadHistory(path);
-}
-
-void TBacktestWindow::btnrunClick()
-{
-    if (edtfile->text().trimmed().isEmpty())
-        btnopenClick();
-    else
-        LoadHistory(edtfile->text().trimmed());
-}
-
-void TBacktestWindow::btncsvClick()
-{
-    const QString path = ExecuteCsvDialog();
+    const QString path = ExecuteOpenDialog(QString::fromStdString(folder));
     if (path.isEmpty())
-        return;
-    SaveAnsiText(path, BacktestCsv(history_, report_));
-    ShowMessage(this, msg::kSaved);
+        return std::nullopt;
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
-void TBacktestWindow::ReadFile(const QString &path, std::string &bytes)
+std::optional<std::string> TBacktestWindow::AskCsvFile(const std::string &folder, const std::string &name)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TAppError(ToAnsi(QStringLiteral("不能打开文件 %1").arg(shown)));
-    const qint64 size = file.size();
-    if (size > kMaxHistoryBytes)
-        throw TAppError(ToAnsi(QStringLiteral("文件 %1 太大（超过 64 MB），不是开奖历史").arg(shown)));
-    QElapsedTimer clock;
-    clock.start();
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(size));
-    // In pieces, so that a slow disk or network folder shows its progress;
-    // only painting runs meanwhile, no click can start a second read.
-    for (;;) {
-        const std::size_t done = bytes.size();
-        bytes.resize(done + static_cast<std::size_t>(kReadChunk));
-        const qint64 got = file.read(bytes.data() + done, kReadChunk);
-        if (got < 0)
-            throw TAppError(ToAnsi(QStringLiteral("读文件 %1 出错").arg(shown)));
-        bytes.resize(done + static_cast<std::size_t>(got));
-        if (got == 0)
-            break;
-        if (static_cast<qint64>(bytes.size()) > kMaxHistoryBytes)
-            throw TAppError(ToAnsi(QStringLiteral("文件 %1 太大（超过 64 MB），不是开奖历史").arg(shown)));
-        if (clock.elapsed() > kProgressAfterMs) {
-            // A pipe or a device tells no size: then the bar only shows activity.
-            barread->setRange(0, size > 0 ? 1000 : 0);
-            if (size > 0)
-                barread->setValue(static_cast<int>(
-                    std::min<qint64>(1000, static_cast<qint64>(bytes.size()) * 1000 / size)));
-            barread->show();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-    }
+    const QString path = ExecuteCsvDialog(QString::fromStdString(folder), QString::fromStdString(name));
+    if (path.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
-bool TBacktestWindow::LoadHistory(const QString &path)
+TWriteResult TBacktestWindow::WriteFile(const std::string &path, std::string_view bytes)
 {
-    THistoryResult read;
-    TBacktestReport report;
-    std::string kill = ToAnsi(edtkill->text());
-    std::string banker = ToAnsi(edtbanker->text());
-    try {
-        TBusyCursor busy;
-        std::string bytes;
-        struct THideBar {
-            QProgressBar *bar;
-            ~THideBar() { bar->hide(); }
-        } hideBar{barread};
-        ReadFile(path, bytes);
-        read = ReadHistory(bytes);
-        if (read.Ok()) {
-            TBacktestOptions options{kill, banker, spnlast->value(), spnprice->value(), spnprize->value()};
-            report = RunBacktest(read.history, options);
-        }
-    } catch (const std::exception &error) {
-        ShowError(this, error.what());
-        return false;
-    }
-    if (!read.Ok()) {
-        ShowError(this, read.error);
-        return false;
-    }
-    if (report.periods == 0) {
-        ShowError(this, NoPeriodsReason(read.history));
-        return false;
-    }
-    // Only now, with everything read and tested, does the window change.
-    model_->SetReport(nullptr, nullptr);
-    history_ = std::move(read.history);
-    report_ = std::move(report);
-    kill_ = std::move(kill);
-    banker_ = std::move(banker);
-    options_ = TBacktestOptions{kill_, banker_, spnlast->value(), spnprice->value(), spnprize->value()};
-    edtfile->setText(path);
-    ShowReport();
-    return true;
+    return WriteFileSafely(QFile::encodeName(QString::fromStdString(path)).toStdString(), bytes);
 }
 
-void TBacktestWindow::ShowReport()
+void TBacktestWindow::StartLoad(form::THistoryLoad &job)
 {
-    // The engine's own summary, the same lines as vostrel-cli backtest prints.
-    lblsummary->setText(FromAnsi(BacktestSummary(report_, options_)).trimmed());
-    chart->SetReport(history_, report_);
-    model_->SetReport(&history_, &report_);
-    btncsv->setEnabled(true);
-    const QString name = QFileInfo(edtfile->text()).fileName();
-    setWindowTitle(QStringLiteral("历史回测 - %1 - %2").arg(name, kAppTitle));
-    lblstatus->setText(QStringLiteral("%1：%2 期开奖，回测 %3 期")
-                           .arg(name)
-                           .arg(history_.draws.size())
-                           .arg(report_.periods));
+    worker_ = QThread::create([&job] { job.Run(); });
+    // Emitted on the worker's thread, delivered on this one.
+    connect(worker_, &QThread::finished, this, &TBacktestWindow::LoadEnded, Qt::QueuedConnection);
+    loadClock_.start();
+    tick_->start();
+    worker_->start();
+}
+
+void TBacktestWindow::LoadEnded()
+{
+    tick_->stop();
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    Run(&form::Tfrmbacktest::LoadFinished);
+}
+
+void TBacktestWindow::ReportChanged()
+{
+    model_->Reset();
+    const form::TPeriodTable &table = form_.Table();
+    static_cast<QTableView *>(Control(TBtControl::grdperiods))
+        ->horizontalHeader()
+        ->setSortIndicator(table.SortColumn(), table.Ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    Control(TBtControl::chart)->update();
+}
+
+void TBacktestWindow::CloseWindow()
+{
+    close();
 }
 
 } // namespace vostrel

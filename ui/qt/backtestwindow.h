@@ -1,77 +1,70 @@
-// The back-test window: how the kill and banker texts would have done over a
-// draw history the player saved, against what chance predicts. A separate,
-// resizable window beside the main one; it never blocks it.
+// The back-test window on Qt: the controls of form/frmbacktest.h as widgets,
+// placed by form::BacktestLayout, their events forwarded to the shared
+// handlers of form::Tfrmbacktest, the reading run on a thread of its own.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
-#include <string>
+#include <array>
 
-#include "backtest.h"
+#include "frmbacktest.h"
 
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QSortFilterProxyModel;
-class QSpinBox;
-class QTableView;
+class QThread;
+class QTimer;
 
 namespace vostrel {
 
-class TBacktestChart;
 class TBacktestModel;
 
-class TBacktestWindow : public QWidget {
+class TBacktestWindow : public QWidget, public form::TBacktestView {
     Q_OBJECT
 public:
     explicit TBacktestWindow(QWidget *parent = nullptr);
+    ~TBacktestWindow() override;
 
-    // Reads the history file and tests it with the options shown. On any
-    // failure the error is shown and what the window showed before stays.
-    bool LoadHistory(const QString &path);
+    const form::Tfrmbacktest &Form() const { return form_; }
+    QWidget *Control(form::TBtControl control) const { return controls_[static_cast<std::size_t>(control)]; }
 
-    const THistory &History() const { return history_; }
-    const TBacktestReport &Report() const { return report_; }
+    // form::TBacktestView
+    std::string Text(form::TBtControl control) const override;
+    void SetText(form::TBtControl control, std::string_view ansiText) override;
+    double Number(form::TBtControl control) const override;
+    void SetEnabled(form::TBtControl control, bool enabled) override;
+    void SetVisible(form::TBtControl control, bool visible) override;
+    void SetTitle(std::string_view ansiText) override;
+    void SetProgress(int permille) override;
+    void SetBusy(bool busy) override;
+    void ShowMessage(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    std::optional<std::string> AskHistoryFile(const std::string &folder) override;
+    std::optional<std::string> AskCsvFile(const std::string &folder, const std::string &name) override;
+    TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
+    void StartLoad(form::THistoryLoad &job) override;
+    void ReportChanged() override;
+    void CloseWindow() override;
 
 protected:
     // The file dialogs; tests answer them themselves. Empty: cancelled.
-    virtual QString ExecuteOpenDialog();
-    virtual QString ExecuteCsvDialog();
+    virtual QString ExecuteOpenDialog(const QString &folder);
+    virtual QString ExecuteCsvDialog(const QString &folder, const QString &name);
+
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateControls();
-    void Guarded(void (TBacktestWindow::*handler)());
-    void ReadFile(const QString &path, std::string &bytes);
-    void ShowReport();
+    void ConnectEvents();
+    void Run(void (form::Tfrmbacktest::*handler)());
+    void LoadEnded();
 
-    void btnopenClick();
-    void btnrunClick();
-    void btncsvClick();
-
-    QLineEdit *edtfile = nullptr;
-    QPushButton *btnopen = nullptr;
-    QLineEdit *edtkill = nullptr;
-    QLineEdit *edtbanker = nullptr;
-    QSpinBox *spnlast = nullptr;
-    QDoubleSpinBox *spnprice = nullptr;
-    QDoubleSpinBox *spnprize = nullptr;
-    QPushButton *btnrun = nullptr;
-    QLabel *lblsummary = nullptr;
-    TBacktestChart *chart = nullptr;
-    QTableView *grdperiods = nullptr;
-    QPushButton *btncsv = nullptr;
-    QProgressBar *barread = nullptr;
-    QLabel *lblstatus = nullptr;
+    form::Tfrmbacktest form_{*this};
+    std::array<QWidget *, form::kBtControlCount> controls_{};
     TBacktestModel *model_ = nullptr;
-    QSortFilterProxyModel *sorted_ = nullptr;
-
-    // The history loaded last and its test; options_ views kill_ and banker_.
-    THistory history_;
-    TBacktestReport report_;
-    TBacktestOptions options_;
-    std::string kill_, banker_;
+    QThread *worker_ = nullptr; // while a reading runs
+    QTimer *tick_ = nullptr;
+    QElapsedTimer loadClock_;
 };
 
 } // namespace vostrel

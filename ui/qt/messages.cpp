@@ -54,7 +54,7 @@ void ShowMessage(QWidget *parent, std::string_view ansiText)
 {
     QMessageBox box(QMessageBox::NoIcon, kAppTitle, FromAnsi(ansiText), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.addButton(QString::fromUtf8(form::kOkButtonText), QMessageBox::AcceptRole);
     ShowModal(box, parent);
 }
 

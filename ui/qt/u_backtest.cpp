@@ -1,20 +1,28 @@
-// The main window's ways into the back-test window, and the tooltips that
+// The main window's ways into the back-test window, and the hints that
 // explain the last Filter run. Nothing here moves a control or changes what
 // the window's commands do.
 #include <QAction>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QShortcut>
 
 #include "backtestwindow.h"
 #include "u_main.h"
+#include "u_public.h"
 
 namespace vostrel {
 
 namespace {
 
-const QKeySequence kBacktestKeys(Qt::CTRL | Qt::Key_B);
+const form::TMenuEntry &BacktestEntry()
+{
+    return form::kBoxMenu.back();
+}
+
+QKeySequence BacktestKeys()
+{
+    return QKeySequence::fromString(QString::fromUtf8(BacktestEntry().shortcut), QKeySequence::PortableText);
+}
 
 } // namespace
 
@@ -23,7 +31,7 @@ void Tfrmmain::InstallBacktestEntry()
     auto *memcode = static_cast<QPlainTextEdit *>(Control(form::TControl::memcode));
     memcode->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memcode, &QWidget::customContextMenuRequested, this, &Tfrmmain::memcodeContextMenu);
-    auto *shortcut = new QShortcut(kBacktestKeys, this);
+    auto *shortcut = new QShortcut(BacktestKeys(), this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &Tfrmmain::OpenBacktest);
 }
@@ -31,13 +39,14 @@ void Tfrmmain::InstallBacktestEntry()
 void Tfrmmain::memcodeContextMenu(const QPoint &pos)
 {
     auto *memcode = static_cast<QPlainTextEdit *>(Control(form::TControl::memcode));
-    // The box's own entries first, unchanged; ours below them.
+    // Qt draws the box's own edit entries, in its own translation; the form's
+    // entry follows them.
     QMenu *menu = memcode->createStandardContextMenu(pos);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    QAction *entry = menu->addAction(QStringLiteral("历史回测…"), this, &Tfrmmain::OpenBacktest);
+    QAction *entry = menu->addAction(QString::fromUtf8(BacktestEntry().text), this, &Tfrmmain::OpenBacktest);
     entry->setObjectName(QStringLiteral("actbacktest"));
-    entry->setShortcut(kBacktestKeys);
+    entry->setShortcut(BacktestKeys());
     entry->setShortcutVisibleInContextMenu(true);
     menu->popup(memcode->viewport()->mapToGlobal(pos));
 }
@@ -51,17 +60,9 @@ void Tfrmmain::OpenBacktest()
     backtest_->activateWindow();
 }
 
-void Tfrmmain::FilterRan(const TPrevDigits &prevdigits, std::string_view killfield,
-                         std::string_view bankerfield, int count)
+void Tfrmmain::SetHint(form::TControl control, std::string_view ansiText)
 {
-    runMemory_.Remember(prevdigits, killfield, bankerfield);
-    Control(form::TControl::lbljushu)->setToolTip(runMemory_.CountTooltip(count));
-}
-
-void Tfrmmain::DrawChecked(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext)
-{
-    auto *edtdj = static_cast<QLineEdit *>(Control(form::TControl::edtdj));
-    edtdj->setToolTip(runMemory_.CheckTooltip(outcome, drawtext, boxtext, edtdj->text()));
+    Control(control)->setToolTip(FromAnsi(ansiText));
 }
 
 } // namespace vostrel

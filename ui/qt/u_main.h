@@ -9,7 +9,6 @@
 
 #include "clickedit.h"
 #include "frmmain.h"
-#include "runinfo.h"
 
 class QFileDialog;
 
@@ -34,9 +33,7 @@ public:
     std::string ShellFolder(std::string_view name) override;
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
-    void FilterRan(const TPrevDigits &prevdigits, std::string_view killfield, std::string_view bankerfield,
-                   int count) override;
-    void DrawChecked(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext) override;
+    void SetHint(form::TControl control, std::string_view ansiText) override;
 
 protected:
     // Sets up and shows savedlg in saveFolder_; returns the chosen file, or an
@@ -61,7 +58,7 @@ private:
     QString BoxText() const;
     QWidget *Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
 
-    // The back-test window and the tooltips (u_backtest.cpp).
+    // The way into the back-test window (u_backtest.cpp).
     void InstallBacktestEntry();
     void memcodeContextMenu(const QPoint &pos);
     void OpenBacktest();
@@ -73,7 +70,6 @@ private:
     bool shownOnce_ = false;
     bool fittingFrame_ = false; // from the first show until the frame is fitted
 
-    TRunMemory runMemory_;                // the last Filter run's inputs
     TBacktestWindow *backtest_ = nullptr; // made when first opened
 };
 

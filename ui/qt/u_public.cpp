@@ -19,6 +19,15 @@ std::string ToAnsi(const QString &text)
     return Utf8ToAnsi(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
+QString QtFilter(const form::TFileFilter &filter)
+{
+    QString patterns = QString::fromUtf8(filter.patterns).replace(QLatin1Char(';'), QLatin1Char(' '));
+    // Qt's "*.*" would leave out every name without a dot.
+    if (patterns == QLatin1String("*.*"))
+        patterns = QStringLiteral("*");
+    return QString::fromUtf8(filter.name) + QLatin1Char('(') + patterns + QLatin1Char(')');
+}
+
 QString FromAnsi(std::string_view bytes)
 {
     // A pasted results box can be megabytes of ASCII; it needs no conversion.

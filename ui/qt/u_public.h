@@ -21,6 +21,9 @@ inline const QString kAppTitle = QStringLiteral("Vostrel");
 std::string ToAnsi(const QString &text);
 QString FromAnsi(std::string_view bytes);
 
+// A form's file filter as Qt writes one: "名称(*.txt *.csv)".
+QString QtFilter(const form::TFileFilter &filter);
+
 // Qt's own texts (the save dialog, the standard buttons, a text box's context
 // menu) in Simplified Chinese whatever the locale, from Qt's translations in
 // folder (by default where Qt keeps them). Returns false and changes nothing

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 
 #include "u_main.h"
+#include "u_public.h"
 
 namespace vostrel {
 
@@ -18,9 +19,9 @@ QString Tfrmmain::ExecuteSaveDialog()
     savedlg->setAcceptMode(QFileDialog::AcceptSave);
     savedlg->setFileMode(QFileDialog::AnyFile);
     savedlg->setOption(QFileDialog::DontConfirmOverwrite, true);
-    savedlg->setNameFilter(QStringLiteral("文本文件(*.txt)"));
-    savedlg->selectNameFilter(QStringLiteral("文本文件(*.txt)"));
-    savedlg->setDefaultSuffix(QStringLiteral("txt"));
+    savedlg->setNameFilter(QtFilter(form::kSaveFilter));
+    savedlg->selectNameFilter(QtFilter(form::kSaveFilter));
+    savedlg->setDefaultSuffix(QString::fromUtf8(form::kSaveExtension));
     // Without a desktop folder, the home folder: the dialog's own default
     // would be the current folder, which for a program started from a
     // terminal or a menu says nothing to the user.

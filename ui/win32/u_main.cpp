@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "u_backtest.h"
 #include "u_public.h"
 
 namespace vostrel::win32 {
@@ -14,34 +15,12 @@ using form::TKind;
 namespace {
 
 constexpr int kFirstId = 100;
+// The hints' lines are broken no narrower than this, at 96 DPI.
+constexpr int kHintWidth = 400;
 
 int IdOf(TControl control)
 {
     return kFirstId + static_cast<int>(control);
-}
-
-// GetDpiForWindow exists from Windows 10 on; older systems have one DPI for
-// every monitor, which the screen's device context reports.
-int WindowDpi(HWND hwnd)
-{
-    using TGetDpiForWindow = UINT(WINAPI *)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    if (getDpiForWindow && hwnd) {
-        if (const UINT dpi = getDpiForWindow(hwnd))
-            return static_cast<int>(dpi);
-    }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
-RECT WorkArea()
-{
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
 }
 
 } // namespace
@@ -85,6 +64,7 @@ Tfrmmain::Tfrmmain(bool mainWindow) : mainWindow_(mainWindow)
     if (!hwnd_)
         throw std::runtime_error("cannot create the main window");
     CreateControls();
+    CreateTooltip();
     // The monitor the window landed on may have a resolution of its own.
     ApplyDpi(WindowDpi(hwnd_), nullptr);
     Focus(form::kTabOrder.front());
@@ -118,8 +98,9 @@ void Tfrmmain::CreateControls()
         switch (entry.kind) {
         case TKind::Label:
             // Cut off at the right edge, never wrapped; "&" is no accelerator.
+            // A label that tells nothing of the mouse shows no tooltip.
             windowClass = L"STATIC";
-            style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+            style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
             break;
         case TKind::Box:
             style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
@@ -156,12 +137,7 @@ void Tfrmmain::CreateControls()
 void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
 {
     dpi_ = dpi;
-    LOGFONTW face{};
-    face.lfHeight = -form::Scale(form::kFontPixels, dpi);
-    face.lfCharSet = DEFAULT_CHARSET;
-    face.lfQuality = DEFAULT_QUALITY;
-    lstrcpynW(face.lfFaceName, Widen(form::kFontFace).c_str(), LF_FACESIZE);
-    HFONT font = CreateFontIndirectW(&face);
+    HFONT font = CreateWindowFont(dpi);
     for (const form::TControlEntry &entry : form::kLayout) {
         HWND control = Control(entry.id);
         SetWindowPos(control, nullptr, form::Scale(entry.left, dpi), form::Scale(entry.top, dpi),
@@ -172,6 +148,8 @@ void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
     if (font_)
         DeleteObject(font_);
     font_ = font;
+    if (tooltip_)
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kHintWidth, dpi));
 
     const int width = form::Scale(form::kOuterWidth, dpi);
     const int height = form::Scale(form::kOuterHeight, dpi);
@@ -189,6 +167,12 @@ void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
 
 bool Tfrmmain::PreTranslate(MSG &message)
 {
+    if (backtest_ && backtest_->PreTranslate(message))
+        return true;
+    if (IsBacktestKey(message)) {
+        OpenBacktest();
+        return true;
+    }
     return hwnd_ && IsDialogMessageW(hwnd_, &message);
 }
 
@@ -263,6 +247,13 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_DESTROY:
+        // The back-test window goes with the program, a reading in it too;
+        // one whose box or dialog is still open goes when that returns, with
+        // this object.
+        if (backtest_ && backtest_->Handling())
+            backtest_->Withdraw();
+        else
+            backtest_.reset();
         hwnd_ = nullptr;
         if (mainWindow_)
             PostQuitMessage(0);
@@ -282,6 +273,13 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK Tfrmmain::FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                      DWORD_PTR selfPointer)
 {
+    if (message == WM_CONTEXTMENU) {
+        auto *self = reinterpret_cast<Tfrmmain *>(selfPointer);
+        if (hwnd == self->Control(TControl::memcode)) {
+            self->ShowBoxMenu(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return 0;
+        }
+    }
     LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
         const auto *key = reinterpret_cast<const MSG *>(lParam);

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "frmmain.h"
 #include "winapi.h"
 
 namespace vostrel::win32 {
+
+class Tfrmbacktest;
 
 void RegisterWindowClass();
 
@@ -34,6 +37,17 @@ public:
     HWND Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
     int Dpi() const { return dpi_; }
     bool Busy() const { return busy_; }
+    // The hint a control shows, as the tooltip holds it, and the tooltip.
+    std::wstring Hint(form::TControl control) const;
+    HWND HintWindow() const { return tooltip_; }
+
+    // Opens the back-test window, made on first use, and brings it forward.
+    void OpenBacktest();
+    Tfrmbacktest *Backtest() const { return backtest_.get(); }
+    // The results box's menu with the entries enabled as the box stands now;
+    // the caller destroys it. An entry's id is its command's number plus one.
+    HMENU CreateBoxMenu() const;
+    void RunBoxCommand(form::TBoxCommand command);
 
     // form::TView
     std::string Text(form::TControl control) const override;
@@ -47,6 +61,7 @@ public:
     std::string ShellFolder(std::string_view name) override;
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
+    void SetHint(form::TControl control, std::string_view ansiText) override;
 
 private:
     friend void RegisterWindowClass();
@@ -56,6 +71,10 @@ private:
     LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
+    void CreateTooltip();
+    // At a point on the screen, or at the caret for (-1, -1).
+    void ShowBoxMenu(POINT at);
+    bool IsBacktestKey(const MSG &message) const;
     // Places the window, the controls and the font for a resolution; the
     // table's pixels are those of 96 DPI.
     void ApplyDpi(int dpi, const RECT *suggested);
@@ -66,6 +85,8 @@ private:
     HWND hwnd_ = nullptr;
     std::array<HWND, form::kControlCount> controls_{};
     HFONT font_ = nullptr;
+    HWND tooltip_ = nullptr;
+    std::unique_ptr<Tfrmbacktest> backtest_;
     int dpi_ = 96;
     bool busy_ = false;
     bool mainWindow_;

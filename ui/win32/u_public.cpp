@@ -2,7 +2,6 @@
 
 #include "frmmain.h"
 #include "texts.h"
-#include "winapi.h"
 
 namespace vostrel::win32 {
 
@@ -95,6 +94,65 @@ std::wstring GetShellFolder(const std::wstring &name)
         return {};
     // The stored text need not end in NUL, and ends at the first one if it has any.
     return data.c_str();
+}
+
+std::wstring FilterText(std::initializer_list<form::TFileFilter> filters)
+{
+    std::wstring text;
+    for (const form::TFileFilter &filter : filters) {
+        text += Widen(filter.name) + L"(" + Widen(filter.patterns) + L")";
+        text += L'\0';
+        text += Widen(filter.patterns);
+        text += L'\0';
+    }
+    return text + L'\0';
+}
+
+// GetDpiForWindow exists from Windows 10 on; older systems have one DPI for
+// every monitor, which the screen's device context reports.
+int WindowDpi(HWND hwnd)
+{
+    using TGetDpiForWindow = UINT(WINAPI *)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow && hwnd) {
+        if (const UINT dpi = getDpiForWindow(hwnd))
+            return static_cast<int>(dpi);
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+RECT WorkArea()
+{
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+HFONT CreateWindowFont(int dpi)
+{
+    LOGFONTW face{};
+    face.lfHeight = -form::Scale(form::kFontPixels, dpi);
+    face.lfCharSet = DEFAULT_CHARSET;
+    face.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(face.lfFaceName, Widen(form::kFontFace).c_str(), LF_FACESIZE);
+    return CreateFontIndirectW(&face);
+}
+
+// AdjustWindowRectExForDpi exists from Windows 10 on; before it the frame
+// has the system's one size.
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi)
+{
+    using TAdjust = BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = reinterpret_cast<TAdjust>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    RECT rect{0, 0, clientWidth, clientHeight};
+    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi)))
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
 } // namespace vostrel::win32

@@ -1,8 +1,12 @@
 // Program-wide helpers of the Windows window program.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "layout.h"
+#include "winapi.h"
 
 namespace vostrel::win32 {
 
@@ -21,5 +25,18 @@ std::string Narrow(std::wstring_view text);
 // or an empty text when the key or value is missing or empty. Throws
 // form::TAppError for a value that is no string.
 std::wstring GetShellFolder(const std::wstring &name);
+
+// A file dialog's filter text: each name, showing its patterns as Windows'
+// own filters do, and its patterns, ended by NUL, then one more NUL.
+std::wstring FilterText(std::initializer_list<form::TFileFilter> filters);
+
+// The resolution of the monitor a window is on (the screen's before it has
+// one), and the desktop's work area.
+int WindowDpi(HWND hwnd);
+RECT WorkArea();
+// The windows' font at a resolution; the caller deletes it.
+HFONT CreateWindowFont(int dpi);
+// A window's outer size for a client size at a resolution.
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);
 
 } // namespace vostrel::win32

@@ -15,16 +15,17 @@ std::optional<std::string> Tfrmmain::AskSaveFile(const std::string &initialFolde
     // given, and no title, so the system's own.
     std::vector<wchar_t> file(32768, L'\0');
     const std::wstring folder = Widen(initialFolder);
-    static constexpr wchar_t kFilter[] = L"文本文件(*.txt)\0*.txt\0";
+    const std::wstring filter = FilterText({form::kSaveFilter});
+    const std::wstring extension = Widen(form::kSaveExtension);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = hwnd_;
-    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrDefExt = L"txt";
+    dialog.lpstrDefExt = extension.c_str();
     // The dialog's defaults otherwise: no overwrite prompt, no check that the
     // folder or file exists.
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;

@@ -1,0 +1,270 @@
+#include "frmbacktest.h"
+
+#include "ansicodec.h"
+#include "frmmain.h"
+#include "runmemory.h"
+#include "texts.h"
+
+namespace vostrel::form {
+
+namespace {
+
+const char *const kAppTitle = "Vostrel";
+
+// Where the folder part of a path ends: both separators count, since a
+// Windows path may carry either.
+std::size_t NameStart(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string FileName(const std::string &path)
+{
+    return path.substr(NameStart(path));
+}
+
+std::string Folder(const std::string &path)
+{
+    const std::size_t start = NameStart(path);
+    return start == 0 ? std::string() : path.substr(0, start == 1 ? 1 : start - 1);
+}
+
+std::string Title(const std::string &path)
+{
+    if (path.empty())
+        return Utf8ToAnsi(std::string("历史回测 - ") + kAppTitle);
+    return FormatMessage(Utf8ToAnsi("历史回测 - %s - %s"), {Utf8ToAnsi(FileName(path)), kAppTitle});
+}
+
+constexpr TBtEntry Entry(TBtControl c)
+{
+    using enum TBtControl;
+    using enum TBtKind;
+    // clang-format off
+    switch (c) {
+    case lblfile:    return {c, "lblfile",    Label,    "历史文件："};
+    case edtfile:    return {c, "edtfile",    Field,    "开奖历史文件（文本、CSV 或 JSON）"};
+    case btnopen:    return {c, "btnopen",    Button,   "选择文件…"};
+    case lblkill:    return {c, "lblkill",    Label,    "杀二码："};
+    case edtkill:    return {c, "edtkill",    Field,    ""};
+    case lblbanker:  return {c, "lblbanker",  Label,    "胆码："};
+    case edtbanker:  return {c, "edtbanker",  Field,    ""};
+    case lblnote:    return {c, "lblnote",    Label,    "每一期都用同样的杀二码和胆码；留空就是不用这条规则。"};
+    case lbllast:    return {c, "lbllast",    Label,    "最近期数："};
+    case spnlast:    return {c, "spnlast",    Number,   "", {0, 1000000, 0, 1, 0, "", "全部"}};
+    case lblprice:   return {c, "lblprice",   Label,    "每注价格："};
+    case spnprice:   return {c, "spnprice",   Number,   "", {0.01, 100000, kTicketPrice, 1, 2, " 元", ""}};
+    case lblprize:   return {c, "lblprize",   Label,    "直选奖金："};
+    case spnprize:   return {c, "spnprize",   Number,   "", {0, 100000000, kStraightPrize, 1, 2, " 元", ""}};
+    case btnrun:     return {c, "btnrun",     Button,   "回测"};
+    case lblsummary: return {c, "lblsummary", Label,    "选择一个开奖历史文件，就按上面的杀二码和胆码回测每一期。"};
+    case chart:      return {c, "chart",      Chart,    ""};
+    case grdperiods: return {c, "grdperiods", Table,    ""};
+    case lblstatus:  return {c, "lblstatus",  Label,    ""};
+    case barread:    return {c, "barread",    Progress, ""};
+    case btncancel:  return {c, "btncancel",  Button,   "取消"};
+    case btncsv:     return {c, "btncsv",     Button,   "保存 CSV"};
+    }
+    // clang-format on
+    throw "a control without an entry"; // not a constant: fails the build
+}
+
+constexpr std::array<TBtEntry, kBtControlCount> kBtTable = [] {
+    std::array<TBtEntry, kBtControlCount> table{};
+    for (std::size_t i = 0; i < kBtControlCount; ++i)
+        table[i] = Entry(static_cast<TBtControl>(i));
+    return table;
+}();
+
+} // namespace
+
+const TBtEntry &BtEntry(TBtControl control)
+{
+    return kBtTable[static_cast<std::size_t>(control)];
+}
+
+std::string CsvFileName(const std::string &historyPath)
+{
+    std::string name = FileName(historyPath);
+    if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name + "-回测.csv";
+}
+
+std::string CsvBytes(const THistory &history, const TBacktestReport &report)
+{
+    // Only a date can hold a byte past ASCII, in the history's own encoding;
+    // the file is UTF-8 either way, as the command-line tool writes it.
+    const std::string csv = BacktestCsv(history, report);
+    return history.utf8 ? csv : AnsiToUtf8(csv);
+}
+
+void Tfrmbacktest::Guarded(void (Tfrmbacktest::*handler)())
+{
+    try {
+        (this->*handler)();
+    } catch (const std::exception &error) {
+        view_.ShowErrorBox(ErrorDisplayText(error.what()));
+    } catch (...) {
+        view_.ShowErrorBox(ErrorDisplayText("?"));
+    }
+}
+
+void Tfrmbacktest::FormCreate()
+{
+    for (const TBtEntry &entry : kBtTable)
+        if (entry.kind == TBtKind::Label || entry.kind == TBtKind::Button)
+            view_.SetText(entry.id, Utf8ToAnsi(entry.text));
+    view_.SetTitle(Title({}));
+    view_.SetEnabled(TBtControl::btncsv, false);
+    view_.SetVisible(TBtControl::barread, false);
+    view_.SetVisible(TBtControl::btncancel, false);
+}
+
+void Tfrmbacktest::btnopenClick()
+{
+    if (Loading())
+        return;
+    const std::optional<std::string> path = view_.AskHistoryFile(Folder(FieldPath()));
+    if (path)
+        Load(*path);
+}
+
+void Tfrmbacktest::btnrunClick()
+{
+    if (Loading())
+        return;
+    const std::string path = FieldPath();
+    if (path.empty())
+        btnopenClick();
+    else
+        Load(path);
+}
+
+void Tfrmbacktest::btncsvClick()
+{
+    if (Loading() || report_.periods == 0)
+        return;
+    const std::optional<std::string> path = view_.AskCsvFile(Folder(path_), CsvFileName(path_));
+    if (!path)
+        return;
+    ThrowIfNotWritten(view_.WriteFile(*path, CsvBytes(history_, report_)), Utf8ToAnsi(*path));
+    view_.ShowMessage(msg::kSaved);
+}
+
+void Tfrmbacktest::btncancelClick()
+{
+    if (job_)
+        job_->Cancel();
+}
+
+void Tfrmbacktest::btncloseClick()
+{
+    // A reading left behind would only finish into a closed window.
+    btncancelClick();
+    view_.CloseWindow();
+}
+
+void Tfrmbacktest::grdperiodsHeaderClick(int column)
+{
+    table_.HeaderClicked(column);
+    view_.ReportChanged();
+}
+
+std::string Tfrmbacktest::FieldPath() const
+{
+    // The field holds GBK; a path chosen in the dialog may hold characters
+    // GBK lacks, so while the field still shows it, the chosen path itself
+    // is taken.
+    const std::string text(Trim(view_.Text(TBtControl::edtfile)));
+    if (!shownPath_.empty() && text == Utf8ToAnsi(shownPath_))
+        return shownPath_;
+    return AnsiToUtf8(text);
+}
+
+void Tfrmbacktest::ShowPath(const std::string &path)
+{
+    shownPath_ = path;
+    view_.SetText(TBtControl::edtfile, Utf8ToAnsi(path));
+    view_.SetTitle(Title(path));
+}
+
+void Tfrmbacktest::Load(const std::string &path)
+{
+    const std::string kill = view_.Text(TBtControl::edtkill);
+    const std::string banker = view_.Text(TBtControl::edtbanker);
+    const TBacktestOptions options{{},
+                                   {},
+                                   static_cast<int>(view_.Number(TBtControl::spnlast)),
+                                   view_.Number(TBtControl::spnprice),
+                                   view_.Number(TBtControl::spnprize)};
+    job_ = std::make_unique<THistoryLoad>(path, kill, banker, options);
+    ShowPath(path);
+    for (TBtControl control : {TBtControl::btnrun, TBtControl::btnopen, TBtControl::btncsv})
+        view_.SetEnabled(control, false);
+    view_.SetVisible(TBtControl::btncancel, true);
+    view_.SetBusy(true);
+    view_.StartLoad(*job_);
+}
+
+void Tfrmbacktest::LoadTick(int elapsedMs)
+{
+    // A quick reading never flashes a bar.
+    if (!job_ || elapsedMs < kProgressAfterMs)
+        return;
+    view_.SetProgress(job_->Progress());
+    view_.SetVisible(TBtControl::barread, true);
+}
+
+void Tfrmbacktest::LoadFinished()
+{
+    if (!job_)
+        return;
+    const std::unique_ptr<THistoryLoad> job = std::move(job_);
+    view_.SetBusy(false);
+    view_.SetVisible(TBtControl::barread, false);
+    view_.SetVisible(TBtControl::btncancel, false);
+    view_.SetEnabled(TBtControl::btnrun, true);
+    view_.SetEnabled(TBtControl::btnopen, true);
+    if (job->Ok()) {
+        // Only now, with everything read and tested, does the window change.
+        table_.Set(nullptr, nullptr);
+        path_ = job->Path();
+        history_ = std::move(job->History());
+        report_ = std::move(job->Report());
+        kill_ = std::move(job->Kill());
+        banker_ = std::move(job->Banker());
+        options_ = job->Options();
+        options_.killfield = kill_;
+        options_.bankerfield = banker_;
+        ShowReport();
+        return;
+    }
+    // The earlier results stay, and so does the name of the file they are of;
+    // with none yet, the field keeps what the user typed, to be corrected.
+    if (!path_.empty())
+        ShowPath(path_);
+    else
+        view_.SetTitle(Title({}));
+    view_.SetEnabled(TBtControl::btncsv, report_.periods > 0);
+    if (!job->Cancelled())
+        view_.ShowErrorBox(ErrorDisplayText(job->Error()));
+}
+
+void Tfrmbacktest::ShowReport()
+{
+    table_.Set(&history_, &report_);
+    chart_.Set(history_, report_);
+    // The engine's own summary, the same lines as vostrel-cli backtest prints.
+    view_.SetText(TBtControl::lblsummary, std::string(Trim(BacktestSummary(report_, options_))));
+    ShowPath(path_);
+    view_.SetText(TBtControl::lblstatus,
+                  FormatMessage(Utf8ToAnsi("%s：%s 期开奖，回测 %s 期"),
+                                {Utf8ToAnsi(FileName(path_)), std::to_string(history_.draws.size()),
+                                 std::to_string(report_.periods)}));
+    view_.SetEnabled(TBtControl::btncsv, true);
+    view_.ReportChanged();
+}
+
+} // namespace vostrel::form

@@ -1,0 +1,194 @@
+// The back-test window, written once for every front end: how the kill and
+// banker texts would have done over a draw history the player saved, against
+// what chance predicts. A separate, resizable window beside the main one; it
+// never blocks it. A front end implements TBacktestView and forwards its
+// controls' events to Tfrmbacktest's handlers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "chartlayout.h"
+#include "historyload.h"
+#include "layout.h"
+#include "periodtable.h"
+#include "safewrite.h"
+
+namespace vostrel::form {
+
+enum class TBtControl {
+    lblfile,
+    edtfile,
+    btnopen,
+    lblkill,
+    edtkill,
+    lblbanker,
+    edtbanker,
+    lblnote,
+    lbllast,
+    spnlast,
+    lblprice,
+    spnprice,
+    lblprize,
+    spnprize,
+    btnrun,
+    lblsummary,
+    chart,
+    grdperiods,
+    lblstatus,
+    barread,
+    btncancel,
+    btncsv,
+};
+inline constexpr std::size_t kBtControlCount = static_cast<std::size_t>(TBtControl::btncsv) + 1;
+
+enum class TBtKind {
+    Label,  // one line, or the summary's several
+    Field,  // single-line text field
+    Number, // a number field with up-down arrows
+    Button,
+    Chart,    // painted from TChartData::Layout
+    Table,    // a virtual list over TPeriodTable
+    Progress, // shown only while a reading lasts
+};
+
+struct TNumberRange {
+    double minimum = 0, maximum = 0, value = 0, step = 1;
+    int decimals = 0;
+    const char *suffix = "";   // UTF-8, after the number (" 元")
+    const char *zeroText = ""; // UTF-8, shown for the minimum instead ("全部")
+};
+
+struct TBtEntry {
+    TBtControl id;
+    const char *name; // the control's own name, as the tests find it
+    TBtKind kind;
+    const char *text; // initial text, UTF-8; a field's placeholder
+    TNumberRange range{};
+};
+
+const TBtEntry &BtEntry(TBtControl control);
+
+// The order Tab walks the controls in; the first one has the focus at start.
+inline constexpr std::array<TBtControl, 11> kBtTabOrder = {
+    TBtControl::edtfile,    TBtControl::btnopen,  TBtControl::edtkill,   TBtControl::edtbanker,
+    TBtControl::spnlast,    TBtControl::spnprice, TBtControl::spnprize,  TBtControl::btnrun,
+    TBtControl::grdperiods, TBtControl::btncsv,   TBtControl::btncancel,
+};
+// Enter in a field runs the back-test.
+inline constexpr TBtControl kBtDefaultButton = TBtControl::btnrun;
+
+struct TRect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Where every control stands in a client area of this size, at this DPI:
+// the inputs in rows at the top, the summary beside the chart, the table
+// below them, the status line at the bottom. Hidden controls get a place too.
+std::array<TRect, kBtControlCount> BacktestLayout(int clientWidth, int clientHeight, int dpi);
+// The window's client size when it first opens, at 96 DPI, and its least.
+inline constexpr int kBtWidth = 920, kBtHeight = 640;
+inline constexpr int kBtMinWidth = 640, kBtMinHeight = 420;
+
+// The file dialogs' titles and filters (UTF-8).
+inline constexpr const char *kOpenHistoryTitle = "选择开奖历史文件";
+inline constexpr std::array<TFileFilter, 2> kHistoryFilters = {{
+    {"开奖历史", "*.txt;*.csv;*.json"},
+    {"所有文件", "*.*"},
+}};
+inline constexpr const char *kSaveCsvTitle = "保存 CSV";
+inline constexpr TFileFilter kCsvFilter = {"CSV 文件", "*.csv"};
+inline constexpr const char *kCsvExtension = "csv";
+
+// What the handlers need of the window. Texts are GBK bytes; paths UTF-8.
+class TBacktestView {
+public:
+    virtual ~TBacktestView() = default;
+
+    virtual std::string Text(TBtControl control) const = 0;
+    virtual void SetText(TBtControl control, std::string_view ansiText) = 0;
+    virtual double Number(TBtControl control) const = 0;
+    virtual void SetEnabled(TBtControl control, bool enabled) = 0;
+    virtual void SetVisible(TBtControl control, bool visible) = 0;
+    virtual void SetTitle(std::string_view ansiText) = 0;
+    // The progress bar: per mille, or -1 for a source of unknown size (the
+    // bar then only shows activity).
+    virtual void SetProgress(int permille) = 0;
+    virtual void SetBusy(bool busy) = 0;
+
+    // Modal boxes captioned with the title, as the main window's.
+    virtual void ShowMessage(std::string_view ansiText) = 0;
+    virtual void ShowErrorBox(std::string_view ansiText) = 0;
+
+    // The open dialog titled "选择开奖历史文件", and the save dialog titled
+    // "保存 CSV" proposing name in folder; nothing on cancel.
+    virtual std::optional<std::string> AskHistoryFile(const std::string &folder) = 0;
+    virtual std::optional<std::string> AskCsvFile(const std::string &folder, const std::string &name) = 0;
+    virtual TWriteResult WriteFile(const std::string &path, std::string_view bytes) = 0;
+
+    // Runs job.Run() on a thread of the toolkit's. Until it returns, the view
+    // calls LoadTick every 50 ms or so with the time since the start; when it
+    // has returned, LoadFinished, both on the window's thread.
+    virtual void StartLoad(THistoryLoad &job) = 0;
+    // The chart and the table read the form again.
+    virtual void ReportChanged() = 0;
+    virtual void CloseWindow() = 0;
+};
+
+class Tfrmbacktest {
+public:
+    explicit Tfrmbacktest(TBacktestView &view) : view_(view) {}
+
+    // Runs a handler; an error inside it ends it and is shown.
+    void Guarded(void (Tfrmbacktest::*handler)());
+
+    void FormCreate();
+    void btnopenClick();
+    void btnrunClick();
+    void btncsvClick();
+    void btncancelClick();
+    void btncloseClick(); // Esc, or the window's close box
+    void grdperiodsHeaderClick(int column);
+
+    void LoadTick(int elapsedMs);
+    void LoadFinished();
+    bool Loading() const { return job_ != nullptr; }
+
+    const THistory &History() const { return history_; }
+    const TBacktestReport &Report() const { return report_; }
+    const TPeriodTable &Table() const { return table_; }
+    const TChartData &Chart() const { return chart_; }
+
+private:
+    void Load(const std::string &path);
+    void ShowReport();
+    // The path the file field names (UTF-8), and showing one there and in
+    // the title.
+    std::string FieldPath() const;
+    void ShowPath(const std::string &path);
+
+    TBacktestView &view_;
+    std::unique_ptr<THistoryLoad> job_;
+    // The history loaded last and its test; options_ views kill_ and banker_.
+    std::string path_;      // UTF-8
+    std::string shownPath_; // the path last put in the file field, UTF-8
+    THistory history_;
+    TBacktestReport report_;
+    TBacktestOptions options_;
+    std::string kill_, banker_;
+    TPeriodTable table_;
+    TChartData chart_;
+};
+
+// The name the save dialog proposes for the CSV of a history (UTF-8):
+// "<history name>-回测.csv".
+std::string CsvFileName(const std::string &historyPath);
+// The CSV the window saves: the same bytes as vostrel-cli backtest --csv
+// (UTF-8, whatever the history's encoding).
+std::string CsvBytes(const THistory &history, const TBacktestReport &report);
+
+} // namespace vostrel::form

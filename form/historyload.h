@@ -1,0 +1,61 @@
+// Reading a history file and testing it, away from the window's thread: the
+// window keeps painting, shows how far the reading has come and can cancel
+// it. The job is plain C++; a front end runs Run() on a thread of its own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "backtest.h"
+
+namespace vostrel::form {
+
+// A history of every draw since the game began is well under a megabyte;
+// anything this large is the wrong file, and reading it whole would only
+// exhaust memory.
+inline constexpr std::int64_t kMaxHistoryFileBytes = std::int64_t{64} << 20;
+// A reading that lasts longer than this shows its progress.
+inline constexpr int kProgressAfterMs = 150;
+
+class THistoryLoad {
+public:
+    // path is UTF-8; kill and banker are the fields' texts (GBK), which the
+    // job keeps, as options views them.
+    THistoryLoad(std::string path, std::string kill, std::string banker, const TBacktestOptions &options);
+    THistoryLoad(const THistoryLoad &) = delete;
+    THistoryLoad &operator=(const THistoryLoad &) = delete;
+
+    // On the worker thread: refuses what is no regular file before opening it
+    // (a FIFO would block the open), reads in pieces, parses and tests. Never
+    // throws; out of memory is an error like any other.
+    void Run();
+    // From any thread: the job stops at its next piece.
+    void Cancel() { cancelled_ = true; }
+    bool Cancelled() const { return cancelled_; }
+    // Per mille of the file read; -1 while the size is unknown.
+    int Progress() const { return progress_; }
+
+    // Read once Run has returned.
+    bool Ok() const { return error_.empty() && !cancelled_; }
+    const std::string &Error() const { return error_; } // GBK, as the error box shows it
+    const std::string &Path() const { return path_; }
+    THistory &History() { return history_; }
+    TBacktestReport &Report() { return report_; }
+    std::string &Kill() { return kill_; }
+    std::string &Banker() { return banker_; }
+    const TBacktestOptions &Options() const { return options_; }
+
+private:
+    bool ReadFile(std::string &bytes);
+
+    std::string path_, kill_, banker_;
+    TBacktestOptions options_;
+    std::atomic<bool> cancelled_{false};
+    std::atomic<int> progress_{-1};
+    std::string error_;
+    THistory history_;
+    TBacktestReport report_;
+};
+
+} // namespace vostrel::form

@@ -1,0 +1,162 @@
+#include "runmemory.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "ansicodec.h"
+#include "explain.h"
+#include "texts.h"
+
+namespace vostrel::form {
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The texts are written here in UTF-8 and leave this file in GBK; a GBK
+// argument (a reason, a typed text) joins them after the conversion.
+std::string Ansi(std::string_view utf8)
+{
+    return Utf8ToAnsi(utf8);
+}
+
+std::string Fixed(double value, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+} // namespace
+
+std::string Yuan(double amount)
+{
+    const double whole = std::round(amount);
+    if (whole == amount && std::fabs(amount) < 1e15)
+        return Fixed(amount, 0);
+    return Fixed(amount, 2);
+}
+
+std::string ShortYuan(double amount)
+{
+    // Four figures at most before the unit: a label of a chart's axis has the
+    // room of "-9999.9万" and no more.
+    const double size = std::fabs(amount);
+    if (size < 1e5)
+        return std::to_string(std::llround(amount));
+    const bool yi = size >= 1e8 * 0.99995;
+    const double scaled = amount / (yi ? 1e8 : 1e4);
+    const std::string figure = std::fabs(scaled) >= 100 ? Fixed(scaled, 0) : Fixed(scaled, 1);
+    return figure + Ansi(yi ? "亿" : "万");
+}
+
+std::string Percent(double fraction)
+{
+    std::string text = Fixed(fraction * 100, 1);
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
+        text.resize(text.size() - 2);
+    return text + '%';
+}
+
+int CheckedCandidate(std::string_view drawtext)
+{
+    if (drawtext.size() != 4)
+        return -1;
+    std::string_view digits;
+    if (IsDigit(drawtext[0]) && IsDigit(drawtext[1]) && IsDigit(drawtext[2]) && !IsDigit(drawtext[3]))
+        digits = drawtext.substr(0, 3);
+    else if (!IsDigit(drawtext[0]) && IsDigit(drawtext[1]) && IsDigit(drawtext[2]) && IsDigit(drawtext[3]))
+        digits = drawtext.substr(1, 3);
+    else
+        return -1;
+    return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+}
+
+void TRunMemory::Remember(const TPrevDigits &digits, std::string_view killfield, std::string_view bankerfield)
+{
+    // The compact forms the engine reads: a pasted kill text of megabytes is
+    // not kept, and no hint scans it again.
+    run_.emplace(TRun{digits, TKillPairs(killfield), TBankerDigits(bankerfield)});
+    verdictText_.clear();
+    verdictHint_.clear();
+}
+
+std::string TRunMemory::CountHint(int count) const
+{
+    if (!run_)
+        return {};
+    const double cost = count * kTicketPrice;
+    const TRuleStats stats = ComputeRuleStats(run_->digits, run_->kill, run_->banker);
+    const std::string n = std::to_string(count);
+    std::string hint = FormatMessage(Ansi("共 %s 注"), n);
+    hint += '\n' + FormatMessage(Ansi("花费：%s 元（每注 %s 元）"), {Yuan(cost), Yuan(kTicketPrice)});
+    hint += '\n' + FormatMessage(Ansi("下期号码在其中的机会：%s"), Percent(count / 1000.0));
+    hint += '\n' + FormatMessage(Ansi("直选奖金：%s 元"), Yuan(kStraightPrize));
+    // The chance of a hit is count/1000 whatever the rules, so the expected
+    // prize is a fixed share of the cost: the rules cannot raise it.
+    hint += '\n' + FormatMessage(Ansi("期望回报：%s 元，是花费的 %s，与规则无关"),
+                                 {Yuan(count / 1000.0 * kStraightPrize),
+                                  Percent(kStraightPrize / (1000 * kTicketPrice))});
+    hint += '\n' + Ansi("各规则排除（单独 / 依次）：");
+    for (int rule = 0; rule < kRuleCount; ++rule) {
+        const auto at = static_cast<std::size_t>(rule);
+        hint +=
+            '\n' + FormatMessage(Ansi("  %s：%s / %s"), {msg::kRuleNames[at], std::to_string(stats.alone[at]),
+                                                         std::to_string(stats.further[at])});
+    }
+    return hint;
+}
+
+std::string TRunMemory::CheckHint(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext,
+                                  std::string_view checkText)
+{
+    if (!run_)
+        return {};
+    switch (outcome) {
+    case TCheckOutcome::Hit:
+    case TCheckOutcome::Miss:
+        verdictText_ = checkText;
+        verdictHint_ = Verdict(outcome, drawtext, boxtext);
+        return verdictHint_;
+    case TCheckOutcome::Clear:
+        verdictText_.clear();
+        verdictHint_.clear();
+        return {};
+    case TCheckOutcome::NoChange:
+        break;
+    }
+    return checkText == verdictText_ ? verdictHint_ : std::string();
+}
+
+std::string TRunMemory::Verdict(TCheckOutcome outcome, std::string_view drawtext,
+                                std::string_view boxtext) const
+{
+    const int candidate = CheckedCandidate(drawtext);
+    if (candidate < 0)
+        return FormatMessage(outcome == TCheckOutcome::Hit
+                                 ? Ansi("“%s”在结果框中")
+                                 : Ansi("“%s”不是三位号码；对奖请输入三位号码和一个空格"),
+                             drawtext);
+
+    const std::string number = CandidateText(candidate);
+    const std::vector<TReason> reasons = ExplainNumber(run_->digits, run_->kill, run_->banker, candidate);
+    const std::string why = JoinReasons(reasons);
+    if (outcome == TCheckOutcome::Hit)
+        return reasons.empty()
+                   ? FormatMessage(Ansi("%s 在缩水结果中"), number)
+                   : FormatMessage(Ansi("%s 在结果框中，但按上次过滤的条件应排除：%s"), {number, why});
+    if (!reasons.empty())
+        return FormatMessage(Ansi("%s：%s"), {number, why});
+    // The rules let it pass, so only an edit of the box can have removed it,
+    // unless it is there and only the check text's form missed it (" 000"
+    // for the first number of the list).
+    if (boxtext.find(number + ' ') != std::string_view::npos)
+        return FormatMessage(Ansi("%s 在结果框中；对奖请输入三位号码后加一个空格"), number);
+    return FormatMessage(Ansi("%s 符合上次过滤的条件，但结果框已被修改，其中没有它"), number);
+}
+
+} // namespace vostrel::form

@@ -1,0 +1,61 @@
+// What the main window remembers of the last Filter run, only in memory and
+// only until the program ends, and the hints it builds from that: why a
+// checked number is not in the list, and what the list costs and can win.
+// Texts are GBK, like every other text of the form.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "numfilter.h"
+
+namespace vostrel::form {
+
+// A ticket's price and the straight prize: the count caption's figures and
+// the back-test's defaults.
+inline constexpr double kTicketPrice = 2;
+inline constexpr double kStraightPrize = 1040;
+
+class TRunMemory {
+public:
+    // Called by every Filter run with the inputs it filtered with; the fields
+    // are emptied afterwards, so this is the only place they survive.
+    void Remember(const TPrevDigits &digits, std::string_view killfield, std::string_view bankerfield);
+    bool HasRun() const { return run_.has_value(); }
+
+    // The count caption's hint: one figure a line; empty before any run.
+    std::string CountHint(int count) const;
+
+    // The check field's hint after a draw check that produced outcome and
+    // left checkText in the check field. drawtext and boxtext are the texts
+    // the check compared. A hint speaks only about the text it was written
+    // for: once the field shows anything else, it is empty.
+    std::string CheckHint(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext,
+                          std::string_view checkText);
+
+private:
+    struct TRun {
+        TPrevDigits digits{};
+        TKillPairs kill;
+        TBankerDigits banker;
+    };
+    std::string Verdict(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext) const;
+
+    std::optional<TRun> run_;
+    std::string verdictText_; // the check field's text the verdict was written for
+    std::string verdictHint_;
+};
+
+// The candidate a four-byte check text names: three digits with one
+// non-digit before or after them ("051 ", " 051"); -1 for anything else.
+int CheckedCandidate(std::string_view drawtext);
+
+// Money as a player reads it: whole yuan without decimals, else two; large
+// sums shortened as 万 and 亿 where room is short (ShortYuan).
+std::string Yuan(double amount);
+std::string ShortYuan(double amount);
+// One decimal where it tells something: 18.3%, but 52%.
+std::string Percent(double fraction);
+
+} // namespace vostrel::form

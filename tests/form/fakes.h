@@ -1,0 +1,119 @@
+// Windows without a toolkit: the form's views as plain records of what the
+// handlers did, so a test drives the forms exactly as a front end would.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ansicodec.h"
+#include "frmbacktest.h"
+#include "frmmain.h"
+
+namespace vostrel::test {
+
+// UTF-8 source text as the GBK the forms speak.
+inline std::string A(std::string_view utf8)
+{
+    return Utf8ToAnsi(utf8);
+}
+
+class TFakeMainView : public form::TView {
+public:
+    form::Tfrmmain *form = nullptr; // receives the change events
+    std::map<form::TControl, std::string> texts, hints;
+    std::vector<std::string> messages, errors;
+
+    std::string Text(form::TControl control) const override
+    {
+        const auto at = texts.find(control);
+        return at == texts.end() ? std::string() : at->second;
+    }
+    void SetText(form::TControl control, std::string_view ansiText) override
+    {
+        texts[control] = std::string(ansiText);
+        if (auto handler = form::Tfrmmain::ChangeHandler(control); handler && form)
+            form->Guarded(handler);
+    }
+    // What typing does: the text, then its change event.
+    void Type(form::TControl control, std::string_view ansiText) { SetText(control, ansiText); }
+    void Focus(form::TControl) override {}
+    void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }
+    void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
+    void SetClipboard(std::string_view) override {}
+    void SetBusy(bool) override {}
+    void CloseWindow() override {}
+    std::string ShellFolder(std::string_view) override { return {}; }
+    std::optional<std::string> AskSaveFile(const std::string &) override { return std::nullopt; }
+    TWriteResult WriteFile(const std::string &, std::string_view) override { return {}; }
+    void SetHint(form::TControl control, std::string_view ansiText) override
+    {
+        hints[control] = std::string(ansiText);
+    }
+};
+
+class TFakeBacktestView : public form::TBacktestView {
+public:
+    std::map<form::TBtControl, std::string> texts;
+    std::map<form::TBtControl, double> numbers;
+    std::map<form::TBtControl, bool> enabled, visible;
+    std::string title;
+    int progress = -2;
+    bool busy = false;
+    std::vector<std::string> messages, errors;
+    std::optional<std::string> historyAnswer, csvAnswer;
+    std::string historyFolder, csvFolder, csvName;
+    std::map<std::string, std::string> written;
+    form::THistoryLoad *job = nullptr; // started, not yet run
+    int reportChanges = 0;
+    bool closed = false;
+
+    TFakeBacktestView()
+    {
+        for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
+            const form::TBtEntry &entry = form::BtEntry(static_cast<form::TBtControl>(i));
+            numbers[entry.id] = entry.range.value;
+            enabled[entry.id] = visible[entry.id] = true;
+        }
+    }
+
+    std::string Text(form::TBtControl control) const override
+    {
+        const auto at = texts.find(control);
+        return at == texts.end() ? std::string() : at->second;
+    }
+    void SetText(form::TBtControl control, std::string_view ansiText) override
+    {
+        texts[control] = std::string(ansiText);
+    }
+    double Number(form::TBtControl control) const override { return numbers.at(control); }
+    void SetEnabled(form::TBtControl control, bool on) override { enabled[control] = on; }
+    void SetVisible(form::TBtControl control, bool on) override { visible[control] = on; }
+    void SetTitle(std::string_view ansiText) override { title = std::string(ansiText); }
+    void SetProgress(int permille) override { progress = permille; }
+    void SetBusy(bool on) override { busy = on; }
+    void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }
+    void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
+    std::optional<std::string> AskHistoryFile(const std::string &folder) override
+    {
+        historyFolder = folder;
+        return historyAnswer;
+    }
+    std::optional<std::string> AskCsvFile(const std::string &folder, const std::string &name) override
+    {
+        csvFolder = folder;
+        csvName = name;
+        return csvAnswer;
+    }
+    TWriteResult WriteFile(const std::string &path, std::string_view bytes) override
+    {
+        written[path] = std::string(bytes);
+        return {};
+    }
+    void StartLoad(form::THistoryLoad &started) override { job = &started; }
+    void ReportChanged() override { ++reportChanges; }
+    void CloseWindow() override { closed = true; }
+};
+
+} // namespace vostrel::test

@@ -1,0 +1,153 @@
+// Both windows at another resolution: the layout probe, a process of its own,
+// starts with the resolution the test puts in the registry and prints where
+// everything stands.
+#include <cstdio>
+
+#include "frmbacktest.h"
+#include "u_public.h"
+#include "wintest.h"
+
+namespace vostrel {
+namespace {
+
+// Runs the layout probe in a process of its own, which reads the resolution
+// from the registry as it starts, and returns what it printed.
+std::string RunProbe(const std::wstring &arguments = L"")
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring probe = self;
+    probe = probe.substr(0, probe.find_last_of(L"\\/") + 1) + L"layout_probe.exe";
+
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + probe + L"\" " + arguments;
+    const BOOL started = CreateProcessW(probe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    std::string out;
+    if (started) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+            out.append(buffer, got);
+        WaitForSingleObject(process.hProcess, 30000);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(readEnd);
+    std::erase(out, '\r'); // the probe's stdout is in text mode
+    return out;
+}
+
+// Sets the resolution Wine reads at a process's start, and puts back the
+// earlier value afterwards.
+class TLogPixels {
+public:
+    explicit TLogPixels(DWORD dpi)
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                        nullptr, &key_, nullptr);
+        DWORD size = sizeof(old_);
+        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE *>(&old_),
+                                &size) == ERROR_SUCCESS;
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dpi), sizeof(dpi));
+    }
+    ~TLogPixels()
+    {
+        if (had_)
+            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&old_),
+                           sizeof(old_));
+        else
+            RegDeleteValueW(key_, L"LogPixels");
+        RegCloseKey(key_);
+    }
+    TLogPixels(const TLogPixels &) = delete;
+    TLogPixels &operator=(const TLogPixels &) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    DWORD old_ = 96;
+    bool had_ = false;
+};
+
+TEST(Dpi, WindowControlsAndFontScaleAt144)
+{
+    std::string out;
+    {
+        TLogPixels dpi(144);
+        out = RunProbe();
+    }
+    ASSERT_NE(out.find("window 144 "), std::string::npos) << out;
+    int width = 0;
+    int height = 0;
+    std::sscanf(out.c_str(), "window 144 %d %d", &width, &height);
+    EXPECT_NEAR(width, 760, 2);
+    EXPECT_NEAR(height, 604, 2);
+    for (const form::TControlEntry &entry : form::kLayout) {
+        char line[128];
+        std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n", entry.name, form::Scale(entry.left, 144),
+                      form::Scale(entry.top, 144), form::Scale(entry.width, 144),
+                      form::Scale(entry.height, 144));
+        EXPECT_NE(out.find(line), std::string::npos) << entry.name << " not at its scaled place:\n" << out;
+    }
+    EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out; // 11 pixels at 96 DPI, rounded
+}
+
+// At 144 DPI the back-test window's controls stand where the form's layout
+// puts them in the client area the window got (a small screen may clip it),
+// in the scaled font.
+TEST(Dpi, BacktestWindowFollowsTheFormsLayoutAt144)
+{
+    std::string out;
+    {
+        TLogPixels dpi(144);
+        out = RunProbe(L"backtest");
+    }
+    int outerWidth = 0;
+    int outerHeight = 0;
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "window 144 %d %d\nclient %d %d", &outerWidth, &outerHeight, &width,
+                          &height),
+              4)
+        << out;
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_LE(outerWidth, area.right - area.left);
+    EXPECT_LE(outerHeight, area.bottom - area.top);
+    if (outerWidth < area.right - area.left && outerHeight < area.bottom - area.top) {
+        EXPECT_EQ(width, form::Scale(form::kBtWidth, 144));
+        EXPECT_EQ(height, form::Scale(form::kBtHeight, 144));
+    }
+    EXPECT_GE(width, form::Scale(form::kBtMinWidth, 144));
+    EXPECT_GE(height, form::Scale(form::kBtMinHeight, 144));
+    const auto places = form::BacktestLayout(width, height, 144);
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
+        const form::TRect &r = places[i];
+        char line[128];
+        std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n",
+                      form::BtEntry(static_cast<form::TBtControl>(i)).name, r.left, r.top, r.width, r.height);
+        EXPECT_NE(out.find(line), std::string::npos) << "not at its place:" << line << out;
+    }
+    EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out;
+}
+
+TEST(Dpi, ProbeAt96MatchesTheTable)
+{
+    const std::string out = RunProbe();
+    EXPECT_NE(out.find("window 96 507 403\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nlbljushu 16 8 137 13\n"), std::string::npos) << out;
+}
+
+} // namespace
+} // namespace vostrel

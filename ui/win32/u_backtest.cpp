@@ -1,0 +1,399 @@
+#include "u_backtest.h"
+
+#include <commctrl.h> // after windows.h, which u_backtest.h brings
+
+#include <algorithm>
+
+#include "layout.h"
+#include "u_public.h"
+
+namespace vostrel::win32 {
+
+using form::TBtControl;
+using form::TBtKind;
+
+namespace {
+
+constexpr int kFirstId = 100;
+constexpr int kFirstArrowsId = 200;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// At 96 DPI: the number fields' arrows are as wide as a scroll bar's, and the
+// chart's hover text breaks its lines no narrower than this.
+constexpr int kArrowsWidth = 17;
+constexpr int kTipWidth = 400;
+
+int IdOf(TBtControl control)
+{
+    return kFirstId + static_cast<int>(control);
+}
+
+// Centred on the work area, and no larger than it: at a high resolution on a
+// small screen the window's own size would reach past the screen's edges.
+RECT FirstPlace(int dpi)
+{
+    const RECT area = WorkArea();
+    const SIZE wanted =
+        OuterSize(form::Scale(form::kBtWidth, dpi), form::Scale(form::kBtHeight, dpi), kStyle, 0, dpi);
+    const LONG width = std::min(wanted.cx, area.right - area.left);
+    const LONG height = std::min(wanted.cy, area.bottom - area.top);
+    const LONG left = area.left + (area.right - area.left - width) / 2;
+    const LONG top = area.top + (area.bottom - area.top - height) / 2;
+    return RECT{left, top, left + width, top + height};
+}
+
+bool IsButton(TBtControl control)
+{
+    return form::BtEntry(control).kind == TBtKind::Button;
+}
+
+} // namespace
+
+// Once per process, before the first window.
+void Tfrmbacktest::RegisterClasses()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                        ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS |
+                                                        ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpfnWndProc = &Tfrmbacktest::ChartProc;
+    wc.lpszClassName = kChartClassName;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    RegisterClassExW(&wc); // painted whole each time: no background brush
+    wc.style = 0;
+    wc.lpfnWndProc = &Tfrmbacktest::WindowProc;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClassName;
+    RegisterClassExW(&wc);
+}
+
+Tfrmbacktest::Tfrmbacktest()
+{
+    RegisterClasses();
+    dpi_ = WindowDpi(nullptr);
+    const RECT place = FirstPlace(dpi_);
+    CreateWindowExW(0, kClassName, Widen(form::kTitle).c_str(), kStyle, place.left, place.top,
+                    place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), this);
+    if (!hwnd_)
+        throw std::runtime_error("cannot create the back-test window");
+    try {
+        CreateControls();
+    } catch (...) {
+        DestroyWindow(hwnd_); // no window may outlive the object it calls
+        throw;
+    }
+    ApplyDpi(WindowDpi(hwnd_), nullptr);
+    SetFocus(Control(form::kBtTabOrder.front()));
+    lastFocus_ = Control(form::kBtTabOrder.front());
+    form_.FormCreate();
+}
+
+Tfrmbacktest::~Tfrmbacktest()
+{
+    if (thread_) {
+        job_->Cancel();
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+    if (font_)
+        DeleteObject(font_);
+}
+
+void Tfrmbacktest::Show()
+{
+    if (IsIconic(hwnd_))
+        ShowWindow(hwnd_, SW_RESTORE);
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+}
+
+void Tfrmbacktest::CreateControls()
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto make = [&](TBtControl control) {
+        const form::TBtEntry &entry = form::BtEntry(control);
+        const wchar_t *windowClass = WC_EDITW;
+        std::wstring text = Widen(entry.text);
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        DWORD exStyle = 0;
+        switch (entry.kind) {
+        case TBtKind::Label:
+            // The summary takes several lines, the others one, cut off with an
+            // ellipsis where the window is narrow; "&" is no accelerator.
+            windowClass = WC_STATICW;
+            style |= SS_NOPREFIX | (control == TBtControl::lblsummary
+                                        ? SS_LEFT
+                                        : SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE);
+            break;
+        case TBtKind::Field:
+        case TBtKind::Number:
+            style |= WS_TABSTOP | ES_AUTOHSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case TBtKind::Button:
+            windowClass = WC_BUTTONW;
+            style |= WS_TABSTOP | (control == form::kBtDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            break;
+        case TBtKind::Chart:
+            windowClass = kChartClassName;
+            text.clear();
+            break;
+        case TBtKind::Table:
+            CreateTable();
+            return;
+        case TBtKind::Progress:
+            windowClass = PROGRESS_CLASSW;
+            style &= ~WS_VISIBLE; // only while a reading lasts
+            text.clear();
+            break;
+        }
+        const bool placeholder = entry.kind == TBtKind::Field;
+        HWND hwnd =
+            CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, this);
+        if (!hwnd)
+            throw std::runtime_error("cannot create a control");
+        controls_[static_cast<std::size_t>(control)] = hwnd;
+        if (placeholder && !text.empty())
+            SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        if (entry.kind == TBtKind::Progress) {
+            SendMessageW(hwnd, PBM_SETRANGE32, 0, 1000);
+        } else if (entry.kind == TBtKind::Number) {
+            // The arrows step the number themselves (UDN_DELTAPOS): their own
+            // position stays in the middle of a range they never reach.
+            HWND arrows = CreateWindowExW(
+                0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, 0, 0, 0, 0,
+                hwnd_,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstArrowsId + static_cast<int>(control))),
+                instance, nullptr);
+            SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd), 0);
+            SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
+            SendMessageW(arrows, UDM_SETPOS32, 0, 0);
+            arrows_[static_cast<std::size_t>(control)] = arrows;
+            SetNumber(control, entry.range.value);
+        }
+    };
+    // Tab walks the children in the order they were made.
+    for (TBtControl control : form::kBtTabOrder)
+        make(control);
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i)
+        if (!controls_[i])
+            make(static_cast<TBtControl>(i));
+
+    chartTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE, 0, 0, 0,
+                                0, hwnd_, nullptr, instance, nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(TBtControl::chart));
+    tool.lpszText = const_cast<wchar_t *>(L"");
+    SendMessageW(chartTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Tfrmbacktest::ApplyDpi(int dpi, const RECT *suggested)
+{
+    dpi_ = dpi;
+    HFONT font = CreateWindowFont(dpi);
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i)
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kTipWidth, dpi));
+    if (font_)
+        DeleteObject(font_);
+    font_ = font;
+    chartStale_ = true; // its labels are measured in the font
+    SetColumnWidths();
+    if (suggested) {
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        const RECT place = FirstPlace(dpi);
+        SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    PlaceControls();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Tfrmbacktest::PlaceControls()
+{
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const std::array<form::TRect, form::kBtControlCount> places =
+        form::BacktestLayout(client.right, client.bottom, dpi_);
+    const int arrowsWidth = form::Scale(kArrowsWidth, dpi_);
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
+        form::TRect place = places[i];
+        if (HWND arrows = arrows_[i]) {
+            const int width = std::min(arrowsWidth, place.width);
+            place.width -= width;
+            SetWindowPos(arrows, nullptr, place.left + place.width, place.top, width, place.height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        SetWindowPos(controls_[i], nullptr, place.left, place.top, place.width, place.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+bool Tfrmbacktest::PreTranslate(MSG &message)
+{
+    if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
+        return false;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+    if (message.message == WM_KEYDOWN && message.wParam == 'S' && ctrl) {
+        if (IsWindowEnabled(Control(TBtControl::btncsv)))
+            Run(&form::Tfrmbacktest::btncsvClick);
+        return true;
+    }
+    return IsDialogMessageW(hwnd_, &message);
+}
+
+std::optional<TBtControl> Tfrmbacktest::ControlOf(HWND hwnd) const
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == hwnd && hwnd)
+            return static_cast<TBtControl>(i);
+    return std::nullopt;
+}
+
+void Tfrmbacktest::Run(void (form::Tfrmbacktest::*handler)())
+{
+    ++handling_;
+    form_.Guarded(handler);
+    --handling_;
+}
+
+void Tfrmbacktest::Withdraw()
+{
+    if (job_)
+        job_->Cancel();
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
+LRESULT CALLBACK Tfrmbacktest::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Tfrmbacktest *self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<Tfrmbacktest *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Tfrmbacktest *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->Handle(hwnd, message, wParam, lParam);
+}
+
+LRESULT Tfrmbacktest::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc
+            Run(&form::Tfrmbacktest::btncloseClick);
+            return 0;
+        }
+        const std::optional<TBtControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
+        if (!control)
+            break;
+        const WORD code = HIWORD(wParam);
+        if (code == BN_CLICKED && IsButton(*control)) {
+            switch (*control) {
+            case TBtControl::btnopen:
+                Run(&form::Tfrmbacktest::btnopenClick);
+                break;
+            case TBtControl::btnrun:
+                Run(&form::Tfrmbacktest::btnrunClick);
+                break;
+            case TBtControl::btncsv:
+                Run(&form::Tfrmbacktest::btncsvClick);
+                break;
+            case TBtControl::btncancel:
+                Run(&form::Tfrmbacktest::btncancelClick);
+                break;
+            default:
+                break;
+            }
+        } else if (code == EN_KILLFOCUS && arrows_[static_cast<std::size_t>(*control)]) {
+            SetNumber(*control, Number(*control)); // what was typed, as the number it stands for
+        }
+        return 0;
+    }
+    case DM_GETDEFID: {
+        // Enter presses the focused button, and btnrun from anywhere else.
+        const std::optional<TBtControl> focused = ControlOf(GetFocus());
+        const TBtControl button = focused && IsButton(*focused) ? *focused : form::kBtDefaultButton;
+        return MAKELRESULT(IdOf(button), DC_HASDEFID);
+    }
+    case WM_NOTIFY:
+        return Notify(*reinterpret_cast<const NMHDR *>(lParam));
+    case WM_TIMER:
+        if (wParam == kLoadTimer && thread_) {
+            const int elapsed = static_cast<int>(GetTickCount() - loadStart_);
+            RunGuarded([&] { form_.LoadTick(elapsed); });
+        }
+        return 0;
+    case kLoadDone:
+        FinishLoad();
+        return 0;
+    case WM_SIZE:
+        PlaceControls();
+        return 0;
+    case WM_GETMINMAXINFO: {
+        const SIZE least = OuterSize(form::Scale(form::kBtMinWidth, dpi_),
+                                     form::Scale(form::kBtMinHeight, dpi_), kStyle, 0, dpi_);
+        reinterpret_cast<MINMAXINFO *>(lParam)->ptMinTrackSize = POINT{least.cx, least.cy};
+        return 0;
+    }
+    case WM_DPICHANGED:
+        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
+        return 0;
+    case WM_ACTIVATE:
+        // A window that is no dialog gives its controls' focus back itself.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focused = GetFocus(); focused && IsChild(hwnd_, focused))
+                lastFocus_ = focused;
+        } else if (lastFocus_ && IsWindow(lastFocus_)) {
+            SetFocus(lastFocus_);
+            return 0;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (busy_) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        break;
+    case WM_CLOSE: // the close box and Alt+F4
+        Run(&form::Tfrmbacktest::btncloseClick);
+        return 0;
+    case WM_DESTROY:
+        hwnd_ = nullptr;
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+} // namespace vostrel::win32

@@ -1,0 +1,138 @@
+// The back-test window on Win32: the controls of form/frmbacktest.h as native
+// controls, placed by form::BacktestLayout, their events forwarded to the
+// shared handlers of form::Tfrmbacktest. A top-level window of its own beside
+// the main one, which owns it and runs its messages through PreTranslate.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+
+#include "frmbacktest.h"
+#include "winapi.h"
+
+namespace vostrel::win32 {
+
+class Tfrmbacktest final : public form::TBacktestView {
+public:
+    static constexpr const wchar_t *kClassName = L"Tfrmbacktest";
+    static constexpr const wchar_t *kChartClassName = L"TBacktestChart";
+
+    // Creates the window hidden, with its controls, and runs FormCreate.
+    Tfrmbacktest();
+    // Cancels a reading under way and waits for its thread.
+    ~Tfrmbacktest() override;
+    Tfrmbacktest(const Tfrmbacktest &) = delete;
+    Tfrmbacktest &operator=(const Tfrmbacktest &) = delete;
+
+    // Shows the window, restored if minimised, in front.
+    void Show();
+    // Keyboard navigation and the window's keys (Ctrl+S, Esc, Enter) for a
+    // message of this window taken from the queue. True when handled.
+    bool PreTranslate(MSG &message);
+
+    HWND Handle() const { return hwnd_; }
+    HWND Control(form::TBtControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    // The up-down arrows of a number field.
+    HWND Arrows(form::TBtControl control) const { return arrows_[static_cast<std::size_t>(control)]; }
+    HWND ChartTip() const { return chartTip_; }
+    int Dpi() const { return dpi_; }
+    bool Busy() const { return busy_; }
+    bool Loading() const { return thread_ != nullptr; }
+    // A handler is under way, perhaps waiting in a box or dialog of its own:
+    // the object must outlive it. Withdraw hides the window and cancels a
+    // reading meanwhile, for the program that ends now.
+    bool Handling() const { return handling_ > 0; }
+    void Withdraw();
+    const form::Tfrmbacktest &Form() const { return form_; }
+
+    // form::TBacktestView
+    std::string Text(form::TBtControl control) const override;
+    void SetText(form::TBtControl control, std::string_view ansiText) override;
+    double Number(form::TBtControl control) const override;
+    void SetEnabled(form::TBtControl control, bool enabled) override;
+    void SetVisible(form::TBtControl control, bool visible) override;
+    void SetTitle(std::string_view ansiText) override;
+    void SetProgress(int permille) override;
+    void SetBusy(bool busy) override;
+    void ShowMessage(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    std::optional<std::string> AskHistoryFile(const std::string &folder) override;
+    std::optional<std::string> AskCsvFile(const std::string &folder, const std::string &name) override;
+    TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
+    void StartLoad(form::THistoryLoad &job) override;
+    void ReportChanged() override;
+    void CloseWindow() override;
+
+private:
+    static constexpr UINT_PTR kLoadTimer = 1;
+    static constexpr UINT kLoadDone = WM_APP + 1; // posted by the reading thread
+
+    static void RegisterClasses();
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ChartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static DWORD WINAPI LoadThread(void *self);
+    LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Notify(const NMHDR &header);
+    void Run(void (form::Tfrmbacktest::*handler)());
+    // Runs a handler that takes arguments as Run does one that takes none.
+    template <class F> void RunGuarded(F &&handler)
+    {
+        ++handling_;
+        try {
+            handler();
+        } catch (const std::exception &error) {
+            ShowErrorBox(error.what());
+        }
+        --handling_;
+    }
+
+    void CreateControls();
+    void ApplyDpi(int dpi, const RECT *suggested);
+    void PlaceControls();
+    std::optional<form::TBtControl> ControlOf(HWND hwnd) const;
+
+    // The number fields (u_btview.cpp): their text is the number with its
+    // suffix, or the minimum's own word; the arrows step it.
+    void SetNumber(form::TBtControl control, double value);
+    void StepNumber(form::TBtControl control, int steps);
+
+    // The period table (u_btlist.cpp).
+    void CreateTable();
+    void SetColumnWidths();
+    void ShowSortColumn();
+    LRESULT TableNotify(const NMHDR &header);
+
+    // The chart (u_btchart.cpp).
+    void PaintChart(HWND chart);
+    void ChartMouseMove(int x, int y);
+    void HideChartTip();
+
+    void FinishLoad();
+
+    form::Tfrmbacktest form_{*this};
+    HWND hwnd_ = nullptr;
+    std::array<HWND, form::kBtControlCount> controls_{};
+    std::array<HWND, form::kBtControlCount> arrows_{};
+    std::array<double, form::kBtControlCount> numbers_{};
+    HWND chartTip_ = nullptr;
+    HWND lastFocus_ = nullptr; // given back when the window is activated again
+    HFONT font_ = nullptr;
+    int dpi_ = 96;
+    bool busy_ = false;
+    int hoverPeriod_ = -1;
+    // The chart's last layout, kept while neither the report nor the size
+    // changes: a tooltip moving over two million periods repaints often.
+    form::TChartLayout chartLayout_;
+    SIZE chartSize_{};
+    bool chartStale_ = true;
+    int handling_ = 0;
+    std::wstring tipText_;
+
+    // The thread reading a history, while it runs.
+    form::THistoryLoad *job_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD loadStart_ = 0;
+};
+
+} // namespace vostrel::win32

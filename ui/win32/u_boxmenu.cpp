@@ -1,0 +1,187 @@
+// The main window's hints on the count caption and the check field, the
+// results box's right-click menu, and the ways into the back-test window
+// (the menu's last entry and Ctrl+B from anywhere in the window).
+#include "u_main.h"
+
+#include <commctrl.h> // after windows.h, which u_main.h brings
+
+#include <algorithm>
+
+#include "texts.h"
+#include "u_backtest.h"
+#include "u_public.h"
+
+namespace vostrel::win32 {
+
+using form::TBoxCommand;
+using form::TControl;
+
+namespace {
+
+// The controls that show a hint; one tooltip serves them all.
+constexpr TControl kHinted[] = {TControl::lbljushu, TControl::edtdj};
+
+// Long enough to read a hint of several lines while the mouse rests.
+constexpr WORD kHintShownMs = 32000;
+
+UINT IdOf(TBoxCommand command)
+{
+    return static_cast<UINT>(command) + 1;
+}
+
+} // namespace
+
+void Tfrmmain::CreateTooltip()
+{
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_)
+        return; // the window works without hints
+    for (TControl control : kHinted) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = hwnd_;
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(control));
+        tool.lpszText = const_cast<wchar_t *>(L"");
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
+}
+
+void Tfrmmain::SetHint(TControl control, std::string_view ansiText)
+{
+    if (!tooltip_)
+        return;
+    // An empty text shows no tooltip at all.
+    std::wstring text = FromAnsi(ansiText);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(control));
+    tool.lpszText = text.data();
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+std::wstring Tfrmmain::Hint(TControl control) const
+{
+    std::wstring text(4096, L'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(control));
+    tool.lpszText = text.data();
+    SendMessageW(tooltip_, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return text.c_str();
+}
+
+// The states the edit control's own menu gives its entries.
+HMENU Tfrmmain::CreateBoxMenu() const
+{
+    HWND box = Control(TControl::memcode);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const bool selection = start != end;
+    const DWORD length = static_cast<DWORD>(GetWindowTextLengthW(box));
+    const auto enabled = [&](TBoxCommand command) {
+        switch (command) {
+        case TBoxCommand::Undo:
+            return SendMessageW(box, EM_CANUNDO, 0, 0) != 0;
+        case TBoxCommand::Cut:
+        case TBoxCommand::Copy:
+        case TBoxCommand::Delete:
+            return selection;
+        case TBoxCommand::Paste:
+            return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+        case TBoxCommand::SelectAll:
+            return length > 0 && (start != 0 || end < length);
+        case TBoxCommand::Backtest:
+            return true;
+        }
+        return false;
+    };
+    HMENU menu = CreatePopupMenu();
+    for (const form::TMenuEntry &entry : form::kBoxMenu) {
+        if (entry.command == TBoxCommand::Backtest)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        const std::wstring text = Widen(entry.text) + L'\t' + Widen(entry.shortcut);
+        AppendMenuW(menu, MF_STRING | (enabled(entry.command) ? MF_ENABLED : MF_GRAYED), IdOf(entry.command),
+                    text.c_str());
+    }
+    return menu;
+}
+
+void Tfrmmain::ShowBoxMenu(POINT at)
+{
+    HWND box = Control(TControl::memcode);
+    if (at.x == -1 && at.y == -1) { // from the keyboard: at the caret
+        RECT client;
+        GetClientRect(box, &client);
+        POINT caret{0, 0};
+        GetCaretPos(&caret);
+        at.x = std::clamp<LONG>(caret.x, 0, client.right);
+        at.y = std::clamp<LONG>(caret.y + form::Scale(form::kFontPixels, dpi_), 0, client.bottom);
+        ClientToScreen(box, &at);
+    }
+    SetFocus(box);
+    HMENU menu = CreateBoxMenu();
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, hwnd_, nullptr));
+    DestroyMenu(menu);
+    for (const form::TMenuEntry &entry : form::kBoxMenu)
+        if (IdOf(entry.command) == chosen)
+            RunBoxCommand(entry.command);
+}
+
+void Tfrmmain::RunBoxCommand(TBoxCommand command)
+{
+    HWND box = Control(TControl::memcode);
+    switch (command) {
+    case TBoxCommand::Undo:
+        SendMessageW(box, WM_UNDO, 0, 0);
+        break;
+    case TBoxCommand::Cut:
+        SendMessageW(box, WM_CUT, 0, 0);
+        break;
+    case TBoxCommand::Copy:
+        SendMessageW(box, WM_COPY, 0, 0);
+        break;
+    case TBoxCommand::Paste:
+        SendMessageW(box, WM_PASTE, 0, 0);
+        break;
+    case TBoxCommand::Delete:
+        SendMessageW(box, WM_CLEAR, 0, 0);
+        break;
+    case TBoxCommand::SelectAll:
+        SendMessageW(box, EM_SETSEL, 0, -1);
+        break;
+    case TBoxCommand::Backtest:
+        OpenBacktest();
+        break;
+    }
+}
+
+// Ctrl+B pressed in the main window, whichever control has the focus.
+bool Tfrmmain::IsBacktestKey(const MSG &message) const
+{
+    return hwnd_ && message.message == WM_KEYDOWN && message.wParam == 'B' && GetKeyState(VK_CONTROL) < 0 &&
+           GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
+           (message.hwnd == hwnd_ || IsChild(hwnd_, message.hwnd));
+}
+
+void Tfrmmain::OpenBacktest()
+{
+    try {
+        if (!backtest_)
+            backtest_ = std::make_unique<Tfrmbacktest>();
+        backtest_->Show();
+    } catch (const std::exception &error) {
+        backtest_.reset();
+        ShowErrorBox(ErrorDisplayText(error.what()));
+    }
+}
+
+} // namespace vostrel::win32
