@@ -102,13 +102,8 @@ std::string CsvBytes(const THistory &history, const TBacktestReport &report)
 
 void Tfrmbacktest::Guarded(void (Tfrmbacktest::*handler)())
 {
-    try {
-        (this->*handler)();
-    } catch (const std::exception &error) {
-        view_.ShowErrorBox(ErrorDisplayText(error.what()));
-    } catch (...) {
-        view_.ShowErrorBox(ErrorDisplayText("?"));
-    }
+    if (const auto error = RunCatching([&] { (this->*handler)(); }))
+        view_.ShowErrorBox(*error);
 }
 
 void Tfrmbacktest::FormCreate()

@@ -35,15 +35,22 @@ void ThrowIfNotWritten(const TWriteResult &result, std::string_view ansiPath)
     throw TAppError(std::string(msg::kWriteError));
 }
 
-void Tfrmmain::Guarded(void (Tfrmmain::*handler)())
+std::optional<std::string> RunCatching(const std::function<void()> &body)
 {
     try {
-        (this->*handler)();
+        body();
     } catch (const std::exception &error) {
-        view_.ShowErrorBox(ErrorDisplayText(error.what()));
+        return ErrorDisplayText(error.what());
     } catch (...) {
-        view_.ShowErrorBox(ErrorDisplayText("?"));
+        return ErrorDisplayText("?");
     }
+    return std::nullopt;
+}
+
+void Tfrmmain::Guarded(void (Tfrmmain::*handler)())
+{
+    if (const auto error = RunCatching([&] { (this->*handler)(); }))
+        view_.ShowErrorBox(*error);
 }
 
 void (Tfrmmain::*Tfrmmain::ClickHandler(TControl control))()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,10 @@ class TAppError : public std::runtime_error {
 public:
     explicit TAppError(const std::string &ansiText) : std::runtime_error(ansiText) {}
 };
+
+// Runs a handler's body; an error inside it ends it, and what the error
+// display shows for it is returned. Nothing may escape into a toolkit's loop.
+std::optional<std::string> RunCatching(const std::function<void()> &body);
 
 // Turns a failed write into the error the user sees: "不能创建文件 %s" with
 // the file's name (GBK), or "写流出错".

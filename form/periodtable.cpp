@@ -109,11 +109,11 @@ void TPeriodTable::Sort(int column, bool ascending)
     std::vector<std::int64_t> keys(static_cast<std::size_t>(rows));
     for (int period = 0; period < rows; ++period)
         keys[static_cast<std::size_t>(period)] = Key(period, column);
-    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
-    const std::uint64_t span = static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(*low);
+    const auto [lowest, highest] = std::minmax_element(keys.begin(), keys.end());
+    const auto low = static_cast<std::uint64_t>(*lowest), high = static_cast<std::uint64_t>(*highest);
+    const std::uint64_t span = high - low;
     const auto rank = [&](std::int64_t key) {
-        return ascending ? static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(*low)
-                         : static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(key);
+        return ascending ? static_cast<std::uint64_t>(key) - low : high - static_cast<std::uint64_t>(key);
     };
     // Rows are in issue order by index, so the index breaks every tie.
     // Numbers, draws, counts and hits take few values: counting them places
@@ -136,12 +136,9 @@ void TPeriodTable::Sort(int column, bool ascending)
     if (span < (std::uint64_t{1} << (64 - kIndexBits))) {
         std::vector<std::uint64_t> packed(static_cast<std::size_t>(rows));
         for (int period = 0; period < rows; ++period) {
-            const std::int64_t key = keys[static_cast<std::size_t>(period)];
-            const std::uint64_t rank =
-                ascending ? static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(*low)
-                          : static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(key);
-            packed[static_cast<std::size_t>(period)] =
-                rank << kIndexBits | static_cast<std::uint64_t>(period);
+            packed[static_cast<std::size_t>(period)] = rank(keys[static_cast<std::size_t>(period)])
+                                                           << kIndexBits |
+                                                       static_cast<std::uint64_t>(period);
         }
         std::sort(packed.begin(), packed.end());
         for (int row = 0; row < rows; ++row)
