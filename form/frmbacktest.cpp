@@ -195,7 +195,10 @@ void Tfrmbacktest::Load(const std::string &path)
                                    view_.Number(TBtControl::spnprice),
                                    view_.Number(TBtControl::spnprize)};
     job_ = std::make_unique<THistoryLoad>(path, kill, banker, options);
-    ShowPath(path);
+    // The field shows what is being read; the title keeps naming the file
+    // whose results are shown until the new ones replace them.
+    shownPath_ = path;
+    view_.SetText(TBtControl::edtfile, Utf8ToAnsi(path));
     for (TBtControl control : {TBtControl::btnrun, TBtControl::btnopen, TBtControl::btncsv})
         view_.SetEnabled(control, false);
     view_.SetVisible(TBtControl::btncancel, true);
