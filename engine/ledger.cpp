@@ -100,12 +100,43 @@ TLedgerConditionsParse ParseLedgerConditions(std::string_view gbk)
     return result;
 }
 
+namespace {
+
+// The file's own form, "005 015 159": three digits and one blank each, in
+// ascending order, which rules out repeats; groups with their digits
+// ascending and no triple. False for anything else, which the careful reader
+// below then takes.
+bool ReadWrittenForm(std::string_view text, bool group, std::vector<int> &numbers)
+{
+    if (text.size() % 4 != 3)
+        return false;
+    numbers.resize((text.size() + 1) / 4);
+    int last = -1;
+    for (std::size_t i = 0, k = 0; i < text.size(); i += 4, ++k) {
+        const int a = text[i] - '0', b = text[i + 1] - '0', c = text[i + 2] - '0';
+        if (static_cast<unsigned>(a) > 9 || static_cast<unsigned>(b) > 9 || static_cast<unsigned>(c) > 9 ||
+            (i + 3 < text.size() && text[i + 3] != ' '))
+            return false;
+        const int n = a * 100 + b * 10 + c;
+        if (n <= last || (group && (a > b || b > c || a == c)))
+            return false;
+        numbers[k] = last = n;
+    }
+    return true;
+}
+
+} // namespace
+
 TNumbersParse ParseLedgerNumbers(std::string_view text, bool group)
 {
     TNumbersParse result;
+    if (ReadWrittenForm(text, group, result.numbers))
+        return result;
+    result.numbers.clear();
     std::bitset<kCandidates> seen;
-    std::array<short, kCandidates> given{}; // in group play, the number first given for a group
+    std::array<short, kCandidates> given; // in group play, the number first given for a group; read once seen
     bool ascending = true;
+    result.numbers.reserve(std::min<std::size_t>(text.size() / 4 + 1, kCandidates));
     auto fail = [&](std::string error) {
         result.numbers.clear();
         result.error = std::move(error);
@@ -116,9 +147,14 @@ TNumbersParse ParseLedgerNumbers(std::string_view text, bool group)
             ++i;
             continue;
         }
-        std::size_t end = i;
-        while (end < text.size() && !IsBlank(text[end]))
-            ++end;
+        // Nearly always three digits and a blank, as the file and the box hold them.
+        std::size_t end = i + 3;
+        if (end > text.size() || (end < text.size() && !IsBlank(text[end])) || IsBlank(text[i + 1]) ||
+            IsBlank(text[i + 2])) {
+            end = i;
+            while (end < text.size() && !IsBlank(text[end]))
+                ++end;
+        }
         const std::string_view token = text.substr(i, end - i);
         i = end;
         if (token.size() != 3 || !AllDigits(token))
@@ -126,7 +162,7 @@ TNumbersParse ParseLedgerNumbers(std::string_view text, bool group)
         const int number = (token[0] - '0') * 100 + (token[1] - '0') * 10 + (token[2] - '0');
         int kept = number;
         if (group) {
-            if (ConditionValue(kCondForm, number) == kFormTriple)
+            if (token[0] == token[1] && token[1] == token[2])
                 return fail(FormatMessage(Gbk("豹子 %s 不能按组选买"), token));
             kept = GroupOf(number);
         }

@@ -52,6 +52,8 @@ struct TLedger {
 
 struct TLedgerRead {
     TLedger ledger;    // empty when error is set: nothing partial
+    int count = 0;     // entries read, kept or not
+    int nextId = 1;    // one more than the largest id
     std::string error; // GBK: "第 3 行无法读取：…"
     int line = 0;      // the 1-based line the error names, the header being line 1
     bool Ok() const { return error.empty(); }
@@ -59,14 +61,20 @@ struct TLedgerRead {
 
 // Reads a ledger file's bytes; empty bytes are an empty ledger. A byte-order
 // mark is optional, blank lines are skipped, a field may be quoted across
-// lines. Any line that cannot be read makes the whole file an error.
-TLedgerRead ReadLedger(std::string_view bytes);
+// lines. Any line that cannot be read makes the whole file an error. Without
+// keepEntries every line is checked just the same but none is kept: all that
+// adding an entry needs.
+TLedgerRead ReadLedger(std::string_view bytes, bool keepEntries = true);
 
 // The file's bytes: a byte-order mark, the header line
 // 编号,记录时间,期号,上期,杀二码,胆码,条件,容错,玩法,倍数,注数,金额,号码
 // and one line an entry, "\r\n" line ends, fields quoted as CSV needs.
 // ReadLedger reads them back exactly.
 std::string WriteLedger(const TLedger &ledger);
+// One entry's line, "\r\n" included, added to out: how a new entry joins a
+// file that has just been read without fault, without writing every other
+// line afresh.
+void AppendLedgerLine(std::string &out, const TLedgerEntry &entry);
 
 // The conditions as one readable GBK text, "和值 10-17；形态 组六", empty when
 // none is on; and reading such a text back (the tolerance is not in it).

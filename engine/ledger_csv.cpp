@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 #include "ansicodec.h"
@@ -25,6 +27,8 @@ constexpr std::string_view kStraightName = "直选", kGroupName = "组选";
 
 std::string Amount(double value)
 {
+    if (value == static_cast<double>(static_cast<long long>(value)))
+        return std::to_string(static_cast<long long>(value));
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f", value);
     std::string text = buffer;
@@ -37,7 +41,8 @@ std::string Amount(double value)
 
 void AppendField(std::string &out, std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
         out += text;
         return;
     }
@@ -67,6 +72,16 @@ std::size_t FirstBadUtf8(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Most of a ledger is ASCII (the numbers): eight bytes at a time.
+        while (text.size() - i >= 8) {
+            std::uint64_t block;
+            std::memcpy(&block, text.data() + i, 8);
+            if (block & 0x8080808080808080u)
+                break;
+            i += 8;
+        }
+        if (i == text.size())
+            break;
         const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
         const unsigned char lead = byte(i);
         if (lead < 0x80) {
@@ -109,10 +124,32 @@ public:
     // Returns an error text (UTF-8), or empty.
     std::string Next(std::vector<std::string> &fields, int &start)
     {
-        fields.clear();
+        std::size_t count = 0; // fields keep their strings, and their capacity, from record to record
         start = line_;
+        // A line without quotes, nearly every one, is split with memchr alone.
+        const std::size_t newline = std::min(text_.find('\n', at_), text_.size());
+        std::string_view line = text_.substr(at_, newline - at_);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find('"') == std::string_view::npos && line.find('\r') == std::string_view::npos) {
+            for (;;) {
+                const std::size_t comma = std::min(line.find(','), line.size());
+                std::string &field = count < fields.size() ? fields[count] : fields.emplace_back();
+                field.assign(line.substr(0, comma));
+                ++count;
+                if (comma == line.size())
+                    break;
+                line.remove_prefix(comma + 1);
+            }
+            fields.resize(count);
+            at_ = newline + 1;
+            ++line_;
+            return {};
+        }
         for (;;) {
-            std::string &field = fields.emplace_back();
+            std::string &field = count < fields.size() ? fields[count] : fields.emplace_back();
+            field.clear();
+            ++count;
             if (at_ < text_.size() && text_[at_] == '"') {
                 ++at_;
                 for (;;) {
@@ -133,7 +170,10 @@ public:
                 if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n')
                     return "引号之后应是逗号或行尾";
             } else {
-                const std::size_t end = std::min(text_.find_first_of(",\r\n", at_), text_.size());
+                // A plain loop: find_first_of calls memchr for every byte.
+                std::size_t end = at_;
+                while (end < text_.size() && text_[end] != ',' && text_[end] != '\r' && text_[end] != '\n')
+                    ++end;
                 field.assign(text_.substr(at_, end - at_));
                 at_ = end;
             }
@@ -146,6 +186,7 @@ public:
             if (at_ < text_.size() && text_[at_] == '\n')
                 ++at_;
             ++line_;
+            fields.resize(count);
             return {};
         }
     }
@@ -208,7 +249,7 @@ std::string ReadEntry(const std::vector<std::string> &f, TLedgerEntry &entry)
 
 } // namespace
 
-TLedgerRead ReadLedger(std::string_view bytes)
+TLedgerRead ReadLedger(std::string_view bytes, bool keepEntries)
 {
     TLedgerRead result;
     auto fail = [&](int line, const std::string &why) {
@@ -229,6 +270,10 @@ TLedgerRead ReadLedger(std::string_view bytes)
     int line = 0;
     bool header = false;
     std::unordered_map<int, int> idLines;
+    std::vector<int> entryIds, entryLines; // while ordered, for the lookup that may come
+    TLedgerEntry entry;                    // one at a time when the entries are not kept
+    bool ordered = true;
+    int largest = 0;
     while (!reader.AtEnd()) {
         if (std::string error = reader.Next(fields, line); !error.empty())
             return fail(line, error);
@@ -240,54 +285,81 @@ TLedgerRead ReadLedger(std::string_view bytes)
             header = true;
             continue;
         }
-        TLedgerEntry entry;
         if (std::string error = ReadEntry(fields, entry); !error.empty())
             return fail(line, error);
-        const auto [earlier, fresh] = idLines.emplace(entry.id, line);
-        if (!fresh)
-            return fail(line, "编号 " + std::to_string(entry.id) + " 与第 " +
-                                  std::to_string(earlier->second) + " 行重复");
-        result.ledger.entries.push_back(std::move(entry));
+        // Ids come in ascending order until an edit moves lines about; only
+        // then are they looked up.
+        if (ordered && entry.id > largest) {
+            largest = entry.id;
+        } else {
+            if (ordered)
+                for (std::size_t i = 0; i < entryIds.size(); ++i)
+                    idLines.emplace(entryIds[i], entryLines[i]);
+            ordered = false;
+            largest = std::max(largest, entry.id);
+            const auto [earlier, fresh] = idLines.emplace(entry.id, line);
+            if (!fresh)
+                return fail(line, "编号 " + std::to_string(entry.id) + " 与第 " +
+                                      std::to_string(earlier->second) + " 行重复");
+        }
+        if (ordered) {
+            entryIds.push_back(entry.id);
+            entryLines.push_back(line);
+        }
+        ++result.count;
+        if (keepEntries)
+            result.ledger.entries.push_back(std::move(entry));
     }
+    result.nextId = largest + 1;
     return result;
+}
+
+void AppendLedgerLine(std::string &out, const TLedgerEntry &e)
+{
+    const bool inputs = !e.previous.empty();
+    out += std::to_string(e.id) + ',';
+    AppendField(out, e.recorded);
+    out += ',';
+    AppendField(out, e.issue);
+    out += ',' + e.previous + ',';
+    AppendField(out, AnsiToUtf8(e.kill));
+    out += ',';
+    AppendField(out, AnsiToUtf8(e.banker));
+    out += ',';
+    AppendField(out, AnsiToUtf8(LedgerConditionsText(e.conditions)));
+    out += ',';
+    if (inputs || e.conditions.tolerance > 0)
+        out += std::to_string(e.conditions.tolerance);
+    out += ',';
+    out += e.group ? kGroupName : kStraightName;
+    out += ',' + std::to_string(e.multiple) + ',' + std::to_string(e.Count()) + ',' +
+           Amount(e.Count() * kLedgerColumnPrice * e.multiple) + ',';
+    // Written straight into place: the numbers are most of the file.
+    const std::size_t at = out.size();
+    out.resize(at + (e.numbers.empty() ? 0 : e.numbers.size() * 4 - 1), ' ');
+    char *digits = out.data() + at;
+    for (const int n : e.numbers) {
+        digits[0] = static_cast<char>('0' + n / 100);
+        digits[1] = static_cast<char>('0' + n / 10 % 10);
+        digits[2] = static_cast<char>('0' + n % 10);
+        digits += 4;
+    }
+    out += "\r\n";
 }
 
 std::string WriteLedger(const TLedger &ledger)
 {
     std::string out(kBom);
+    std::size_t size = 200;
+    for (const TLedgerEntry &e : ledger.entries)
+        size += 200 + e.kill.size() + e.banker.size() + e.numbers.size() * 4;
+    out.reserve(size);
     for (std::size_t i = 0; i < kColumns; ++i) {
         out += kHeader[i];
         out += i + 1 < kColumns ? "," : "\r\n";
     }
-    for (const TLedgerEntry &e : ledger.entries) {
-        const bool inputs = !e.previous.empty();
-        out += std::to_string(e.id) + ',';
-        AppendField(out, e.recorded);
-        out += ',';
-        AppendField(out, e.issue);
-        out += ',' + e.previous + ',';
-        AppendField(out, AnsiToUtf8(e.kill));
-        out += ',';
-        AppendField(out, AnsiToUtf8(e.banker));
-        out += ',';
-        AppendField(out, AnsiToUtf8(LedgerConditionsText(e.conditions)));
-        out += ',';
-        if (inputs || e.conditions.tolerance > 0)
-            out += std::to_string(e.conditions.tolerance);
-        out += ',';
-        out += e.group ? kGroupName : kStraightName;
-        out += ',' + std::to_string(e.multiple) + ',' + std::to_string(e.Count()) + ',' +
-               Amount(e.Count() * kLedgerColumnPrice * e.multiple) + ',';
-        for (std::size_t k = 0; k < e.numbers.size(); ++k) {
-            if (k > 0)
-                out += ' ';
-            const int n = e.numbers[k];
-            out += static_cast<char>('0' + n / 100);
-            out += static_cast<char>('0' + n / 10 % 10);
-            out += static_cast<char>('0' + n % 10);
-        }
-        out += "\r\n";
-    }
+    for (const TLedgerEntry &e : ledger.entries)
+        AppendLedgerLine(out, e);
     return out;
 }
 

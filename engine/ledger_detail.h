@@ -18,9 +18,13 @@ inline std::string Gbk(std::string_view utf8)
     return Utf8ToAnsi(utf8);
 }
 
+// A plain loop: find_first_not_of calls memchr for every byte.
 inline bool AllDigits(std::string_view text)
 {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return !text.empty();
 }
 
 // A whole number of at most `digits` digits, or nothing.

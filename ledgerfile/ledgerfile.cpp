@@ -25,13 +25,16 @@ TLedgerFileError Error(Kind kind, int systemError = 0)
 // lock was taken.
 struct TSession {
     std::unique_ptr<TLock> lock;
+    std::string bytes; // the file as read
     TLedger ledger;
+    int count = 0, nextId = 1;
     TLedgerFileError error;
 };
 
 // Takes the lock and reads the ledger. A reader on a folder where no lock file
 // can be made (a read-only copy) reads without one: nobody can be writing there.
-TSession Open(const TLedgerPlace &place, std::chrono::milliseconds wait, bool writing)
+TSession Open(const TLedgerPlace &place, std::chrono::milliseconds wait, bool writing,
+              bool keepEntries = true)
 {
     TSession session;
     if (place.path.empty()) {
@@ -63,7 +66,7 @@ TSession Open(const TLedgerPlace &place, std::chrono::milliseconds wait, bool wr
         break;
     }
 
-    std::string bytes;
+    std::string &bytes = session.bytes;
     switch (ReadAll(place.path, kLedgerReadLimit, bytes, error)) {
     case TReadStatus::Read:
         break;
@@ -76,19 +79,21 @@ TSession Open(const TLedgerPlace &place, std::chrono::milliseconds wait, bool wr
         session.error = Error(Kind::CannotRead, error);
         return session;
     }
-    TLedgerRead read = ReadLedger(bytes);
+    TLedgerRead read = ReadLedger(bytes, keepEntries);
     if (!read.Ok()) {
         session.error = Error(Kind::Damaged);
         session.error.detail = std::move(read.error);
         return session;
     }
     session.ledger = std::move(read.ledger);
+    session.count = read.count;
+    session.nextId = read.nextId;
     return session;
 }
 
-TLedgerFileError Save(const TLedgerPlace &place, const TLedger &ledger)
+TLedgerFileError Save(const TLedgerPlace &place, std::string_view bytes)
 {
-    const TWriteResult result = WriteFileSafely(place.path, WriteLedger(ledger));
+    const TWriteResult result = WriteFileSafely(place.path, bytes);
     if (result.Ok())
         return {};
     TLedgerFileError error = Error(Kind::CannotWrite, result.systemError);
@@ -106,15 +111,22 @@ TLedgerLoad LoadLedgerFile(const TLedgerPlace &place, std::chrono::milliseconds 
 
 TLedgerAdd AddLedgerEntry(const TLedgerPlace &place, TLedgerEntry entry, std::chrono::milliseconds wait)
 {
-    TSession session = Open(place, wait, true);
+    TSession session = Open(place, wait, true, false);
     if (!session.error.Ok())
         return {0, std::move(session.error)};
-    entry.id = session.ledger.NextId();
+    entry.id = session.nextId;
     if (entry.recorded.empty())
         entry.recorded = LedgerNow();
-    session.ledger.entries.push_back(std::move(entry));
-    TLedgerFileError error = Save(place, session.ledger);
-    return {error.Ok() ? session.ledger.entries.back().id : 0, std::move(error)};
+    // The lines read stay as they are, a hand-edited one too: it has just
+    // been read without fault.
+    std::string &bytes = session.bytes;
+    if (session.count == 0)
+        bytes = WriteLedger({});
+    else if (bytes.back() != '\n')
+        bytes += "\r\n";
+    AppendLedgerLine(bytes, entry);
+    TLedgerFileError error = Save(place, bytes);
+    return {error.Ok() ? entry.id : 0, std::move(error)};
 }
 
 TLedgerFileError RemoveLedgerEntry(const TLedgerPlace &place, int id, std::chrono::milliseconds wait)
@@ -126,7 +138,7 @@ TLedgerFileError RemoveLedgerEntry(const TLedgerPlace &place, int id, std::chron
     if (at < 0)
         return Error(Kind::UnknownId);
     session.ledger.entries.erase(session.ledger.entries.begin() + at);
-    return Save(place, session.ledger);
+    return Save(place, WriteLedger(session.ledger));
 }
 
 std::string LedgerNow()
