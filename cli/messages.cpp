@@ -143,7 +143,7 @@ score 计算期号在开奖历史中的每条记录：开奖号码、是否命�
   --multiple N         倍数，1 到 1000000（默认 1）
   --group              组选
   --numbers 文件       记下文件中的号码，而不是按上期号码过滤
-  --json               list、score：以 JSON 打印
+  --json               list、score：以 JSON 打印（总是 UTF-8）
   --price 元           score：每注价格，大于 0、至多 10000（默认 2）
   --prize 元           score：直选中奖的奖金（默认 1040）
   --prize-pair 元      score：组三中奖的奖金（默认 346）
