@@ -72,6 +72,7 @@ test-san: build-san
 bench: build
 	@$(BUILD)/bench/engine_bench
 	@$(BUILD)/bench/history_bench
+	@$(BUILD)/bench/ledger_bench
 	@xvfb-run -a $(BUILD)/bench/window_bench
 
 # Longer fuzzing: FUZZ_SECONDS per fuzzer, on a copy of the seed corpus.
