@@ -230,6 +230,8 @@ std::string LedgerFailure(const TLedgerPlace &place, const TLedgerFileError &err
     case K::CannotWrite:
         return Say(error.shortWrite ? text::kWriteError : text::kCannotWrite,
                    {name, WriteFailureReason(place.path, error.systemError)});
+    case K::Full:
+        return Say(text::kLedgerFull, {name, std::to_string(kLedgerMaxId)});
     case K::UnknownId:
         break;
     }

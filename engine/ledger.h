@@ -38,6 +38,8 @@ struct TLedgerEntry {
 };
 
 inline constexpr int kLedgerMaxMultiple = 1'000'000;
+// Ids are at most nine digits; a ledger whose largest id is this takes no more.
+inline constexpr int kLedgerMaxId = 999'999'999;
 // The 金额 column is what the entry cost at the standard 2 yuan a ticket;
 // scoring takes a price of its own.
 inline constexpr double kLedgerColumnPrice = 2;

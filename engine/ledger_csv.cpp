@@ -202,7 +202,7 @@ std::string ReadEntry(const std::vector<std::string> &f, TLedgerEntry &entry)
 {
     if (f.size() != kColumns)
         return "应有 13 列，这一行有 " + std::to_string(f.size()) + " 列";
-    const std::optional<long long> id = Whole(f[0], 9);
+    const std::optional<long long> id = Whole(f[0], 9); // at most kLedgerMaxId
     if (!id || *id == 0)
         return "编号“" + Shown(f[0]) + "”不是正整数";
     entry.id = static_cast<int>(*id);

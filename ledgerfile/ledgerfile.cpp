@@ -114,6 +114,8 @@ TLedgerAdd AddLedgerEntry(const TLedgerPlace &place, TLedgerEntry entry, std::ch
     TSession session = Open(place, wait, true, false);
     if (!session.error.Ok())
         return {0, std::move(session.error)};
+    if (session.nextId > kLedgerMaxId)
+        return {0, Error(Kind::Full)};
     entry.id = session.nextId;
     if (entry.recorded.empty())
         entry.recorded = LedgerNow();

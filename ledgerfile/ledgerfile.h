@@ -45,6 +45,7 @@ struct TLedgerFileError {
         CannotLock,  // the lock file (path + ".lock") could not be made; systemError says why
         CannotWrite, // writing failed; status and systemError as WriteFileSafely gave them
         UnknownId,   // no entry has the id to remove
+        Full,        // the largest id is kLedgerMaxId: no id is left for a new entry
     };
     Kind kind = Kind::None;
     // errno on POSIX, GetLastError() on Windows; for CannotWrite as WriteFileSafely gives it.
