@@ -231,6 +231,16 @@ std::string WriteReason([[maybe_unused]] const std::string &path, int error)
 
 } // namespace
 
+std::string OpenFailureReason(const std::string &path, int error)
+{
+    return OpenReason(path, error);
+}
+
+std::string WriteFailureReason(const std::string &path, int error)
+{
+    return WriteReason(path, error);
+}
+
 std::string DisplayName(const std::string &path)
 {
     return path == "-" ? Say(text::kStandardInput) : ArgText(path);

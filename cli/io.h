@@ -54,6 +54,11 @@ std::string RefuseOverwritingInputs(const std::string &output, const std::vector
 // error text, or an empty text on success.
 std::string WriteFileReplacing(const std::string &path, std::string_view bytes);
 
+// Why a file could not be opened for reading, or written: error is errno, or
+// GetLastError() on Windows for writing.
+std::string OpenFailureReason(const std::string &path, int error);
+std::string WriteFailureReason(const std::string &path, int error);
+
 // Writes all bytes to standard output; false on a write error.
 bool WriteStdout(std::string_view bytes);
 

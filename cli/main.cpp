@@ -12,6 +12,7 @@
 #include "backtestcmd.h"
 #include "explain.h"
 #include "io.h"
+#include "ledgercmd.h"
 #include "messages.h"
 #include "numfilter.h"
 #include "options.h"
@@ -113,6 +114,8 @@ int Main(const std::vector<std::string> &args)
 {
     if (!args.empty() && args.front() == "backtest")
         return RunBacktestCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (!args.empty() && args.front() == "ledger")
+        return RunLedgerCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     const TParsed parsed = ParseArguments(args);
     if (!parsed.error.empty())
         return Fail(parsed.error);

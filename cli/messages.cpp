@@ -13,8 +13,10 @@ namespace vostrel::cli {
 const std::string_view text::kUsage =
     R"(用法: vostrel-cli 上期号码 [选项]...
   或者: vostrel-cli backtest 开奖历史 [选项]...
+  或者: vostrel-cli ledger add|list|remove|score [选项]...
 为三位数开奖（000-999）缩水：按上期开奖号码过滤，
-打印通过的每个号码，以空格分隔。backtest 的用法见 vostrel-cli backtest --help。
+打印通过的每个号码，以空格分隔。backtest 的用法见 vostrel-cli backtest --help，
+投注记录（ledger）的用法见 vostrel-cli ledger --help。
 
 号码在以下情况被排除：三位数字全都与上期的数字分处 5 的两侧（大小全反）；
 三位数字的奇偶全都与上期相反（奇偶全反）；
@@ -77,6 +79,7 @@ const std::string_view text::kUsage =
   $ vostrel-cli 123 --kill 12 --banker 5 --explain 120
   $ vostrel-cli 123 --sum 10-17 --form 组六 --tolerance 1 --group
   $ vostrel-cli backtest history.txt --kill 12 --banker 5 --last 100
+  $ vostrel-cli ledger add --issue 2026123 123 --kill 12 --banker 5
 )";
 
 const std::string_view text::kBacktestUsage =
@@ -112,6 +115,49 @@ const std::string_view text::kBacktestUsage =
 
 选项的值写作 --last 100 或 --last=100 都可以；每个选项至多给一次。
 金额只用数字和小数点，如 2 或 1.5。开奖历史至多 %s MiB。
+
+退出状态：0 表示成功，2 表示输入有误。
+)";
+
+const std::string_view text::kLedgerUsage =
+    R"(用法: vostrel-cli ledger add --issue 期号 [--multiple N] [--group] 上期号码 [过滤选项]...
+  或者: vostrel-cli ledger add --issue 期号 --numbers 文件 [--multiple N] [--group]
+  或者: vostrel-cli ledger list [--json]
+  或者: vostrel-cli ledger remove 编号
+  或者: vostrel-cli ledger score 开奖历史 [--json] [--price 元] [--prize 元]...
+投注记录：记下真正买了的号码，开奖后按开奖历史计算。
+
+add 记下一注列表并打印它的编号：给出上期号码时，记下这些过滤选项
+（--kill、--kill-file、--banker、--banker-file、条件和 --tolerance，
+与不带 ledger 时相同）得到的号码；给出 --numbers 时，记下文件
+（"-" 为标准输入）中的号码：以空白分隔的三位数，如窗口程序保存的结果。
+有了 --group，记下的是组选：每个号码代表它的组合，豹子不能按组选买。
+list 列出每条记录；remove 删除一条记录。
+score 计算期号在开奖历史中的每条记录：开奖号码、是否命中、
+奖金×倍数（组选在开奖号码是某个组合的排列时命中，按组三或组六的奖金）；
+其余的记录待开奖。再把命中次数与随机预期相比，算出成本、奖金、净额和回报率，
+这些只计已开奖的记录。
+
+选项:
+  --issue 期号         这注列表买的期号，只用数字，如 2026123
+  --multiple N         倍数，1 到 1000000（默认 1）
+  --group              组选
+  --numbers 文件       记下文件中的号码，而不是按上期号码过滤
+  --json               list、score：以 JSON 打印（总是 UTF-8）
+  --price 元           score：每注价格，大于 0、至多 10000（默认 2）
+  --prize 元           score：直选中奖的奖金（默认 1040）
+  --prize-pair 元      score：组三中奖的奖金（默认 346）
+  --prize-distinct 元  score：组六中奖的奖金（默认 173）
+  --ledger 文件        使用这个投注记录文件，而不是默认的
+  --help               显示此帮助并退出
+
+默认的投注记录是 $XDG_DATA_HOME/vostrel/ledger.csv（XDG_DATA_HOME 未设置时为
+~/.local/share/vostrel/ledger.csv），在 Windows 上是 %APPDATA%\Vostrel\ledger.csv。
+文件是带字节顺序标记的 UTF-8 CSV，可以用电子表格打开：
+编号,记录时间,期号,上期,杀二码,胆码,条件,容错,玩法,倍数,注数,金额,号码
+（金额按每注 2 元）。每次改动都重读文件，在锁下整个写好后才替换，
+所以两个程序同时记录也不会丢失记录；有一行无法读取时，
+指出是哪一行，修好之前不写入、不列出、不计算。投注记录只存在本机。
 
 退出状态：0 表示成功，2 表示输入有误。
 )";

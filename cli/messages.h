@@ -14,6 +14,7 @@ namespace text {
 
 extern const std::string_view kUsage;
 extern const std::string_view kBacktestUsage;
+extern const std::string_view kLedgerUsage;
 
 // Reading the command line. Option names and arguments fill the %s.
 inline constexpr std::string_view kUnknownOption = "未知的选项 %s";
@@ -57,6 +58,32 @@ inline constexpr std::string_view kTooLarge = "文件太大";
 inline constexpr std::string_view kOutOfMemory = "内存不足，无法完成";
 
 inline constexpr std::string_view kPasses = "%s 通过全部规则";
+
+// The betting ledger.
+inline constexpr std::string_view kMissingLedgerCommand =
+    "缺少投注记录的命令：add、list、remove 或 score（见 vostrel-cli ledger --help）";
+inline constexpr std::string_view kUnknownLedgerCommand =
+    "未知的投注记录命令“%s”（可用 add、list、remove、score）";
+inline constexpr std::string_view kMissingIssue = "缺少 --issue 期号（见 vostrel-cli ledger --help）";
+inline constexpr std::string_view kBadIssue = "选项 --issue 需要期号，只用数字，如 2026123";
+inline constexpr std::string_view kMissingBought =
+    "缺少上期开奖号码或 --numbers（见 vostrel-cli ledger --help）";
+inline constexpr std::string_view kPrevious = "上期开奖号码";
+inline constexpr std::string_view kNothingKept = "这样过滤不留下任何号码，没有可记录的投注";
+inline constexpr std::string_view kTextTooLarge = "%s 超过 1 MiB，不能记入投注记录";
+inline constexpr std::string_view kMissingId = "缺少要删除的记录编号（见 vostrel-cli ledger list）";
+inline constexpr std::string_view kBadId = "记录编号需要正整数，如 3，不是“%s”";
+inline constexpr std::string_view kUnknownId = "投注记录 %s 中没有编号为 %s 的记录";
+inline constexpr std::string_view kLedgerEmpty = "投注记录 %s 中还没有记录";
+inline constexpr std::string_view kLedgerNoPlace =
+    "不知道把投注记录放在哪里（没有主文件夹），请用 --ledger 指定文件";
+inline constexpr std::string_view kLedgerDamaged =
+    "投注记录 %s：%s。修好这一行之前，不会写入、列出或计算这个文件";
+inline constexpr std::string_view kLedgerBusy =
+    "投注记录 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试";
+inline constexpr std::string_view kLedgerTooLarge = "%s 超过 %s MiB，不是投注记录";
+inline constexpr std::string_view kLedgerFull = "投注记录 %s 的编号已用到 %s，不能再添加记录";
+inline constexpr std::string_view kLockFile = "不能建立锁文件 %s：%s";
 
 } // namespace text
 

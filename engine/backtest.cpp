@@ -189,7 +189,7 @@ std::string BacktestCsv(const THistory &history, const TBacktestReport &report)
     return out;
 }
 
-std::string BacktestMeaning(const TBacktestOptions &options, const TBacktestPlay &play)
+std::string BacktestPlayMeaning(const TBacktestOptions &options, const TBacktestPlay &play)
 {
     // Percent of the cost a ticket covering `results` of the 1000 returns.
     auto percent = [&](int results, double prize) {
@@ -203,8 +203,14 @@ std::string BacktestMeaning(const TBacktestOptions &options, const TBacktestPlay
         head = pair == distinct ? FormatMessage(msg::kBtMeaningGroup, pair)
                                 : FormatMessage(msg::kBtMeaningGroupSplit, {pair, distinct});
     }
+    return head;
+}
+
+std::string BacktestMeaning(const TBacktestOptions &options, const TBacktestPlay &play)
+{
     const bool conditions = play.conditions.AnyOn() || play.conditions.tolerance > 0;
-    return head + std::string(conditions ? msg::kBtSameConditions : msg::kBtSameTexts);
+    return BacktestPlayMeaning(options, play) +
+           std::string(conditions ? msg::kBtSameConditions : msg::kBtSameTexts);
 }
 
 std::string BacktestSummary(const TBacktestReport &report, const TBacktestOptions &options,

@@ -80,5 +80,8 @@ std::string BacktestSummary(const TBacktestReport &report, const TBacktestOption
 // at the defaults. Then that the same texts (and conditions) served every
 // period; GBK.
 std::string BacktestMeaning(const TBacktestOptions &options, const TBacktestPlay &play = {});
+// Its first sentence alone, on the play and its prices; the ledger's summary
+// ends with it too.
+std::string BacktestPlayMeaning(const TBacktestOptions &options, const TBacktestPlay &play = {});
 
 } // namespace vostrel

@@ -38,9 +38,12 @@ run_case() {
     [ -n "${input:-}" ] && in=$tmp/$input
     "$linux" "${linux_args[@]}" <"$in" >"$tmp/l.out" 2>"$tmp/l.err"
     local ls=$?
+    # A command that changes a file may have the file put back first.
+    [ -n "${reset:-}" ] && eval "$reset"
     wine "$windows" "${windows_args[@]}" <"$in" >"$tmp/w.raw" 2>"$tmp/w.rawerr"
     local ws=$?
-    iconv -f GBK -t UTF-8 <"$tmp/w.raw" >"$tmp/w.out"
+    # JSON with text in it is UTF-8 on both: raw=1 takes the output as it is.
+    if [ -n "${raw:-}" ]; then cp "$tmp/w.raw" "$tmp/w.out"; else iconv -f GBK -t UTF-8 <"$tmp/w.raw" >"$tmp/w.out"; fi
     # Messages name a file as it was given: the Z: path there, the Linux one here.
     local err
     err=$(iconv -f GBK -t UTF-8 <"$tmp/w.rawerr" | tr -d '\r'; printf x)
@@ -143,6 +146,45 @@ run_case backtest @h.txt --sum 10-17 --group
 run_case backtest @h.txt --group --prize-pair 400 --price 1 --json
 run_case backtest @h.txt --group --prize 5
 run_case backtest @h.txt --prize-distinct 5
+
+# The ledger: both programs add to the same ledger as it stood, and write the
+# same lines but for the time recorded; then list, score and refuse alike.
+printf '051 105\n 999' >"$tmp/numbers.txt"
+printf '\xef\xbb\xbf编号,记录时间,期号,上期,杀二码,胆码,条件,容错,玩法,倍数,注数,金额,号码\r\n1,2026-01-01 10:00:00,2024005\r\n' >"$tmp/bad.csv"
+without_times() { sed 's/^\([0-9]*\),[^,]*,/\1,,/' "$1"; }
+ledger_case() {
+    [ -f "$tmp/ledger.csv" ] && cp "$tmp/ledger.csv" "$tmp/ledger.before" || rm -f "$tmp/ledger.before"
+    reset='cp "$tmp/ledger.csv" "$tmp/ledger.linux"; [ -f "$tmp/ledger.before" ] && cp "$tmp/ledger.before" "$tmp/ledger.csv" || rm -f "$tmp/ledger.csv"' \
+        run_case "$@"
+    cmp -s <(without_times "$tmp/ledger.linux") <(without_times "$tmp/ledger.csv") ||
+        { echo "DIFFERS: the ledger after $*"; failures=$((failures + 1)); }
+}
+ledger_case ledger add --issue 2024005 123 --kill 12 --banker 5 --sum 10-17 --ledger @ledger.csv
+ledger_case ledger add --issue=2024006 --group --multiple 2 456 --kill 中12 --form 组三,组六 --ledger @ledger.csv
+input=numbers.txt ledger_case ledger add --issue 2024007 --numbers - --ledger @ledger.csv
+ledger_case ledger add --issue 2024099 --numbers @numbers.txt --group --ledger @ledger.csv
+ledger_case ledger remove 9 --ledger @ledger.csv
+ledger_case ledger remove 3 --ledger @ledger.csv
+run_case ledger list --ledger @ledger.csv
+raw=1 run_case ledger list --json --ledger @ledger.csv
+run_case ledger score @h.txt --ledger @ledger.csv
+run_case ledger score @h.txt --json --price 1 --prize-pair 300 --ledger @ledger.csv
+run_case ledger list --ledger @bad.csv
+run_case ledger add --issue 1 123 --ledger @bad.csv
+run_case ledger add --issue 1 123 --ledger @nofolder/ledger.csv
+run_case ledger add --issue 1 123 --sum 0 --group --ledger @ledger.csv
+run_case ledger --help
+run_case ledger
+# With no --ledger the Windows program keeps its ledger in the roaming
+# application data folder.
+roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | head -1)
+rm -rf "$roaming/Vostrel"
+if [ "$(wine "$windows" ledger add --issue 1 000 | tr -d '\r')" = 1 ] && [ -f "$roaming/Vostrel/ledger.csv" ]; then
+    echo "same: the default ledger is in AppData\\Roaming\\Vostrel"
+else
+    echo "DIFFERS: the default ledger"; failures=$((failures + 1))
+fi
+rm -rf "$roaming/Vostrel"
 
 # Histories that once crashed or were misread: JSON nested 100,000 deep (the
 # 1 MB stack of a Windows main thread), UTF-16 from Notepad, a 1 MB line.
