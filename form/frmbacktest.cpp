@@ -2,6 +2,7 @@
 
 #include "ansicodec.h"
 #include "frmmain.h"
+#include "playchoice.h"
 #include "runmemory.h"
 #include "texts.h"
 
@@ -106,6 +107,30 @@ void Tfrmbacktest::Guarded(void (Tfrmbacktest::*handler)())
         view_.ShowErrorBox(*error);
 }
 
+Tfrmbacktest::~Tfrmbacktest()
+{
+    if (settings_)
+        settings_->Unlisten(this);
+}
+
+void Tfrmbacktest::UsePlay(TPlaySettings *settings)
+{
+    if (settings_)
+        settings_->Unlisten(this);
+    settings_ = settings;
+    if (settings_)
+        settings_->Listen(this, [this] { ShowNote(); });
+    ShowNote();
+}
+
+void Tfrmbacktest::ShowNote()
+{
+    std::string note = Utf8ToAnsi(BtEntry(TBtControl::lblnote).text);
+    if (settings_ && settings_->Choice().AnyOn())
+        note += Utf8ToAnsi("条件：") + PlayLine(settings_->Choice());
+    view_.SetText(TBtControl::lblnote, note);
+}
+
 void Tfrmbacktest::FormCreate()
 {
     for (const TBtEntry &entry : kBtTable)
@@ -194,7 +219,12 @@ void Tfrmbacktest::Load(const std::string &path)
                                    static_cast<int>(view_.Number(TBtControl::spnlast)),
                                    view_.Number(TBtControl::spnprice),
                                    view_.Number(TBtControl::spnprize)};
-    job_ = std::make_unique<THistoryLoad>(path, kill, banker, options);
+    TBacktestPlay play;
+    if (settings_) {
+        play.conditions = settings_->Choice().conditions;
+        play.group = settings_->Choice().group;
+    }
+    job_ = std::make_unique<THistoryLoad>(path, kill, banker, options, play);
     // The field shows what is being read; the title keeps naming the file
     // whose results are shown until the new ones replace them.
     shownPath_ = path;
@@ -234,6 +264,7 @@ void Tfrmbacktest::LoadFinished()
         kill_ = std::move(job->Kill());
         banker_ = std::move(job->Banker());
         options_ = job->Options();
+        play_ = job->Play();
         options_.killfield = kill_;
         options_.bankerfield = banker_;
         ShowReport();
@@ -255,7 +286,7 @@ void Tfrmbacktest::ShowReport()
     table_.Set(&history_, &report_);
     chart_.Set(history_, report_);
     // The engine's own summary, the same lines as vostrel-cli backtest prints.
-    view_.SetText(TBtControl::lblsummary, std::string(Trim(BacktestSummary(report_, options_))));
+    view_.SetText(TBtControl::lblsummary, std::string(Trim(BacktestSummary(report_, options_, play_))));
     ShowPath(path_);
     view_.SetText(TBtControl::lblstatus,
                   FormatMessage(Utf8ToAnsi("%s：%s 期开奖，回测 %s 期"),

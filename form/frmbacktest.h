@@ -139,9 +139,18 @@ public:
     virtual void CloseWindow() = 0;
 };
 
+class TPlaySettings;
+
 class Tfrmbacktest {
 public:
     explicit Tfrmbacktest(TBacktestView &view) : view_(view) {}
+    ~Tfrmbacktest();
+    Tfrmbacktest(const Tfrmbacktest &) = delete;
+    Tfrmbacktest &operator=(const Tfrmbacktest &) = delete;
+
+    // Tests with the conditions window's choice from now on, and lists it in
+    // the note line as it changes. Without it, the plain rules.
+    void UsePlay(TPlaySettings *settings);
 
     // Runs a handler; an error inside it ends it and is shown.
     void Guarded(void (Tfrmbacktest::*handler)());
@@ -164,6 +173,7 @@ public:
     const TChartData &Chart() const { return chart_; }
 
 private:
+    void ShowNote();
     void Load(const std::string &path);
     void ShowReport();
     // The path the file field names (UTF-8), and showing one there and in
@@ -179,6 +189,8 @@ private:
     THistory history_;
     TBacktestReport report_;
     TBacktestOptions options_;
+    TBacktestPlay play_;
+    TPlaySettings *settings_ = nullptr;
     std::string kill_, banker_;
     TPeriodTable table_;
     TChartData chart_;

@@ -89,6 +89,9 @@ void Tfrmmain::SetText(TControl control, std::string_view ansiText)
 void Tfrmmain::FormCreate()
 {
     BuildNumTable(numtable);
+    // A damaged file costs the player the choice, never the program.
+    if (const std::string damaged = play_.Load(view_.PlayFilePath()); !damaged.empty())
+        view_.ShowMessage(damaged);
 }
 
 void Tfrmmain::btnfiltClick()
@@ -107,12 +110,21 @@ void Tfrmmain::btnfiltClick()
     TBusy busy(view_);
     const std::string kill = view_.Text(TControl::edtreima);
     const std::string banker = view_.Text(TControl::edtdanma);
-    FilterNumbers(numtable, parse.digits, kill, banker);
-    const TResult result = MakeResultText(numtable);
+    const TPlayChoice &play = play_.Choice();
+    FilterNumbers(numtable, parse.digits, kill, banker, play.conditions);
+    // In group play the box lists groups, and the count is of them: each is one ticket.
+    std::optional<TGroupResult> groups;
+    TResult result;
+    if (play.group) {
+        groups = MakeGroupText(numtable);
+        result = {groups->text, groups->count};
+    } else {
+        result = MakeResultText(numtable);
+    }
     SetText(TControl::memcode, result.text);
-    SetText(TControl::lbljushu, CountCaption(result.count));
-    runMemory_.Remember(parse.digits, kill, banker);
-    view_.SetHint(TControl::lbljushu, runMemory_.CountHint(result.count));
+    SetText(TControl::lbljushu, CountCaption(result.count) + PlayMarker(play));
+    runMemory_.Remember(parse.digits, kill, banker, play);
+    view_.SetHint(TControl::lbljushu, runMemory_.CountHint(result.count, groups ? &*groups : nullptr));
     btncopyClick();
     SetText(TControl::lblkj, PrevDrawCaption(draw));
     SetText(TControl::edtreima, {});

@@ -12,6 +12,7 @@
 
 #include "layout.h"
 #include "numfilter.h"
+#include "playchoice.h"
 #include "runmemory.h"
 #include "safewrite.h"
 
@@ -66,25 +67,30 @@ public:
     // several lines); empty for none. Set for the count caption after each
     // Filter run and for the check field after each draw check.
     virtual void SetHint(TControl control, std::string_view ansiText) = 0;
+
+    // Where the conditions are kept between sessions (UTF-8); empty: not kept.
+    virtual std::string PlayFilePath() { return DefaultPlayFilePath(); }
 };
 
 // The results box's right-click menu: the box's own edit entries (where a
-// toolkit does not draw them itself), a separator, then the way into the
-// back-test window, which Ctrl+B also takes from anywhere in the window.
-enum class TBoxCommand { Undo, Cut, Copy, Paste, Delete, SelectAll, Backtest };
+// toolkit does not draw them itself), a separator, then the ways into the
+// conditions window and the back-test window, which Ctrl+T and Ctrl+B also
+// take from anywhere in the window. The back-test stays the last entry.
+enum class TBoxCommand { Undo, Cut, Copy, Paste, Delete, SelectAll, Conditions, Backtest };
 struct TMenuEntry {
     TBoxCommand command;
     const char *text;     // UTF-8, with & before the access key
     const char *shortcut; // UTF-8, shown at the right
 };
-inline constexpr std::array<TMenuEntry, 7> kBoxMenu = {{
+inline constexpr std::array<TMenuEntry, 8> kBoxMenu = {{
     {TBoxCommand::Undo, "撤销(&U)", "Ctrl+Z"},
     {TBoxCommand::Cut, "剪切(&T)", "Ctrl+X"},
     {TBoxCommand::Copy, "复制(&C)", "Ctrl+C"},
     {TBoxCommand::Paste, "粘贴(&P)", "Ctrl+V"},
     {TBoxCommand::Delete, "删除(&D)", "Del"},
     {TBoxCommand::SelectAll, "全选(&A)", "Ctrl+A"},
-    {TBoxCommand::Backtest, "历史回测…", "Ctrl+B"}, // after a separator
+    {TBoxCommand::Conditions, "条件…", "Ctrl+T"}, // after a separator
+    {TBoxCommand::Backtest, "历史回测…", "Ctrl+B"},
 }};
 
 class Tfrmmain {
@@ -109,6 +115,10 @@ public:
     void edtreimaClick();
     void edtdanmaClick();
 
+    // The conditions, tolerance and group play Filter uses, read from their
+    // file by FormCreate; the conditions and back-test windows share them.
+    TPlaySettings &Play() { return play_; }
+
 private:
     // Writes that would not change a control are skipped, so that no change
     // event fires for them.
@@ -116,6 +126,7 @@ private:
 
     TView &view_;
     TRunMemory runMemory_;
+    TPlaySettings play_;
 };
 
 // The candidate table, alive from start-up to exit and filled once by the

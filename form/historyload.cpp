@@ -202,8 +202,9 @@ private:
 } // namespace
 
 THistoryLoad::THistoryLoad(std::string path, std::string kill, std::string banker,
-                           const TBacktestOptions &options)
-    : path_(std::move(path)), kill_(std::move(kill)), banker_(std::move(banker)), options_(options)
+                           const TBacktestOptions &options, const TBacktestPlay &play)
+    : path_(std::move(path)), kill_(std::move(kill)), banker_(std::move(banker)), options_(options),
+      play_(play)
 {
     // The options view the job's own copies, which live as long as it does.
     options_.killfield = kill_;
@@ -269,7 +270,7 @@ void THistoryLoad::Run()
             return;
         }
         history_ = std::move(read.history);
-        report_ = RunBacktest(history_, options_);
+        report_ = RunBacktest(history_, options_, play_);
         // A report of zeros would look like a result.
         if (report_.periods == 0)
             error_ = NoPeriodsReason(history_);

@@ -22,7 +22,8 @@ class THistoryLoad {
 public:
     // path is UTF-8; kill and banker are the fields' texts (GBK), which the
     // job keeps, as options views them.
-    THistoryLoad(std::string path, std::string kill, std::string banker, const TBacktestOptions &options);
+    THistoryLoad(std::string path, std::string kill, std::string banker, const TBacktestOptions &options,
+                 const TBacktestPlay &play = {});
     THistoryLoad(const THistoryLoad &) = delete;
     THistoryLoad &operator=(const THistoryLoad &) = delete;
 
@@ -45,12 +46,14 @@ public:
     std::string &Kill() { return kill_; }
     std::string &Banker() { return banker_; }
     const TBacktestOptions &Options() const { return options_; }
+    const TBacktestPlay &Play() const { return play_; }
 
 private:
     bool ReadFile(std::string &bytes);
 
     std::string path_, kill_, banker_;
     TBacktestOptions options_;
+    TBacktestPlay play_;
     std::atomic<bool> cancelled_{false};
     std::atomic<int> progress_{-1};
     std::string error_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ansicodec.h"
+#include "backtest.h"
 #include "explain.h"
 #include "texts.h"
 
@@ -76,31 +77,56 @@ int CheckedCandidate(std::string_view drawtext)
     return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
 }
 
-void TRunMemory::Remember(const TPrevDigits &digits, std::string_view killfield, std::string_view bankerfield)
+void TRunMemory::Remember(const TPrevDigits &digits, std::string_view killfield, std::string_view bankerfield,
+                          const TPlayChoice &play)
 {
     // The compact forms the engine reads: a pasted kill text of megabytes is
     // not kept, and no hint scans it again.
-    run_.emplace(TRun{digits, TKillPairs(killfield), TBankerDigits(bankerfield)});
+    run_.emplace(TRun{digits, TKillPairs(killfield), TBankerDigits(bankerfield), play});
     verdictText_.clear();
     verdictHint_.clear();
 }
 
-std::string TRunMemory::CountHint(int count) const
+std::string TRunMemory::CountHint(int count, const TGroupResult *groups) const
 {
     if (!run_)
         return {};
+    const TPlayChoice &play = run_->play;
     const double cost = count * kTicketPrice;
-    const TRuleStats stats = ComputeRuleStats(run_->digits, run_->kill, run_->banker);
+    const TRuleStats stats = play.AnyOn()
+                                 ? ComputeRuleStats(run_->digits, run_->kill, run_->banker, play.conditions)
+                                 : ComputeRuleStats(run_->digits, run_->kill, run_->banker);
     const std::string n = std::to_string(count);
-    std::string hint = FormatMessage(Ansi("共 %s 注"), n);
-    hint += '\n' + FormatMessage(Ansi("花费：%s 元（每注 %s 元）"), {Yuan(cost), Yuan(kTicketPrice)});
-    hint += '\n' + FormatMessage(Ansi("下期号码在其中的机会：%s"), Percent(count / 1000.0));
-    hint += '\n' + FormatMessage(Ansi("直选奖金：%s 元"), Yuan(kStraightPrize));
-    // The chance of a hit is count/1000 whatever the rules, so the expected
-    // prize is a fixed share of the cost: the rules cannot raise it.
-    hint += '\n' + FormatMessage(Ansi("期望回报：%s 元，是花费的 %s，与规则无关"),
-                                 {Yuan(count / 1000.0 * kStraightPrize),
-                                  Percent(kStraightPrize / (1000 * kTicketPrice))});
+    std::string hint;
+    if (groups) {
+        // A group wins on any order of its digits: three results for 组三,
+        // six for 组六, each at its own prize.
+        const TBacktestPlay prizes;
+        const int covered = 3 * groups->pairs + 6 * groups->distinct;
+        hint = FormatMessage(Ansi("共 %s 组（组三 %s，组六 %s）"),
+                             {n, std::to_string(groups->pairs), std::to_string(groups->distinct)});
+        hint += '\n' + FormatMessage(Ansi("花费：%s 元（每组 %s 元）"), {Yuan(cost), Yuan(kTicketPrice)});
+        hint += '\n' + FormatMessage(Ansi("下期号码在其中的机会：%s"), Percent(covered / 1000.0));
+        hint += '\n' + FormatMessage(Ansi("组选奖金：组三 %s 元，组六 %s 元"),
+                                     {Yuan(prizes.prizePair), Yuan(prizes.prizeDistinct)});
+        const double expected =
+            (3 * groups->pairs * prizes.prizePair + 6 * groups->distinct * prizes.prizeDistinct) / 1000;
+        hint += '\n' + FormatMessage(Ansi("期望回报：%s 元，是花费的 %s，与规则和条件无关"),
+                                     {Yuan(expected), Percent(3 * prizes.prizePair / (1000 * kTicketPrice))});
+    } else {
+        hint = FormatMessage(Ansi("共 %s 注"), n);
+        hint += '\n' + FormatMessage(Ansi("花费：%s 元（每注 %s 元）"), {Yuan(cost), Yuan(kTicketPrice)});
+        hint += '\n' + FormatMessage(Ansi("下期号码在其中的机会：%s"), Percent(count / 1000.0));
+        hint += '\n' + FormatMessage(Ansi("直选奖金：%s 元"), Yuan(kStraightPrize));
+        // The chance of a hit is count/1000 whatever the rules, so the expected
+        // prize is a fixed share of the cost: the rules cannot raise it.
+        hint += '\n' + FormatMessage(Ansi(play.AnyOn() ? "期望回报：%s 元，是花费的 %s，与规则和条件无关"
+                                                       : "期望回报：%s 元，是花费的 %s，与规则无关"),
+                                     {Yuan(count / 1000.0 * kStraightPrize),
+                                      Percent(kStraightPrize / (1000 * kTicketPrice))});
+    }
+    if (play.AnyOn())
+        hint += '\n' + Ansi("条件（不看上期）：") + '\n' + PlayLines(play);
     hint += '\n' + Ansi("各规则排除（单独 / 依次）：");
     for (int rule = 0; rule < kRuleCount; ++rule) {
         const auto at = static_cast<std::size_t>(rule);
@@ -108,6 +134,13 @@ std::string TRunMemory::CountHint(int count) const
             '\n' + FormatMessage(Ansi("  %s：%s / %s"), {msg::kRuleNames[at], std::to_string(stats.alone[at]),
                                                          std::to_string(stats.further[at])});
     }
+    for (int c = 0; c < kConditionCount; ++c)
+        if (stats.conditionOn[static_cast<std::size_t>(c)])
+            hint +=
+                '\n' + FormatMessage(Ansi("  %s：%s / %s"),
+                                     {ConditionName(static_cast<TCondition>(c)),
+                                      std::to_string(stats.conditionAlone[static_cast<std::size_t>(c)]),
+                                      std::to_string(stats.conditionFurther[static_cast<std::size_t>(c)])});
     return hint;
 }
 
@@ -143,8 +176,23 @@ std::string TRunMemory::Verdict(TCheckOutcome outcome, std::string_view drawtext
                              drawtext);
 
     const std::string number = CandidateText(candidate);
-    const std::vector<TReason> reasons = ExplainNumber(run_->digits, run_->kill, run_->banker, candidate);
-    const std::string why = JoinReasons(reasons);
+    // With conditions or a tolerance, a number may fail a rule and still be
+    // kept; only what excludes it is a reason it is missing.
+    std::vector<TReason> reasons;
+    std::string why;
+    if (run_->play.conditions.AnyOn() || run_->play.conditions.tolerance > 0) {
+        const TExplanation explanation =
+            ExplainNumber(run_->digits, run_->kill, run_->banker, run_->play.conditions, candidate);
+        if (!explanation.kept) {
+            reasons = explanation.reasons;
+            why = JoinReasons(reasons);
+            if (const std::string tolerance = explanation.ToleranceText(); !tolerance.empty())
+                why += Ansi("；") + tolerance;
+        }
+    } else {
+        reasons = ExplainNumber(run_->digits, run_->kill, run_->banker, candidate);
+        why = JoinReasons(reasons);
+    }
     if (outcome == TCheckOutcome::Hit)
         return reasons.empty()
                    ? FormatMessage(Ansi("%s 在缩水结果中"), number)

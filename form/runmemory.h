@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "numfilter.h"
+#include "playchoice.h"
 
 namespace vostrel::form {
 
@@ -21,11 +22,14 @@ class TRunMemory {
 public:
     // Called by every Filter run with the inputs it filtered with; the fields
     // are emptied afterwards, so this is the only place they survive.
-    void Remember(const TPrevDigits &digits, std::string_view killfield, std::string_view bankerfield);
+    void Remember(const TPrevDigits &digits, std::string_view killfield, std::string_view bankerfield,
+                  const TPlayChoice &play = {});
     bool HasRun() const { return run_.has_value(); }
 
     // The count caption's hint: one figure a line; empty before any run.
-    std::string CountHint(int count) const;
+    // With conditions, a tolerance or group play on, it says what was on;
+    // in group play groups is the run's group list.
+    std::string CountHint(int count, const TGroupResult *groups = nullptr) const;
 
     // The check field's hint after a draw check that produced outcome and
     // left checkText in the check field. drawtext and boxtext are the texts
@@ -39,6 +43,7 @@ private:
         TPrevDigits digits{};
         TKillPairs kill;
         TBankerDigits banker;
+        TPlayChoice play;
     };
     std::string Verdict(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext) const;
 

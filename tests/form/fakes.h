@@ -2,6 +2,7 @@
 // handlers did, so a test drives the forms exactly as a front end would.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "ansicodec.h"
 #include "frmbacktest.h"
+#include "frmconditions.h"
 #include "frmmain.h"
 
 namespace vostrel::test {
@@ -24,6 +26,7 @@ public:
     form::Tfrmmain *form = nullptr; // receives the change events
     std::map<form::TControl, std::string> texts, hints;
     std::vector<std::string> messages, errors;
+    std::string playPath; // the conditions' file; empty: none, never the user's own
 
     std::string Text(form::TControl control) const override
     {
@@ -50,6 +53,66 @@ public:
     void SetHint(form::TControl control, std::string_view ansiText) override
     {
         hints[control] = std::string(ansiText);
+    }
+    std::string PlayFilePath() override { return playPath; }
+};
+
+// The conditions window: typing into a field or ticking a box fires the
+// form's change handler, as a toolkit's signal does.
+class TFakeConditionsView : public form::TConditionsView {
+public:
+    form::Tfrmconditions *form = nullptr;
+    std::map<form::TCdControl, std::string> texts;
+    std::map<form::TCdControl, bool> checks;
+    int number = 0, minimum = 0, maximum = 0;
+    std::vector<std::string> errors;
+    bool closed = false;
+
+    std::string Text(form::TCdControl control) const override
+    {
+        const auto at = texts.find(control);
+        return at == texts.end() ? std::string() : at->second;
+    }
+    void SetText(form::TCdControl control, std::string_view ansiText) override
+    {
+        texts[control] = std::string(ansiText);
+        Fire(control);
+    }
+    bool Checked(form::TCdControl control) const override
+    {
+        const auto at = checks.find(control);
+        return at != checks.end() && at->second;
+    }
+    void SetChecked(form::TCdControl control, bool on) override
+    {
+        checks[control] = on;
+        Fire(control);
+    }
+    int Number(form::TCdControl) const override { return number; }
+    void SetNumber(form::TCdControl control, int value) override
+    {
+        number = std::clamp(value, minimum, maximum);
+        Fire(control);
+    }
+    void SetRange(form::TCdControl control, int low, int high) override
+    {
+        minimum = low;
+        maximum = high;
+        if (number != std::clamp(number, low, high))
+            SetNumber(control, number);
+    }
+    void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
+    void CloseWindow() override { closed = true; }
+
+    std::string Line() const { return Text(form::TCdControl::lblkept); }
+
+private:
+    void Fire(form::TCdControl control)
+    {
+        const form::TCdKind kind = form::CdEntry(control).kind;
+        if (form &&
+            (kind == form::TCdKind::Field || kind == form::TCdKind::Check || kind == form::TCdKind::Number))
+            form->Guarded(&form::Tfrmconditions::Changed);
     }
 };
 

@@ -72,7 +72,8 @@ private slots:
         const QList<QAction *> actions = menu->actions();
         QVERIFY(actions.size() > 3);
         QCOMPARE(actions.last()->text(), QString::fromUtf8(form::kBoxMenu.back().text));
-        QVERIFY(actions[actions.size() - 2]->isSeparator());
+        QCOMPARE(actions[actions.size() - 2]->objectName(), QStringLiteral("actconditions"));
+        QVERIFY(actions[actions.size() - 3]->isSeparator());
         QCOMPARE(actions.last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
         actions.last()->trigger();
         QVERIFY(backtest());

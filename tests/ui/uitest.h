@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -112,6 +113,9 @@ void SetOffscreenUnlessSet();
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
         vostrel::test::SetOffscreenUnlessSet();                                                              \
+        /* The conditions file of a folder of the test's own, never the user's. */                           \
+        QTemporaryDir config;                                                                                \
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                                             \
         QApplication app(argc, argv);                                                                        \
         QApplication::setApplicationName(QStringLiteral("Vostrel"));                                         \
         vostrel::InstallQtTranslation();                                                                     \

@@ -99,7 +99,7 @@ struct TMenuCase {
     const char *name;
     bool text, undoable, clipboard;
     int selStart, selEnd;
-    std::array<bool, 7> enabled; // undo, cut, copy, paste, delete, select all, back-test
+    std::array<bool, 8> enabled; // undo, cut, copy, paste, delete, select all, conditions, back-test
 };
 
 class BoxMenu : public MenuTest, public ::testing::WithParamInterface<TMenuCase> {};
@@ -131,9 +131,10 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
                               L"删除(&D)\tDel",
                               L"全选(&A)\tCtrl+A",
                               nullptr,
+                              L"条件…\tCtrl+T",
                               L"历史回测…\tCtrl+B"};
-    ASSERT_EQ(GetMenuItemCount(menu), 8);
-    for (int i = 0, entry = 0; i < 8; ++i) {
+    ASSERT_EQ(GetMenuItemCount(menu), 9);
+    for (int i = 0, entry = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
         const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
         if (!texts[i]) {
@@ -150,10 +151,10 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
 
 INSTANTIATE_TEST_SUITE_P(
     States, BoxMenu,
-    ::testing::Values(TMenuCase{"Empty", false, false, false, 0, 0, {0, 0, 0, 0, 0, 0, 1}},
-                      TMenuCase{"TypedCaretOnly", true, true, true, 1, 1, {1, 0, 0, 1, 0, 1, 1}},
-                      TMenuCase{"PartSelected", true, false, false, 0, 2, {0, 1, 1, 0, 1, 1, 1}},
-                      TMenuCase{"AllSelected", true, false, true, 0, 3, {0, 1, 1, 1, 1, 0, 1}}),
+    ::testing::Values(TMenuCase{"Empty", false, false, false, 0, 0, {0, 0, 0, 0, 0, 0, 1, 1}},
+                      TMenuCase{"TypedCaretOnly", true, true, true, 1, 1, {1, 0, 0, 1, 0, 1, 1, 1}},
+                      TMenuCase{"PartSelected", true, false, false, 0, 2, {0, 1, 1, 0, 1, 1, 1, 1}},
+                      TMenuCase{"AllSelected", true, false, true, 0, 3, {0, 1, 1, 1, 1, 0, 1, 1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Watches for the popup menu from inside its own modal loop, where only
@@ -211,7 +212,7 @@ TEST_F(MenuTest, TheKeyboardOpensTheMenuAtTheCaret)
         ASSERT_TRUE(PumpUntil(
             *window, [&] { return watch.Seen(); }, 5000))
             << "no menu for key " << *keys.begin();
-        EXPECT_EQ(watch.Entries(), 8);
+        EXPECT_EQ(watch.Entries(), static_cast<int>(form::kBoxMenu.size()) + 1); // and the separator
         RECT inside;
         GetWindowRect(box, &inside);
         const RECT place = watch.Place();
@@ -251,7 +252,7 @@ TEST_F(MenuTest, ChoosingFromTheMenuActsOnTheBoxAndOpensTheBacktest)
         TMenuWatch watch([&clicked](HWND popup) {
             HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
             RECT item{};
-            GetMenuItemRect(nullptr, menu, 7, &item);
+            GetMenuItemRect(nullptr, menu, 8, &item);
             clicked = item;
             wintest::ClickScreen((item.left + item.right) / 2, (item.top + item.bottom) / 2);
         });

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "frmbacktest.h"
+#include "playchoice.h"
 
 class QThread;
 class QTimer;
@@ -24,6 +25,8 @@ public:
     ~TBacktestWindow() override;
 
     const form::Tfrmbacktest &Form() const { return form_; }
+    // Tests with the conditions window's choice.
+    void UsePlay(form::TPlaySettings *settings) { form_.UsePlay(settings); }
     QWidget *Control(form::TBtControl control) const { return controls_[static_cast<std::size_t>(control)]; }
 
     // form::TBacktestView

@@ -15,11 +15,14 @@ class QFileDialog;
 namespace vostrel {
 
 class TBacktestWindow;
+class TConditionsWindow;
 
 class Tfrmmain : public QWidget, public form::TView {
     Q_OBJECT
 public:
     explicit Tfrmmain(QWidget *parent = nullptr);
+    // The conditions and back-test windows go first: they hold on to form_'s choice.
+    ~Tfrmmain() override;
 
     // form::TView
     std::string Text(form::TControl control) const override;
@@ -58,10 +61,11 @@ private:
     QString BoxText() const;
     QWidget *Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
 
-    // The way into the back-test window (u_backtest.cpp).
+    // The ways into the conditions and back-test windows (u_backtest.cpp).
     void InstallBacktestEntry();
     void memcodeContextMenu(const QPoint &pos);
     void OpenBacktest();
+    void OpenConditions();
 
     form::Tfrmmain form_{*this};
     std::array<QWidget *, form::kControlCount> controls_{};
@@ -70,7 +74,8 @@ private:
     bool shownOnce_ = false;
     bool fittingFrame_ = false; // from the first show until the frame is fitted
 
-    TBacktestWindow *backtest_ = nullptr; // made when first opened
+    TBacktestWindow *backtest_ = nullptr;     // made when first opened
+    TConditionsWindow *conditions_ = nullptr; // the same
 };
 
 } // namespace vostrel

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "frmbacktest.h"
+#include "playchoice.h"
 #include "winapi.h"
 
 namespace vostrel::win32 {
@@ -45,6 +46,8 @@ public:
     bool Handling() const { return handling_ > 0; }
     void Withdraw();
     const form::Tfrmbacktest &Form() const { return form_; }
+    // Tests with the conditions window's choice.
+    void UsePlay(form::TPlaySettings *settings) { form_.UsePlay(settings); }
 
     // form::TBacktestView
     std::string Text(form::TBtControl control) const override;

@@ -1,6 +1,7 @@
 // The main window's hints on the count caption and the check field, the
-// results box's right-click menu, and the ways into the back-test window
-// (the menu's last entry and Ctrl+B from anywhere in the window).
+// results box's right-click menu, and the ways into the conditions and
+// back-test windows (the menu's last entries, Ctrl+T and Ctrl+B from anywhere
+// in the window).
 #include "u_main.h"
 
 #include <commctrl.h> // after windows.h, which u_main.h brings
@@ -9,6 +10,7 @@
 
 #include "texts.h"
 #include "u_backtest.h"
+#include "u_conditions.h"
 #include "u_public.h"
 
 namespace vostrel::win32 {
@@ -98,6 +100,7 @@ HMENU Tfrmmain::CreateBoxMenu() const
             return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
         case TBoxCommand::SelectAll:
             return length > 0 && (start != 0 || end < length);
+        case TBoxCommand::Conditions:
         case TBoxCommand::Backtest:
             return true;
         }
@@ -105,7 +108,7 @@ HMENU Tfrmmain::CreateBoxMenu() const
     };
     HMENU menu = CreatePopupMenu();
     for (const form::TMenuEntry &entry : form::kBoxMenu) {
-        if (entry.command == TBoxCommand::Backtest)
+        if (entry.command == TBoxCommand::Conditions)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         const std::wstring text = Widen(entry.text) + L'\t' + Widen(entry.shortcut);
         AppendMenuW(menu, MF_STRING | (enabled(entry.command) ? MF_ENABLED : MF_GRAYED), IdOf(entry.command),
@@ -158,28 +161,44 @@ void Tfrmmain::RunBoxCommand(TBoxCommand command)
     case TBoxCommand::SelectAll:
         SendMessageW(box, EM_SETSEL, 0, -1);
         break;
+    case TBoxCommand::Conditions:
+        OpenConditions();
+        break;
     case TBoxCommand::Backtest:
         OpenBacktest();
         break;
     }
 }
 
-// Ctrl+B pressed in the main window, whichever control has the focus.
-bool Tfrmmain::IsBacktestKey(const MSG &message) const
+bool Tfrmmain::IsCtrlKey(const MSG &message, WPARAM letter) const
 {
-    return hwnd_ && message.message == WM_KEYDOWN && message.wParam == 'B' && GetKeyState(VK_CONTROL) < 0 &&
-           GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
+    return hwnd_ && message.message == WM_KEYDOWN && message.wParam == letter &&
+           GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
            (message.hwnd == hwnd_ || IsChild(hwnd_, message.hwnd));
 }
 
 void Tfrmmain::OpenBacktest()
 {
     try {
-        if (!backtest_)
+        if (!backtest_) {
             backtest_ = std::make_unique<Tfrmbacktest>();
+            backtest_->UsePlay(&form_.Play());
+        }
         backtest_->Show();
     } catch (const std::exception &error) {
         backtest_.reset();
+        ShowErrorBox(ErrorDisplayText(error.what()));
+    }
+}
+
+void Tfrmmain::OpenConditions()
+{
+    try {
+        if (!conditions_)
+            conditions_ = std::make_unique<Tfrmconditions>(form_.Play());
+        conditions_->Show();
+    } catch (const std::exception &error) {
+        conditions_.reset();
         ShowErrorBox(ErrorDisplayText(error.what()));
     }
 }

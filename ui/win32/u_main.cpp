@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "u_backtest.h"
+#include "u_conditions.h"
 #include "u_public.h"
 
 namespace vostrel::win32 {
@@ -169,8 +170,14 @@ bool Tfrmmain::PreTranslate(MSG &message)
 {
     if (backtest_ && backtest_->PreTranslate(message))
         return true;
-    if (IsBacktestKey(message)) {
+    if (conditions_ && conditions_->PreTranslate(message))
+        return true;
+    if (IsCtrlKey(message, 'B')) {
         OpenBacktest();
+        return true;
+    }
+    if (IsCtrlKey(message, 'T')) {
+        OpenConditions();
         return true;
     }
     return hwnd_ && IsDialogMessageW(hwnd_, &message);
@@ -254,6 +261,7 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             backtest_->Withdraw();
         else
             backtest_.reset();
+        conditions_.reset();
         hwnd_ = nullptr;
         if (mainWindow_)
             PostQuitMessage(0);

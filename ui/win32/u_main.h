@@ -11,6 +11,7 @@
 namespace vostrel::win32 {
 
 class Tfrmbacktest;
+class Tfrmconditions;
 
 void RegisterWindowClass();
 
@@ -44,6 +45,9 @@ public:
     // Opens the back-test window, made on first use, and brings it forward.
     void OpenBacktest();
     Tfrmbacktest *Backtest() const { return backtest_.get(); }
+    // Opens the conditions window, made on first use, and brings it forward.
+    void OpenConditions();
+    Tfrmconditions *Conditions() const { return conditions_.get(); }
     // The results box's menu with the entries enabled as the box stands now;
     // the caller destroys it. An entry's id is its command's number plus one.
     HMENU CreateBoxMenu() const;
@@ -74,7 +78,8 @@ private:
     void CreateTooltip();
     // At a point on the screen, or at the caret for (-1, -1).
     void ShowBoxMenu(POINT at);
-    bool IsBacktestKey(const MSG &message) const;
+    // Ctrl with this letter pressed in the main window, whichever control has the focus.
+    bool IsCtrlKey(const MSG &message, WPARAM letter) const;
     // Places the window, the controls and the font for a resolution; the
     // table's pixels are those of 96 DPI.
     void ApplyDpi(int dpi, const RECT *suggested);
@@ -86,7 +91,9 @@ private:
     std::array<HWND, form::kControlCount> controls_{};
     HFONT font_ = nullptr;
     HWND tooltip_ = nullptr;
+    // Both hold on to form_'s choice, so they go before it.
     std::unique_ptr<Tfrmbacktest> backtest_;
+    std::unique_ptr<Tfrmconditions> conditions_;
     int dpi_ = 96;
     bool busy_ = false;
     bool mainWindow_;

@@ -1,0 +1,218 @@
+#include "frmconditions.h"
+
+#include <algorithm>
+
+#include "ansicodec.h"
+#include "backtest.h"
+#include "frmmain.h"
+#include "runmemory.h"
+#include "texts.h"
+
+namespace vostrel::form {
+
+namespace {
+
+constexpr TCdEntry Entry(TCdControl c)
+{
+    using enum TCdControl;
+    using enum TCdKind;
+    // clang-format off
+    switch (c) {
+    case lblsum:       return {c, "lblsum",       Label,  "和值："};
+    case edtsum:       return {c, "edtsum",       Field,  "0-27，如 10-17"};
+    case lblspan:      return {c, "lblspan",      Label,  "跨度："};
+    case edtspan:      return {c, "edtspan",      Field,  "0-9，如 2-7"};
+    case lblodd:       return {c, "lblodd",       Label,  "奇数个数："};
+    case edtodd:       return {c, "edtodd",       Field,  "0-3，如 1,2"};
+    case lblbig:       return {c, "lblbig",       Label,  "大数个数："};
+    case edtbig:       return {c, "edtbig",       Field,  "0-3，大数是 5-9"};
+    case lblprime:     return {c, "lblprime",     Label,  "质数个数："};
+    case edtprime:     return {c, "edtprime",     Field,  "0-3，质数是 1,2,3,5,7"};
+    case lblhundreds:  return {c, "lblhundreds",  Label,  "百位："};
+    case edthundreds:  return {c, "edthundreds",  Field,  "0-9，如 0,3,6,9"};
+    case lbltens:      return {c, "lbltens",      Label,  "十位："};
+    case edttens:      return {c, "edttens",      Field,  "0-9"};
+    case lblones:      return {c, "lblones",      Label,  "个位："};
+    case edtones:      return {c, "edtones",      Field,  "0-9"};
+    case lblform:      return {c, "lblform",      Label,  "形态："};
+    case chktriple:    return {c, "chktriple",    Check,  "豹子"};
+    case chkpair:      return {c, "chkpair",      Check,  "组三"};
+    case chkdistinct:  return {c, "chkdistinct",  Check,  "组六"};
+    case lbltolerance: return {c, "lbltolerance", Label,  "容错："};
+    case spntolerance: return {c, "spntolerance", Number, ""};
+    case chkgroup:     return {c, "chkgroup",     Check,  "组选"};
+    case lblkept:      return {c, "lblkept",      Label,  ""};
+    case lblhonest:    return {c, "lblhonest",    Label,  ""};
+    case btnclear:     return {c, "btnclear",     Button, "清除"};
+    case btnclose:     return {c, "btnclose",     Button, "关闭"};
+    }
+    // clang-format on
+    throw "a control without an entry"; // not a constant: fails the build
+}
+
+constexpr std::array<TCdEntry, kCdControlCount> kCdTable = [] {
+    std::array<TCdEntry, kCdControlCount> table{};
+    for (std::size_t i = 0; i < kCdControlCount; ++i)
+        table[i] = Entry(static_cast<TCdControl>(i));
+    return table;
+}();
+
+// The form boxes, in TForm order.
+constexpr std::array<TCdControl, 3> kFormBoxes = {TCdControl::chktriple, TCdControl::chkpair,
+                                                  TCdControl::chkdistinct};
+
+} // namespace
+
+const TCdEntry &CdEntry(TCdControl control)
+{
+    return kCdTable[static_cast<std::size_t>(control)];
+}
+
+TCdControl ListField(TCondition condition)
+{
+    return static_cast<TCdControl>(static_cast<int>(TCdControl::edtsum) + 2 * static_cast<int>(condition));
+}
+
+std::array<TRect, kCdControlCount> ConditionsLayout(int dpi)
+{
+    using enum TCdControl;
+    const auto px = [dpi](int pixels) { return Scale(pixels, dpi); };
+    const int margin = px(9), gap = px(6), row = px(23), label = px(72);
+    const int width = px(kCdWidth) - 2 * margin;
+    std::array<TRect, kCdControlCount> at{};
+    const auto place = [&at](TCdControl c, int left, int top, int w, int h) {
+        at[static_cast<std::size_t>(c)] = {left, top, w, h};
+    };
+    // A label and its field a row, the eight lists first.
+    int top = margin;
+    for (int c = 0; c < kCondForm; ++c) {
+        const TCdControl field = ListField(static_cast<TCondition>(c));
+        place(static_cast<TCdControl>(static_cast<int>(field) - 1), margin, top + px(4), label - px(4),
+              row - px(4));
+        place(field, margin + label, top, width - label, row);
+        top += row + gap;
+    }
+    const int box = (width - label) / 3;
+    place(lblform, margin, top + px(4), label - px(4), row - px(4));
+    for (std::size_t i = 0; i < kFormBoxes.size(); ++i)
+        place(kFormBoxes[i], margin + label + static_cast<int>(i) * box, top, box, row);
+    top += row + gap;
+    place(lbltolerance, margin, top + px(4), label - px(4), row - px(4));
+    place(spntolerance, margin + label, top, px(60), row);
+    place(chkgroup, margin + label + box, top, box, row);
+    top += row + gap;
+    // Two lines for the live line, whose error may be long, three for the sentence.
+    place(lblkept, margin, top, width, 2 * px(15));
+    top += 2 * px(15) + gap;
+    place(lblhonest, margin, top, width, 3 * px(15));
+    const int bottom = px(kCdHeight) - margin - row;
+    place(btnclear, margin, bottom, px(80), row);
+    place(btnclose, margin + width - px(80), bottom, px(80), row);
+    return at;
+}
+
+std::string HonestSentence()
+{
+    const TBacktestPlay play;
+    return FormatMessage(
+        Utf8ToAnsi("条件只改变买多少注，不改变每注的机会：任何号码列表的预期回报都是成本的 %s（组选 %s）。"),
+        {Percent(kStraightPrize / (1000 * kTicketPrice)),
+         Percent(3 * play.prizePair / (1000 * kTicketPrice))});
+}
+
+void Tfrmconditions::Guarded(void (Tfrmconditions::*handler)())
+{
+    try {
+        (this->*handler)();
+    } catch (const std::exception &error) {
+        view_.ShowErrorBox(ErrorDisplayText(error.what()));
+    } catch (...) {
+        view_.ShowErrorBox(ErrorDisplayText("?"));
+    }
+}
+
+void Tfrmconditions::FormCreate()
+{
+    // Until every control shows the choice, a change event would read the
+    // empty window as the choice and write it over the file.
+    filling_ = true;
+    for (const TCdEntry &entry : kCdTable)
+        if (entry.kind != TCdKind::Field && entry.kind != TCdKind::Number)
+            view_.SetText(entry.id, Utf8ToAnsi(entry.text));
+    view_.SetText(TCdControl::lblhonest, HonestSentence());
+    filling_ = false;
+    Fill(settings_.Choice());
+}
+
+void Tfrmconditions::Fill(const TPlayChoice &choice)
+{
+    filling_ = true;
+    for (int c = 0; c < kCondForm; ++c) {
+        const auto condition = static_cast<TCondition>(c);
+        const auto &set = choice.conditions.sets[c];
+        view_.SetText(ListField(condition), set ? ConditionListText(condition, *set) : std::string());
+    }
+    const auto &forms = choice.conditions.sets[kCondForm];
+    for (std::size_t i = 0; i < kFormBoxes.size(); ++i)
+        view_.SetChecked(kFormBoxes[i], forms && (*forms >> i & 1));
+    view_.SetRange(TCdControl::spntolerance, 0, MaxTolerance(choice.conditions));
+    view_.SetNumber(TCdControl::spntolerance, choice.conditions.tolerance);
+    view_.SetChecked(TCdControl::chkgroup, choice.group);
+    filling_ = false;
+    Changed();
+}
+
+void Tfrmconditions::Changed()
+{
+    if (filling_)
+        return;
+    TPlayChoice choice;
+    for (int c = 0; c < kCondForm; ++c) {
+        const auto condition = static_cast<TCondition>(c);
+        const std::string text = view_.Text(ListField(condition));
+        if (Trim(text).empty())
+            continue; // a blank field: the condition is off
+        const TListParse parse = ParseConditionList(condition, text);
+        if (!parse.set) {
+            // The choice in force stays what it was until the field reads again.
+            view_.SetText(TCdControl::lblkept,
+                          std::string(ConditionName(condition)) + Utf8ToAnsi("：") + parse.error);
+            return;
+        }
+        choice.conditions.sets[c] = parse.set;
+    }
+    // No form box ticked: every form is kept, as with a blank field.
+    TValueSet forms = 0;
+    for (std::size_t i = 0; i < kFormBoxes.size(); ++i)
+        forms |= view_.Checked(kFormBoxes[i]) ? TValueSet{1} << i : 0;
+    if (forms != 0)
+        choice.conditions.sets[kCondForm] = forms;
+
+    const int most = MaxTolerance(choice.conditions);
+    filling_ = true;
+    view_.SetRange(TCdControl::spntolerance, 0, most);
+    filling_ = false;
+    choice.conditions.tolerance = std::clamp(view_.Number(TCdControl::spntolerance), 0, most);
+    choice.group = view_.Checked(TCdControl::chkgroup);
+    view_.SetText(TCdControl::lblkept, ConditionsKeptCaption(choice.conditions));
+
+    const TWriteResult written = settings_.Set(choice);
+    if (written.Ok()) {
+        writeFailed_ = false;
+    } else if (!writeFailed_) {
+        writeFailed_ = true;
+        ThrowIfNotWritten(written, Utf8ToAnsi(settings_.Path()));
+    }
+}
+
+void Tfrmconditions::btnclearClick()
+{
+    Fill({});
+}
+
+void Tfrmconditions::btncloseClick()
+{
+    view_.CloseWindow();
+}
+
+} // namespace vostrel::form

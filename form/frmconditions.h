@@ -1,0 +1,128 @@
+// The conditions window, written once for every front end: a field for each
+// condition's LIST, the form boxes, the tolerance and group play, with a live
+// line of what they keep. A small window beside the main one that never
+// blocks it; what it sets is what the main window's Filter and the back-test
+// use, and it is kept between sessions (TPlaySettings).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "frmbacktest.h"
+#include "playchoice.h"
+
+namespace vostrel::form {
+
+enum class TCdControl {
+    lblsum,
+    edtsum,
+    lblspan,
+    edtspan,
+    lblodd,
+    edtodd,
+    lblbig,
+    edtbig,
+    lblprime,
+    edtprime,
+    lblhundreds,
+    edthundreds,
+    lbltens,
+    edttens,
+    lblones,
+    edtones,
+    lblform,
+    chktriple,
+    chkpair,
+    chkdistinct,
+    lbltolerance,
+    spntolerance,
+    chkgroup,
+    lblkept,
+    lblhonest,
+    btnclear,
+    btnclose,
+};
+inline constexpr std::size_t kCdControlCount = static_cast<std::size_t>(TCdControl::btnclose) + 1;
+
+enum class TCdKind {
+    Label,  // one line; the live line and the honest sentence wrap
+    Field,  // a LIST, the text shown empty as a placeholder
+    Check,  // a check box with its text
+    Number, // a whole number with up-down arrows
+    Button,
+};
+
+struct TCdEntry {
+    TCdControl id;
+    const char *name; // the control's own name, as the tests find it
+    TCdKind kind;
+    const char *text; // label, button or check box text, a field's placeholder; UTF-8
+};
+
+const TCdEntry &CdEntry(TCdControl control);
+
+// The LIST field of a condition, and its label; the form boxes are kCondForm's.
+TCdControl ListField(TCondition condition);
+
+inline constexpr std::array<TCdControl, 15> kCdTabOrder = {
+    TCdControl::edtsum,    TCdControl::edtspan,     TCdControl::edtodd,      TCdControl::edtbig,
+    TCdControl::edtprime,  TCdControl::edthundreds, TCdControl::edttens,     TCdControl::edtones,
+    TCdControl::chktriple, TCdControl::chkpair,     TCdControl::chkdistinct, TCdControl::spntolerance,
+    TCdControl::chkgroup,  TCdControl::btnclear,    TCdControl::btnclose,
+};
+
+inline constexpr const char *kCdTitle = "条件 - Vostrel";
+// The window's client size at 96 DPI; it does not resize.
+inline constexpr int kCdWidth = 380, kCdHeight = 432;
+// Where every control stands at this DPI.
+std::array<TRect, kCdControlCount> ConditionsLayout(int dpi);
+
+// What the handlers need of the window. Texts are GBK.
+class TConditionsView {
+public:
+    virtual ~TConditionsView() = default;
+
+    virtual std::string Text(TCdControl control) const = 0;
+    // Sets a text without running the form's handlers again (the form ignores
+    // the change events its own writes cause).
+    virtual void SetText(TCdControl control, std::string_view ansiText) = 0;
+    virtual bool Checked(TCdControl control) const = 0;
+    virtual void SetChecked(TCdControl control, bool checked) = 0;
+    virtual int Number(TCdControl control) const = 0;
+    virtual void SetNumber(TCdControl control, int value) = 0;
+    // The number field's range; a value outside it is brought inside.
+    virtual void SetRange(TCdControl control, int minimum, int maximum) = 0;
+    virtual void ShowErrorBox(std::string_view ansiText) = 0;
+    virtual void CloseWindow() = 0;
+};
+
+class Tfrmconditions {
+public:
+    Tfrmconditions(TConditionsView &view, TPlaySettings &settings) : view_(view), settings_(settings) {}
+
+    // Runs a handler; an error inside it ends it and is shown.
+    void Guarded(void (Tfrmconditions::*handler)());
+
+    // Fills the window from the settings.
+    void FormCreate();
+    // Any field, box or the tolerance changed: the live line, and the choice
+    // taken when every field reads.
+    void Changed();
+    void btnclearClick();
+    void btncloseClick(); // also Esc and the close box
+
+private:
+    void Fill(const TPlayChoice &choice);
+
+    TConditionsView &view_;
+    TPlaySettings &settings_;
+    bool filling_ = false;     // the form's own writes fire change events
+    bool writeFailed_ = false; // one box for a failing disk, not one a keystroke
+};
+
+// The sentence under the live line: what the conditions can and cannot do.
+std::string HonestSentence(); // GBK
+
+} // namespace vostrel::form

@@ -1,0 +1,78 @@
+// The conditions, the tolerance and group play the player chose in the
+// conditions window: what the main window's Filter and the back-test use, and
+// the one small file that keeps them between sessions. Texts are GBK at the
+// functions' edges, except the file's, which is UTF-8.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "conditions.h"
+#include "safewrite.h"
+
+namespace vostrel::form {
+
+struct TPlayChoice {
+    TConditions conditions; // with the tolerance
+    bool group = false;     // 组选: the results box lists groups
+
+    // Anything that makes a Filter run differ from the plain rules.
+    bool AnyOn() const { return conditions.AnyOn() || conditions.tolerance > 0 || group; }
+    bool operator==(const TPlayChoice &other) const;
+};
+
+// How many conditions are on.
+int ConditionsOn(const TConditions &conditions);
+// The largest tolerance that still asks something: the four rules and every
+// condition that is on.
+int MaxTolerance(const TConditions &conditions);
+
+// The short marker after the count caption: "（条件 3）", "（组选）",
+// "（条件 3，组选）", "（容错 1）"; empty with nothing on.
+std::string PlayMarker(const TPlayChoice &choice);
+// What is on, one item a line ("和值：10–17"), for a hint; empty with nothing on.
+std::string PlayLines(const TPlayChoice &choice);
+// The same on one line joined by "；", for the back-test's note.
+std::string PlayLine(const TPlayChoice &choice);
+
+// The file: "name=LIST" lines in UTF-8 (sum, span, odd, big, prime,
+// hundreds, tens, ones, form; tolerance=N; group=1), only for what is on.
+std::string PlayFileText(const TPlayChoice &choice);
+struct TPlayFileParse {
+    std::optional<TPlayChoice> choice;
+    std::string error; // GBK: the line and what is wrong with it
+};
+TPlayFileParse ParsePlayFile(std::string_view utf8);
+
+// The file's place in the per-user configuration folder (UTF-8):
+// $XDG_CONFIG_HOME/vostrel/conditions.txt, ~/.config/vostrel/conditions.txt,
+// or %APPDATA%\Vostrel\conditions.txt on Windows; empty when none is known.
+std::string DefaultPlayFilePath();
+
+// The choice while the program runs, kept in its file. Listeners hear of
+// every change (the back-test window's note line).
+class TPlaySettings {
+public:
+    // Reads the file at path (empty: nothing is kept on disk). A damaged file
+    // is renamed to "<path>.bad" and the choice starts empty; the message
+    // to show then is returned (GBK), else an empty text.
+    std::string Load(const std::string &path);
+    const TPlayChoice &Choice() const { return choice_; }
+    // Takes a new choice and, if it differs, writes the file through the
+    // safe writer; the result of that write (Written when nothing was written).
+    TWriteResult Set(const TPlayChoice &choice);
+    const std::string &Path() const { return path_; }
+
+    void Listen(const void *owner, std::function<void()> changed) { listeners_[owner] = std::move(changed); }
+    void Unlisten(const void *owner) { listeners_.erase(owner); }
+
+private:
+    std::string path_;
+    TPlayChoice choice_;
+    std::map<const void *, std::function<void()>> listeners_;
+};
+
+} // namespace vostrel::form

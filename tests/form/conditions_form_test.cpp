@@ -1,0 +1,354 @@
+// The conditions window through a fake view, the file that keeps its choice,
+// and what the choice changes in the main window's Filter and the back-test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "fakes.h"
+#include "texts.h"
+
+using namespace vostrel;
+using namespace vostrel::test;
+using form::TCdControl;
+using form::TControl;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own, so the player's configuration is never read.
+class TTempFolder {
+public:
+    TTempFolder()
+    {
+        path_ = fs::temp_directory_path() /
+                ("vostrel-cond-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::remove_all(path_);
+    }
+    ~TTempFolder() { fs::remove_all(path_); }
+    // A file in a folder not made yet: the settings make it.
+    std::string File() const { return (path_ / "vostrel" / "conditions.txt").string(); }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteAll(const std::string &path, std::string_view bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// How many of the 1000 numbers keep, counted here from the digits.
+int Count(const std::function<bool(int b, int s, int g)> &keeps)
+{
+    int kept = 0;
+    for (int n = 0; n < 1000; ++n)
+        kept += keeps(n / 100, n / 10 % 10, n % 10);
+    return kept;
+}
+
+std::string KeptLine(int count)
+{
+    return A("按这些条件保留 ") + std::to_string(count) + A(" 注（不计上期规则）");
+}
+
+class ConditionsFormTest : public ::testing::Test {
+protected:
+    TTempFolder folder;
+    form::TPlaySettings settings;
+    TFakeConditionsView view;
+    form::Tfrmconditions frm{view, settings};
+
+    void SetUp() override
+    {
+        settings.Load(folder.File());
+        view.form = &frm;
+        frm.FormCreate();
+    }
+};
+
+} // namespace
+
+TEST_F(ConditionsFormTest, OpensWithEverythingOffAndTheHonestSentence)
+{
+    EXPECT_EQ(view.Line(), KeptLine(1000));
+    EXPECT_EQ(
+        view.Text(TCdControl::lblhonest),
+        A("条件只改变买多少注，不改变每注的机会：任何号码列表的预期回报都是成本的 52%（组选 51.9%）。"));
+    EXPECT_EQ(view.Text(TCdControl::chkpair), A("组三"));
+    EXPECT_EQ(view.maximum, 4); // the four rules
+    EXPECT_FALSE(settings.Choice().AnyOn());
+    EXPECT_FALSE(fs::exists(folder.File())); // nothing chosen, nothing written
+}
+
+struct TLiveCase {
+    const char *name;
+    TCdControl control;
+    const char *typed; // UTF-8
+    int kept;          // -1: the line shows an error
+    const char *error; // UTF-8, the start of the error line
+};
+
+class LiveLineTest : public ConditionsFormTest, public ::testing::WithParamInterface<TLiveCase> {};
+
+TEST_P(LiveLineTest, FollowsTheTyping)
+{
+    const TLiveCase &c = GetParam();
+    view.SetText(c.control, A(c.typed));
+    if (c.kept >= 0) {
+        EXPECT_EQ(view.Line(), KeptLine(c.kept));
+        return;
+    }
+    EXPECT_EQ(view.Line().rfind(A(c.error), 0), 0u) << AnsiToUtf8(view.Line());
+    EXPECT_FALSE(settings.Choice().AnyOn()); // a field that does not read changes nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LiveLineTest,
+    ::testing::Values(TLiveCase{"Sum", TCdControl::edtsum, "10-17",
+                                Count([](int b, int s, int g) { return b + s + g >= 10 && b + s + g <= 17; }),
+                                ""},
+                      TLiveCase{"SumFullWidth", TCdControl::edtsum, " 8，10–12 ",
+                                Count([](int b, int s, int g) {
+                                    int t = b + s + g;
+                                    return t == 8 || (t >= 10 && t <= 12);
+                                }),
+                                ""},
+                      TLiveCase{"Ones", TCdControl::edtones, "0,3,6,9", 400, ""},
+                      TLiveCase{"Odd", TCdControl::edtodd, "3", 125, ""},
+                      TLiveCase{"BlankIsOff", TCdControl::edtspan, "  ", 1000, ""},
+                      TLiveCase{"SumTooLarge", TCdControl::edtsum, "10-30", -1, "和值："},
+                      TLiveCase{"SpanNotANumber", TCdControl::edtspan, "x", -1, "跨度："},
+                      TLiveCase{"PrimeRangeBackwards", TCdControl::edtprime, "3-1", -1, "质数个数："},
+                      TLiveCase{"TensNotADigit", TCdControl::edttens, "10", -1, "十位："}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ConditionsFormTest, FormBoxesToleranceAndGroupAreTakenAndKept)
+{
+    view.SetText(TCdControl::edtsum, "10-17");
+    view.SetChecked(TCdControl::chkdistinct, true);
+    EXPECT_EQ(view.Line(), KeptLine(Count([](int b, int s, int g) {
+                  return b + s + g >= 10 && b + s + g <= 17 && b != s && s != g && b != g;
+              })));
+    EXPECT_EQ(view.maximum, 6); // four rules and two conditions
+    view.SetNumber(TCdControl::spntolerance, 1);
+    view.SetChecked(TCdControl::chkgroup, true);
+    EXPECT_EQ(view.Line(), KeptLine(Count([](int b, int s, int g) {
+                  return (b + s + g >= 10 && b + s + g <= 17) || (b != s && s != g && b != g);
+              })));
+
+    const form::TPlayChoice &choice = settings.Choice();
+    EXPECT_EQ(choice.conditions.tolerance, 1);
+    EXPECT_TRUE(choice.group);
+    EXPECT_EQ(ReadAll(folder.File()), "sum=10-17\nform=组六\ntolerance=1\ngroup=1\n");
+
+    // The next session reads the same choice, and the window shows it again.
+    form::TPlaySettings next;
+    EXPECT_EQ(next.Load(folder.File()), "");
+    EXPECT_TRUE(next.Choice() == choice);
+    TFakeConditionsView again;
+    form::Tfrmconditions reopened{again, next};
+    again.form = &reopened;
+    reopened.FormCreate();
+    EXPECT_EQ(again.Text(TCdControl::edtsum), "10-17");
+    EXPECT_TRUE(again.Checked(TCdControl::chkdistinct));
+    EXPECT_FALSE(again.Checked(TCdControl::chkpair));
+    EXPECT_EQ(again.number, 1);
+    EXPECT_EQ(again.Line(), view.Line());
+}
+
+TEST_F(ConditionsFormTest, ToleranceStaysWithinTheRulesAndConditionsOn)
+{
+    view.SetText(TCdControl::edtsum, "10-17");
+    view.SetText(TCdControl::edtspan, "2-7");
+    view.SetNumber(TCdControl::spntolerance, 6);
+    EXPECT_EQ(settings.Choice().conditions.tolerance, 6);
+    view.SetText(TCdControl::edtspan, "");
+    EXPECT_EQ(view.maximum, 5);
+    EXPECT_EQ(settings.Choice().conditions.tolerance, 5);
+}
+
+TEST_F(ConditionsFormTest, ClearTurnsEverythingOffAndEmptiesTheFile)
+{
+    view.SetText(TCdControl::edthundreds, "1-3");
+    view.SetChecked(TCdControl::chktriple, true);
+    view.SetNumber(TCdControl::spntolerance, 2);
+    view.SetChecked(TCdControl::chkgroup, true);
+    ASSERT_TRUE(settings.Choice().AnyOn());
+    frm.Guarded(&form::Tfrmconditions::btnclearClick);
+    EXPECT_EQ(view.Text(TCdControl::edthundreds), "");
+    EXPECT_FALSE(view.Checked(TCdControl::chktriple));
+    EXPECT_FALSE(view.Checked(TCdControl::chkgroup));
+    EXPECT_EQ(view.number, 0);
+    EXPECT_EQ(view.Line(), KeptLine(1000));
+    EXPECT_FALSE(settings.Choice().AnyOn());
+    EXPECT_EQ(ReadAll(folder.File()), "");
+}
+
+TEST(PlayFile, RoundTripsEveryKindOfEntry)
+{
+    const char *const texts[] = {
+        "",
+        "sum=10-17\n",
+        "span=0-2,9\nodd=\nform=豹子,组三\n",
+        "big=0,1\nprime=3\nhundreds=0,3,6,9\ntens=1\nones=5-9\ntolerance=7\n",
+        "group=1\n",
+    };
+    for (const char *text : texts) {
+        const form::TPlayFileParse parse = form::ParsePlayFile(text);
+        ASSERT_TRUE(parse.choice) << text << AnsiToUtf8(parse.error);
+        EXPECT_EQ(form::PlayFileText(*parse.choice), text);
+    }
+    // What a player may write by hand: blanks, comments, CRLF and the other names.
+    const form::TPlayFileParse loose =
+        form::ParsePlayFile("# mine\r\n sum = 8 , 10-12 \r\nform=pair\r\n\r\n");
+    ASSERT_TRUE(loose.choice);
+    EXPECT_EQ(form::PlayFileText(*loose.choice), "sum=8,10-12\nform=组三\n");
+}
+
+TEST(PlayFile, RefusesWhatItCannotRead)
+{
+    for (const char *text : {"sum=40\n", "size=3\n", "sum\n", "sum=1\nsum=2\n", "tolerance=x\n",
+                             "group=yes\n", "tolerance=9\n", "form=四\n"}) {
+        const form::TPlayFileParse parse = form::ParsePlayFile(text);
+        EXPECT_FALSE(parse.choice) << text;
+        EXPECT_FALSE(parse.error.empty()) << text;
+    }
+    EXPECT_NE(form::ParsePlayFile("tens=1\nsum=40\n").error.find(A("第 2 行")), std::string::npos);
+}
+
+TEST(PlayFile, DamagedFileIsSetAsideWithAMessageAtStartUp)
+{
+    TTempFolder folder;
+    WriteAll(folder.File(), "sum=10-17\nspan=banana\n");
+    TFakeMainView view;
+    view.playPath = folder.File();
+    form::Tfrmmain frm{view};
+    view.form = &frm;
+    frm.FormCreate();
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find(A("已损坏")), std::string::npos);
+    EXPECT_NE(view.messages[0].find(A("第 2 行")), std::string::npos);
+    EXPECT_FALSE(frm.Play().Choice().AnyOn());
+    EXPECT_FALSE(fs::exists(folder.File()));
+    EXPECT_EQ(ReadAll(folder.File() + ".bad"), "sum=10-17\nspan=banana\n");
+}
+
+namespace {
+
+class FilterWithConditionsTest : public ::testing::Test {
+protected:
+    TFakeMainView view;
+    form::Tfrmmain frm{view};
+
+    void SetUp() override
+    {
+        view.form = &frm;
+        frm.FormCreate();
+    }
+    void Choose(const char *fileText) { frm.Play().Set(*form::ParsePlayFile(fileText).choice); }
+    void Filter()
+    {
+        view.Type(TControl::edtcode, "123");
+        view.Type(TControl::edtreima, "12");
+        view.Type(TControl::edtdanma, "5");
+        frm.Guarded(&form::Tfrmmain::btnfiltClick);
+    }
+};
+
+} // namespace
+
+TEST_F(FilterWithConditionsTest, CaptionMarksWhatIsOn)
+{
+    struct TCase {
+        const char *file;
+        const char *marker; // UTF-8, after the caption's own text
+    } const cases[] = {
+        {"", ""},
+        {"sum=10-17\n", "（条件 1）"},
+        {"group=1\n", "（组选）"},
+        {"sum=10-17\nspan=2-7\nform=组六\ngroup=1\n", "（条件 3，组选）"},
+        {"odd=1\ntolerance=1\n", "（条件 1，容错 1）"},
+    };
+    for (const TCase &c : cases) {
+        Choose(c.file);
+        Filter();
+        const std::string caption = view.Text(TControl::lbljushu);
+        const std::string marker = A(c.marker);
+        ASSERT_GE(caption.size(), marker.size()) << c.file;
+        EXPECT_EQ(caption.substr(caption.size() - marker.size()), marker) << c.file;
+        EXPECT_EQ(caption.substr(0, caption.size() - marker.size()).rfind(std::string(msg::kCountCaption), 0),
+                  0u);
+        const std::string hint = view.hints[TControl::lbljushu];
+        EXPECT_EQ(hint.find(A("条件（不看上期）")) != std::string::npos, *c.file != '\0') << c.file;
+    }
+}
+
+TEST_F(FilterWithConditionsTest, NothingOnIsThePlainFilter)
+{
+    Filter();
+    EXPECT_EQ(view.Text(TControl::lbljushu), CountCaption(183));
+    TNumTable table;
+    BuildNumTable(table);
+    FilterNumbers(table, {1, 2, 3}, "12", "5");
+    EXPECT_EQ(view.Text(TControl::memcode), MakeResultText(table).text);
+}
+
+TEST_F(FilterWithConditionsTest, GroupPlayListsAndCountsGroups)
+{
+    Choose("sum=10-17\ngroup=1\n");
+    Filter();
+    TNumTable table;
+    BuildNumTable(table);
+    TConditions conditions;
+    conditions.sets[kCondSum] = ParseConditionList(kCondSum, "10-17").set;
+    FilterNumbers(table, {1, 2, 3}, "12", "5", conditions);
+    const TGroupResult groups = MakeGroupText(table);
+    ASSERT_GT(groups.count, 0);
+    EXPECT_EQ(view.Text(TControl::memcode), groups.text);
+    EXPECT_EQ(view.Text(TControl::lbljushu), CountCaption(groups.count) + A("（条件 1，组选）"));
+    const std::string hint = view.hints[TControl::lbljushu];
+    EXPECT_EQ(
+        hint.rfind(A("共 ") + std::to_string(groups.count) + A(" 组（组三 ") + std::to_string(groups.pairs),
+                   0),
+        0u);
+    EXPECT_NE(hint.find(A("和值：10–17")), std::string::npos);
+    EXPECT_NE(hint.find(A("是花费的 51.9%")), std::string::npos);
+}
+
+TEST(BacktestWithConditions, NoteListsTheChoiceAndTheRunUsesIt)
+{
+    form::TPlaySettings settings;
+    TFakeBacktestView view;
+    form::Tfrmbacktest frm{view};
+    frm.FormCreate();
+    frm.UsePlay(&settings);
+    const std::string plain = view.Text(form::TBtControl::lblnote);
+    EXPECT_EQ(plain, A(form::BtEntry(form::TBtControl::lblnote).text));
+
+    settings.Set(*form::ParsePlayFile("sum=10-17\ngroup=1\n").choice);
+    const std::string note = view.Text(form::TBtControl::lblnote);
+    EXPECT_NE(note.find(A("和值：10–17")), std::string::npos) << AnsiToUtf8(note);
+    EXPECT_NE(note.find(A("组选")), std::string::npos);
+
+    view.texts[form::TBtControl::edtfile] = "/nonexistent/history.txt";
+    frm.btnrunClick();
+    ASSERT_NE(view.job, nullptr);
+    EXPECT_TRUE(view.job->Play().group);
+    EXPECT_TRUE(view.job->Play().conditions.sets[kCondSum].has_value());
+    view.job->Run();
+    frm.LoadFinished();
+}

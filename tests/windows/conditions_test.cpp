@@ -1,0 +1,174 @@
+// The conditions window's wiring on Win32, in-process under Wine with real
+// key input: the results box's menu and Ctrl+T open it, typing a LIST updates
+// its live line and its file, and Filter then uses it. Its texts are tested
+// on the form (tests/form/conditions_form_test.cpp).
+#include "wintest.h"
+
+#include <commctrl.h> // after windows.h, which wintest.h brings
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "numfilter.h"
+#include "u_backtest.h"
+#include "u_conditions.h"
+#include "u_public.h"
+
+namespace vostrel {
+namespace {
+
+using form::TCdControl;
+using form::TControl;
+using win32::Tfrmmain;
+using wintest::Pump;
+using wintest::PumpUntil;
+using wintest::WindowText;
+
+// %APPDATA% of the test's own, so the user's conditions are never read.
+std::wstring TestAppData()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder =
+        std::wstring(temp) + L"vostrel-cond-test-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+class ConditionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        appData = TestAppData();
+        SetEnvironmentVariableW(L"APPDATA", appData.c_str());
+        DeleteFileW(File().c_str());
+        window = std::make_unique<Tfrmmain>(false);
+        window->Show();
+        SetForegroundWindow(window->Handle());
+        Pump(*window, 100);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        DeleteFileW(File().c_str());
+        RemoveDirectoryW((appData + L"\\Vostrel").c_str());
+        RemoveDirectoryW(appData.c_str());
+    }
+
+    std::wstring File() const { return appData + L"\\Vostrel\\conditions.txt"; }
+    std::string FileBytes() const
+    {
+        std::ifstream in(win32::Narrow(File()), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    bool Shown() const { return window->Conditions() && IsWindowVisible(window->Conditions()->Handle()); }
+    HWND Get(TCdControl c) const { return window->Conditions()->Control(c); }
+
+    // Typed as a user types, into the conditions window's focused field.
+    void TypeInto(HWND field, const std::wstring &text)
+    {
+        SetForegroundWindow(window->Conditions()->Handle());
+        SetFocus(field);
+        for (wchar_t c : text) {
+            INPUT key[2]{};
+            key[0].type = key[1].type = INPUT_KEYBOARD;
+            key[0].ki.wScan = key[1].ki.wScan = c;
+            key[0].ki.dwFlags = KEYEVENTF_UNICODE;
+            key[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+            SendInput(2, key, sizeof(INPUT));
+            Pump(*window, 5);
+        }
+        Pump(*window);
+    }
+
+    std::wstring appData;
+    std::unique_ptr<Tfrmmain> window;
+};
+
+TEST_F(ConditionsTest, MenuEntryAboveTheBacktestOpensTheWindow)
+{
+    HMENU menu = window->CreateBoxMenu();
+    const int count = GetMenuItemCount(menu);
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(count - 2), text, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(text), L"条件…\tCtrl+T");
+    EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(count - 3), MF_BYPOSITION) & MF_SEPARATOR);
+    DestroyMenu(menu);
+
+    window->RunBoxCommand(form::TBoxCommand::Conditions);
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return Shown(); }, 5000));
+    EXPECT_EQ(WindowText(window->Conditions()->Handle()), L"条件 - Vostrel");
+    EXPECT_EQ(WindowText(Get(TCdControl::lblkept)), L"按这些条件保留 1000 注（不计上期规则）");
+    EXPECT_EQ(WindowText(Get(TCdControl::lblhonest)),
+              L"条件只改变买多少注，不改变每注的机会：任何号码列表的预期回报都是成本的 52%（组选 51.9%）。");
+}
+
+TEST_F(ConditionsTest, CtrlTThenTypingASumRangeUpdatesTheLineAndFilterUsesIt)
+{
+    SetFocus(window->Control(TControl::edtcode));
+    wintest::PressChord(*window, window->Handle(), {VK_CONTROL, 'T'});
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return Shown(); }, 5000));
+    EXPECT_EQ(WindowText(window->Control(TControl::edtcode)), L""); // the key typed nothing
+
+    TypeInto(Get(TCdControl::edtsum), L"10-17");
+    TConditions sum;
+    sum.sets[kCondSum] = ParseConditionList(kCondSum, "10-17").set;
+    EXPECT_EQ(WindowText(Get(TCdControl::lblkept)),
+              L"按这些条件保留 " + std::to_wstring(CountKeptByConditions(sum)) + L" 注（不计上期规则）");
+    EXPECT_EQ(FileBytes(), "sum=10-17\n");
+
+    TypeInto(Get(TCdControl::edtspan), L"x");
+    EXPECT_EQ(WindowText(Get(TCdControl::lblkept)).rfind(L"跨度：", 0), 0u);
+    SetWindowTextW(Get(TCdControl::edtspan), L"");
+    Pump(*window);
+
+    SetWindowTextW(window->Control(TControl::edtcode), L"123");
+    SetWindowTextW(window->Control(TControl::edtreima), L"12");
+    SetWindowTextW(window->Control(TControl::edtdanma), L"5");
+    SendMessageW(window->Control(TControl::btnfilt), BM_CLICK, 0, 0);
+    Pump(*window);
+    TNumTable table;
+    BuildNumTable(table);
+    FilterNumbers(table, {1, 2, 3}, "12", "5", sum);
+    const TResult expected = MakeResultText(table);
+    EXPECT_EQ(win32::ToAnsi(WindowText(window->Control(TControl::memcode))), expected.text);
+    EXPECT_EQ(WindowText(window->Control(TControl::lbljushu)),
+              L"缩水结果：" + std::to_wstring(expected.count) + L"注（条件 1）");
+}
+
+TEST_F(ConditionsTest, ArrowsAndBoxesKeepToleranceWithinRangeAndClearEmptiesAll)
+{
+    window->OpenConditions();
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return Shown(); }, 5000));
+    SendMessageW(Get(TCdControl::chkpair), BM_CLICK, 0, 0);
+    Pump(*window);
+    HWND arrows = window->Conditions()->Arrows();
+    int low = -1, high = -1;
+    SendMessageW(arrows, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 5); // four rules and the form
+    SetWindowTextW(Get(TCdControl::spntolerance), L"5");
+    Pump(*window);
+    EXPECT_EQ(FileBytes(), "form=组三\ntolerance=5\n");
+    SendMessageW(Get(TCdControl::chkpair), BM_CLICK, 0, 0);
+    Pump(*window);
+    EXPECT_EQ(WindowText(Get(TCdControl::spntolerance)), L"4");
+    SendMessageW(Get(TCdControl::btnclear), BM_CLICK, 0, 0);
+    Pump(*window);
+    EXPECT_EQ(WindowText(Get(TCdControl::spntolerance)), L"0");
+    EXPECT_EQ(FileBytes(), "");
+
+    wintest::PressChord(*window, window->Conditions()->Handle(), {VK_ESCAPE});
+    EXPECT_TRUE(PumpUntil(
+        *window, [&] { return !Shown(); }, 5000));
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+}
+
+} // namespace
+} // namespace vostrel

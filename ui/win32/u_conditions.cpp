@@ -1,0 +1,273 @@
+#include "u_conditions.h"
+
+#include <commctrl.h> // after windows.h, which u_conditions.h brings
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "u_public.h"
+
+namespace vostrel::win32 {
+
+using form::TCdControl;
+using form::TCdKind;
+
+namespace {
+
+constexpr int kFirstId = 100;
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr int kArrowsWidth = 17;
+
+int IdOf(TCdControl control)
+{
+    return kFirstId + static_cast<int>(control);
+}
+
+} // namespace
+
+Tfrmconditions::Tfrmconditions(form::TPlaySettings &settings) : form_(*this, settings)
+{
+    static bool registered = false;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!registered) {
+        registered = true;
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+        InitCommonControlsEx(&controls);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpfnWndProc = &Tfrmconditions::WindowProc;
+        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kClassName;
+        RegisterClassExW(&wc);
+    }
+    dpi_ = WindowDpi(nullptr);
+    const SIZE outer =
+        OuterSize(form::Scale(form::kCdWidth, dpi_), form::Scale(form::kCdHeight, dpi_), kStyle, 0, dpi_);
+    const RECT area = WorkArea();
+    CreateWindowExW(0, kClassName, Widen(form::kCdTitle).c_str(), kStyle,
+                    area.left + (area.right - area.left - outer.cx) / 2,
+                    area.top + (area.bottom - area.top - outer.cy) / 2, outer.cx, outer.cy, nullptr, nullptr,
+                    instance, this);
+    if (!hwnd_)
+        throw std::runtime_error("cannot create the conditions window");
+    try {
+        CreateControls();
+    } catch (...) {
+        DestroyWindow(hwnd_); // no window may outlive the object it calls
+        throw;
+    }
+    ready_ = true;
+    form_.FormCreate();
+    SetFocus(Control(form::kCdTabOrder.front()));
+}
+
+Tfrmconditions::~Tfrmconditions()
+{
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+    if (font_)
+        DeleteObject(font_);
+}
+
+void Tfrmconditions::CreateControls()
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    font_ = CreateWindowFont(dpi_);
+    const std::array<form::TRect, form::kCdControlCount> places = form::ConditionsLayout(dpi_);
+    const auto make = [&](TCdControl control) {
+        const form::TCdEntry &entry = form::CdEntry(control);
+        const wchar_t *windowClass = WC_EDITW;
+        const std::wstring text = Widen(entry.text);
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        DWORD exStyle = 0;
+        form::TRect place = places[static_cast<std::size_t>(control)];
+        switch (entry.kind) {
+        case TCdKind::Label:
+            windowClass = WC_STATICW;
+            style |= SS_NOPREFIX | SS_LEFT; // the live line and the sentence wrap
+            break;
+        case TCdKind::Field:
+        case TCdKind::Number:
+            style |= WS_TABSTOP | ES_AUTOHSCROLL | (entry.kind == TCdKind::Number ? ES_NUMBER : 0);
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case TCdKind::Check:
+            windowClass = WC_BUTTONW;
+            style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+            break;
+        case TCdKind::Button:
+            windowClass = WC_BUTTONW;
+            style |= WS_TABSTOP | BS_PUSHBUTTON;
+            break;
+        }
+        if (entry.kind == TCdKind::Number)
+            place.width -= form::Scale(kArrowsWidth, dpi_);
+        const bool placeholder = entry.kind == TCdKind::Field;
+        HWND hwnd =
+            CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, place.left,
+                            place.top, place.width, place.height, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
+        if (!hwnd)
+            throw std::runtime_error("cannot create a control");
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        controls_[static_cast<std::size_t>(control)] = hwnd;
+        if (placeholder && !text.empty())
+            SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        if (entry.kind == TCdKind::Number) {
+            arrows_ = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
+                                      WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK | UDS_SETBUDDYINT |
+                                          UDS_NOTHOUSANDS,
+                                      place.left + place.width, place.top, form::Scale(kArrowsWidth, dpi_),
+                                      place.height, hwnd_, nullptr, instance, nullptr);
+            SendMessageW(arrows_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd), 0);
+            SendMessageW(arrows_, UDM_SETRANGE32, 0, 0);
+            SendMessageW(arrows_, UDM_SETPOS32, 0, 0);
+        }
+    };
+    // Tab walks the children in the order they were made.
+    for (TCdControl control : form::kCdTabOrder)
+        make(control);
+    for (std::size_t i = 0; i < form::kCdControlCount; ++i)
+        if (!controls_[i])
+            make(static_cast<TCdControl>(i));
+}
+
+void Tfrmconditions::Show()
+{
+    if (IsIconic(hwnd_))
+        ShowWindow(hwnd_, SW_RESTORE);
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+}
+
+bool Tfrmconditions::PreTranslate(MSG &message)
+{
+    if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
+        return false;
+    return IsDialogMessageW(hwnd_, &message);
+}
+
+void Tfrmconditions::Run(void (form::Tfrmconditions::*handler)())
+{
+    form_.Guarded(handler);
+}
+
+std::string Tfrmconditions::Text(TCdControl control) const
+{
+    HWND hwnd = Control(control);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return ToAnsi(text);
+}
+
+void Tfrmconditions::SetText(TCdControl control, std::string_view ansiText)
+{
+    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
+}
+
+bool Tfrmconditions::Checked(TCdControl control) const
+{
+    return SendMessageW(Control(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Tfrmconditions::SetChecked(TCdControl control, bool checked)
+{
+    SendMessageW(Control(control), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int Tfrmconditions::Number(TCdControl control) const
+{
+    // What is typed, as the arrows would show it: a number within the range.
+    const std::string text = Text(control);
+    int value = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            value = std::min(value * 10 + (c - '0'), 1000);
+    return std::clamp(value, minimum_, maximum_);
+}
+
+void Tfrmconditions::SetNumber(TCdControl control, int value)
+{
+    value = std::clamp(value, minimum_, maximum_);
+    SendMessageW(arrows_, UDM_SETPOS32, 0, value);
+    SetWindowTextW(Control(control), std::to_wstring(value).c_str());
+}
+
+void Tfrmconditions::SetRange(TCdControl control, int minimum, int maximum)
+{
+    const int before = Number(control);
+    minimum_ = minimum;
+    maximum_ = maximum;
+    SendMessageW(arrows_, UDM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
+    if (before != std::clamp(before, minimum, maximum) || Text(control).empty())
+        SetNumber(control, before);
+}
+
+void Tfrmconditions::ShowErrorBox(std::string_view ansiText)
+{
+    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void Tfrmconditions::CloseWindow()
+{
+    // Hidden, not destroyed: opened again it shows what it showed.
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
+LRESULT CALLBACK Tfrmconditions::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Tfrmconditions *self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<Tfrmconditions *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Tfrmconditions *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->Handle(hwnd, message, wParam, lParam);
+}
+
+LRESULT Tfrmconditions::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc
+            Run(&form::Tfrmconditions::btncloseClick);
+            return 0;
+        }
+        const int id = LOWORD(wParam) - kFirstId;
+        if (!ready_ || id < 0 || id >= static_cast<int>(form::kCdControlCount))
+            break;
+        const auto control = static_cast<TCdControl>(id);
+        const TCdKind kind = form::CdEntry(control).kind;
+        const WORD code = HIWORD(wParam);
+        if (code == BN_CLICKED && control == TCdControl::btnclear)
+            Run(&form::Tfrmconditions::btnclearClick);
+        else if (code == BN_CLICKED && control == TCdControl::btnclose)
+            Run(&form::Tfrmconditions::btncloseClick);
+        else if ((code == BN_CLICKED && kind == TCdKind::Check) ||
+                 (code == EN_CHANGE && (kind == TCdKind::Field || kind == TCdKind::Number)))
+            Run(&form::Tfrmconditions::Changed);
+        return 0;
+    }
+    case WM_CLOSE: // the close box and Alt+F4
+        Run(&form::Tfrmconditions::btncloseClick);
+        return 0;
+    case WM_DESTROY:
+        hwnd_ = nullptr;
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+} // namespace vostrel::win32
