@@ -1,5 +1,7 @@
 #include "frmmain.h"
 
+#include <algorithm>
+
 #include "ansicodec.h"
 #include "texts.h"
 
@@ -115,6 +117,7 @@ void Tfrmmain::btnfiltClick()
     // In group play the box lists groups, and the count is of them: each is one ticket.
     std::optional<TGroupResult> groups;
     TResult result;
+    boxGroups_ = play.group;
     if (play.group) {
         groups = MakeGroupText(numtable);
         result = {groups->text, groups->count};
@@ -159,7 +162,14 @@ void Tfrmmain::edtcodeChange()
 {
     const std::string draw = view_.Text(TControl::edtcode);
     const std::string box = view_.Text(TControl::memcode);
-    const TCheckOutcome outcome = CheckDraw(draw, box);
+    // A group ticket wins on any order of its digits, and the box lists each
+    // group with its digits ascending: the draw is looked up as its group.
+    std::string looked = draw;
+    if (boxGroups_ && CheckedCandidate(draw) >= 0) {
+        const auto digits = looked.begin() + (draw[0] >= '0' && draw[0] <= '9' ? 0 : 1);
+        std::sort(digits, digits + 3);
+    }
+    const TCheckOutcome outcome = CheckDraw(looked, box);
     if (outcome != TCheckOutcome::NoChange)
         SetText(TControl::edtdj, CheckOutcomeText(outcome));
     view_.SetHint(TControl::edtdj, runMemory_.CheckHint(outcome, draw, box, view_.Text(TControl::edtdj)));

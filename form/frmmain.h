@@ -126,6 +126,7 @@ private:
 
     TView &view_;
     TRunMemory runMemory_;
+    bool boxGroups_ = false; // the last Filter run listed groups, not numbers
     TPlaySettings play_;
 };
 

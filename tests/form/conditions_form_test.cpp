@@ -327,6 +327,13 @@ TEST_F(FilterWithConditionsTest, GroupPlayListsAndCountsGroups)
         0u);
     EXPECT_NE(hint.find(A("和值：10–17")), std::string::npos);
     EXPECT_NE(hint.find(A("是花费的 51.9%")), std::string::npos);
+
+    // The draw check finds a draw by its group, in whatever order it came.
+    const std::string group = groups.text.substr(0, 3);
+    view.Type(TControl::edtcode, std::string{group[2], group[1], group[0], ' '});
+    EXPECT_EQ(view.Text(TControl::edtdj), A("中"));
+    view.Type(TControl::edtcode, "999 "); // a triple is never a group
+    EXPECT_EQ(view.Text(TControl::edtdj), "X");
 }
 
 TEST(BacktestWithConditions, NoteListsTheChoiceAndTheRunUsesIt)
