@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -179,7 +180,9 @@ void ReportFilter(const wchar_t *draw, const wchar_t *kill, const wchar_t *banke
             results = WindowText(window.Control(TControl::memcode));
         floor.push_back(bare.SetOnce(results));
     }
-    const auto numbers = std::count(results.begin(), results.end(), L' ') + !results.empty();
+    // Every number is three digits, whatever separates them.
+    const auto numbers =
+        std::count_if(results.begin(), results.end(), [](wchar_t c) { return std::iswdigit(c); }) / 3;
     char what[64];
     std::snprintf(what, sizeof(what), "Filter %ls/%ls/%ls, Enter to %ld shown", draw, kill, banker,
                   static_cast<long>(numbers));
