@@ -1,12 +1,23 @@
-// The yardstick for the window program's start-up: the least a Qt window with
-// one Chinese text can do. window_bench starts it side by side with vostrel.
+// The yardstick for the window program's start-up: a window of vostrel's
+// size whose only child is one label at a fixed place, as vostrel's first
+// label is. A fixed geometry matters: a top-level label would measure its text
+// before mapping and so pay for a font lookup vostrel's fixed layout skips.
+// window_bench starts it side by side with vostrel.
 #include <QApplication>
 #include <QLabel>
+#include <QWidget>
+
+#include "layout.h"
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QLabel label(QStringLiteral("缩水结果："));
-    label.show();
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Vostrel"));
+    window.resize(vostrel::form::kOuterWidth, vostrel::form::kOuterHeight);
+    const vostrel::form::TControlEntry &first = vostrel::form::kLayout.front();
+    QLabel label(QString::fromUtf8(first.text), &window);
+    label.setGeometry(first.left, first.top, first.width, first.height);
+    window.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
-// Speed and memory of the window program: start-up against a one-label Qt
-// window (each in fresh processes, timed by the X server's MapNotify), the
-// Filter command from key press to results shown, huge pastes, the draw check
+// Speed and memory of the window program: start-up against a 507x403 Qt
+// window with one label child (each in fresh processes, timed by the X
+// server's MapNotify), the Filter command from key press to results shown,
+// huge pastes, the draw check
 // on a huge results box, a Filter run with a huge pasted kill text; and the
 // back-test window: opening it, a back-test of 10,000 draws from file to chart,
 // and the memory it adds. Run on the display given by QT_QPA_PLATFORM/DISPLAY;
@@ -35,12 +36,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// vostrel and the one-label window, started in turns so that both see the
-// same load, each run a fresh process. The CPU time is steadier than the wall
-// time on a busy machine.
+// vostrel and its floor, a 507x403 window with one label child, started in
+// turns so that both see the same load, each run a fresh process. The CPU
+// time is steadier than the wall time on a busy machine; the quartiles show
+// the spread.
 void ReportStartup()
 {
-    constexpr int kRuns = 31;
+    constexpr int kRuns = 61;
     std::vector<vostrel::bench::TStartup> window, label;
     try {
         for (int run = 0; run < kRuns; ++run) {
@@ -51,23 +53,29 @@ void ReportStartup()
         std::fprintf(stderr, "start-up not measured: %s\n", error.what());
         return;
     }
-    const auto median = [](const std::vector<vostrel::bench::TStartup> &runs, auto field) {
-        std::vector<double> values;
-        for (const vostrel::bench::TStartup &run : runs)
-            values.push_back(static_cast<double>(run.*field));
-        return vostrel::bench::Median(values);
-    };
     using vostrel::bench::TStartup;
-    const double windowMap = median(window, &TStartup::mapMs), labelMap = median(label, &TStartup::mapMs);
-    const double windowCpu = median(window, &TStartup::cpuMs), labelCpu = median(label, &TStartup::cpuMs);
-    std::printf("Start-up to MapNotify, median of %d fresh processes each, taken in turns:\n", kRuns);
-    std::printf("                     wall to map   CPU used   peak memory\n");
-    std::printf("  vostrel            %8.1f ms %7.1f ms %9.1f MB\n", windowMap, windowCpu,
-                median(window, &TStartup::peakKb) / 1024);
-    std::printf("  one-label window   %8.1f ms %7.1f ms %9.1f MB\n", labelMap, labelCpu,
-                median(label, &TStartup::peakKb) / 1024);
-    std::printf("  ratio              %8.2f    %7.2f       (goal for the wall time: at most 1.25)\n\n",
-                windowMap / labelMap, windowCpu / labelCpu);
+    // The value at a fraction of the sorted runs: 0.5 is the median.
+    const auto at = [](const std::vector<TStartup> &runs, auto field, double fraction) {
+        std::vector<double> values;
+        for (const TStartup &run : runs)
+            values.push_back(static_cast<double>(run.*field));
+        std::sort(values.begin(), values.end());
+        return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+    };
+    const auto line = [&](const char *name, const std::vector<TStartup> &runs) {
+        std::printf("  %-18s %8.1f ms  %5.1f-%5.1f %7.1f ms %9.1f MB\n", name,
+                    at(runs, &TStartup::mapMs, 0.5), at(runs, &TStartup::mapMs, 0.25),
+                    at(runs, &TStartup::mapMs, 0.75), at(runs, &TStartup::cpuMs, 0.5),
+                    at(runs, &TStartup::peakKb, 0.5) / 1024);
+    };
+    std::printf("Start-up to MapNotify, %d fresh processes each, taken in turns (medians):\n", kRuns);
+    std::printf("                     wall to map   quartiles   CPU used   peak memory\n");
+    line("vostrel", window);
+    line("floor: one label", label);
+    std::printf(
+        "  ratio              %8.2f                 %7.2f       (goal for the wall time: at most 1.25)\n\n",
+        at(window, &TStartup::mapMs, 0.5) / at(label, &TStartup::mapMs, 0.5),
+        at(window, &TStartup::cpuMs, 0.5) / at(label, &TStartup::cpuMs, 0.5));
 }
 
 struct TWindow {

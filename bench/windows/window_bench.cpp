@@ -1,19 +1,23 @@
 // Benchmarks of the Windows window program, run under Wine with a running
-// wineserver (make bench-windows): start-up of vostrel.exe until its window
-// is shown, beside a one-label window built with the same compiler (taken in
-// turns, so both see the same load), and Filter from the Enter key until the
-// results are shown.
+// wineserver (make bench-windows), each beside its floor and taken in turns so
+// that both see the same load: start-up of vostrel.exe until its window is
+// shown, beside a 507x403 window with one label child built with the same
+// compiler; and Filter from the Enter key until the results are shown, beside
+// the same text set into a bare multi-line edit control.
 // Usage: window_bench.exe PATH\TO\vostrel.exe [PATH\TO\onelabel_window.exe]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cwctype>
 #include <string>
 #include <vector>
 
+#include "layout.h"
 #include "u_main.h"
 
 namespace {
 
+namespace form = vostrel::form;
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d)
@@ -21,11 +25,13 @@ double Milliseconds(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The median and, for the spread, the quartiles and the extremes.
 void Report(const char *what, std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
-    std::printf("%-44s median %8.2f ms  min %8.2f ms  max %8.2f ms  (%zu runs)\n", what,
-                samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
+    const std::size_t n = samples.size();
+    std::printf("%-44s median %7.2f ms  quartiles %7.2f-%7.2f  min %7.2f  max %7.2f  (%zu runs)\n", what,
+                samples[n / 2], samples[n / 4], samples[(3 * n) / 4], samples.front(), samples.back(), n);
 }
 
 double Median(std::vector<double> samples)
@@ -90,19 +96,75 @@ void ReportStartUp(const std::wstring &exe, const std::wstring &oneLabel, int ru
     std::printf("%-44s %8.2f\n", "start-up / floor, medians", Median(window) / Median(label));
 }
 
-std::vector<double> FilterFromEnter(int runs)
+// A bare multi-line edit control, styled and sized as the results box, in a
+// plain window: the least that showing a Filter's text can cost.
+class TBareBox {
+public:
+    TBareBox()
+    {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = L"TBareBox";
+        RegisterClassExW(&wc);
+        const form::TControlEntry &box = form::Entry(form::TControl::memcode);
+        window_ = CreateWindowExW(0, wc.lpszClassName, L"floor", WS_OVERLAPPEDWINDOW, 0, 0, form::kOuterWidth,
+                                  form::kOuterHeight, nullptr, nullptr, wc.hInstance, nullptr);
+        edit_ = CreateWindowExW(
+            WS_EX_CLIENTEDGE, L"EDIT", L"",
+            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, box.left,
+            box.top, box.width, box.height, window_, nullptr, wc.hInstance, nullptr);
+        SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
+        ShowWindow(window_, SW_SHOWNORMAL);
+        UpdateWindow(window_);
+    }
+    ~TBareBox() { DestroyWindow(window_); }
+    TBareBox(const TBareBox &) = delete;
+    TBareBox &operator=(const TBareBox &) = delete;
+
+    double SetOnce(const std::wstring &text)
+    {
+        SetWindowTextW(edit_, L"");
+        UpdateWindow(window_);
+        const Clock::time_point start = Clock::now();
+        SetWindowTextW(edit_, text.c_str());
+        UpdateWindow(window_);
+        return Milliseconds(Clock::now() - start);
+    }
+
+private:
+    HWND window_ = nullptr;
+    HWND edit_ = nullptr;
+};
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// A Filter from Enter to the results painted, and the same text set into the
+// bare box, in turns.
+void ReportFilter(const wchar_t *draw, const wchar_t *kill, const wchar_t *banker, int runs)
 {
     using vostrel::form::TControl;
     vostrel::win32::Tfrmmain window(false);
     window.Show();
-    SetForegroundWindow(window.Handle());
-    std::vector<double> samples;
+    TBareBox bare;
+    std::vector<double> filter, floor;
+    std::wstring results;
     for (int i = 0; i < runs; ++i) {
+        SetForegroundWindow(window.Handle());
         SetWindowTextW(window.Control(TControl::memcode), L"");
-        SetWindowTextW(window.Control(TControl::edtcode), L"123");
-        SetWindowTextW(window.Control(TControl::edtreima), L"12");
-        SetWindowTextW(window.Control(TControl::edtdanma), L"5");
+        SetWindowTextW(window.Control(TControl::edtcode), draw);
+        SetWindowTextW(window.Control(TControl::edtreima), kill);
+        SetWindowTextW(window.Control(TControl::edtdanma), banker);
         SetFocus(window.Control(TControl::edtcode));
+        window.DispatchPending();
+        UpdateWindow(window.Handle());
         INPUT key[2]{};
         key[0].type = key[1].type = INPUT_KEYBOARD;
         key[0].ki.wVk = key[1].ki.wVk = VK_RETURN;
@@ -113,9 +175,20 @@ std::vector<double> FilterFromEnter(int runs)
                Clock::now() - start < std::chrono::seconds(10))
             window.DispatchPending();
         UpdateWindow(window.Handle()); // shown: painted, not only stored
-        samples.push_back(Milliseconds(Clock::now() - start));
+        filter.push_back(Milliseconds(Clock::now() - start));
+        if (results.empty())
+            results = WindowText(window.Control(TControl::memcode));
+        floor.push_back(bare.SetOnce(results));
     }
-    return samples;
+    // Every number is three digits, whatever separates them.
+    const auto numbers =
+        std::count_if(results.begin(), results.end(), [](wchar_t c) { return std::iswdigit(c); }) / 3;
+    char what[64];
+    std::snprintf(what, sizeof(what), "Filter %ls/%ls/%ls, Enter to %ld shown", draw, kill, banker,
+                  static_cast<long>(numbers));
+    Report(what, filter);
+    Report("the same text into a bare edit (the floor)", floor);
+    std::printf("%-44s %8.2f\n", "Filter / floor, medians", Median(filter) / Median(floor));
 }
 
 } // namespace
@@ -129,7 +202,8 @@ int wmain(int argc, wchar_t **argv)
     WIN32_FILE_ATTRIBUTE_DATA file{};
     if (GetFileAttributesExW(argv[1], GetFileExInfoStandard, &file))
         std::printf("%-44s %8lu bytes\n", "vostrel.exe size", file.nFileSizeLow);
-    ReportStartUp(argv[1], argc > 2 ? argv[2] : L"", 21);
-    Report("Filter 123/12/5, Enter to results shown", FilterFromEnter(50));
+    ReportStartUp(argv[1], argc > 2 ? argv[2] : L"", 41);
+    ReportFilter(L"123", L"", L"", 61);
+    ReportFilter(L"123", L"12", L"5", 61);
     return 0;
 }

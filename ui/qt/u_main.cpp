@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 
 #include <limits>
 
+#include "iconpixels.h"
 #include "messages.h"
 #include "u_public.h"
 
@@ -32,13 +34,14 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmmain"));
     setWindowTitle(kAppTitle);
-    // Every picture added here is decoded at start-up and sent to the X server
-    // when the window maps, so only the sizes a frame or task bar shows: the
-    // desktop takes larger ones from the installed icon theme.
+    // Every picture added here is sent to the X server when the window maps,
+    // so only the sizes a frame or task bar shows: the desktop takes larger
+    // ones from the installed icon theme. They are pixels compiled in, not
+    // PNG files: Qt's image reader would load every image-format plug-in first.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/org.vostrel.Vostrel.png").arg(size),
-                     QSize(size, size));
+    for (const TIconPixels &picture : kIconPixels)
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.pixels),
+                                                 picture.width, picture.height, QImage::Format_ARGB32)));
     setWindowIcon(icon);
 
     const QString classic = QString::fromUtf8(form::kFontFace);

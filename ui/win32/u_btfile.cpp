@@ -18,7 +18,7 @@ std::optional<std::string> RunFileDialog(OPENFILENAMEW &dialog, std::vector<wcha
     dialog.lStructSize = sizeof(dialog);
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
-    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
+    if (!ShowFileDialog(dialog, save))
         return std::nullopt;
     return Narrow(file.data());
 }

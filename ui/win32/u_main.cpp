@@ -66,8 +66,14 @@ Tfrmmain::Tfrmmain(bool mainWindow) : mainWindow_(mainWindow)
         throw std::runtime_error("cannot create the main window");
     CreateControls();
     CreateTooltip();
-    // The monitor the window landed on may have a resolution of its own.
-    ApplyDpi(WindowDpi(hwnd_), nullptr);
+    // The controls are made in place for the screen's resolution; the monitor
+    // the window landed on may have one of its own. Moving every control
+    // again to where it already is would cost a round trip to the
+    // wineserver each under Wine.
+    if (const int dpi = WindowDpi(hwnd_); dpi != dpi_)
+        ApplyDpi(dpi, nullptr);
+    else
+        ApplyFont(dpi);
     Focus(form::kTabOrder.front());
     form_.FormCreate();
 }
@@ -116,9 +122,10 @@ void Tfrmmain::CreateControls()
             style |= WS_TABSTOP | (control == form::kDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
         }
-        HWND hwnd =
-            CreateWindowExW(exStyle, windowClass, Widen(entry.text).c_str(), style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
+        HWND hwnd = CreateWindowExW(
+            exStyle, windowClass, Widen(entry.text).c_str(), style, form::Scale(entry.left, dpi_),
+            form::Scale(entry.top, dpi_), form::Scale(entry.width, dpi_), form::Scale(entry.height, dpi_),
+            hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
             throw std::runtime_error("cannot create a control");
         if (entry.kind == TKind::Box || entry.kind == TKind::Field)
@@ -135,22 +142,26 @@ void Tfrmmain::CreateControls()
             make(entry.id);
 }
 
-void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
+void Tfrmmain::ApplyFont(int dpi)
 {
-    dpi_ = dpi;
     HFONT font = CreateWindowFont(dpi);
-    for (const form::TControlEntry &entry : form::kLayout) {
-        HWND control = Control(entry.id);
-        SetWindowPos(control, nullptr, form::Scale(entry.left, dpi), form::Scale(entry.top, dpi),
-                     form::Scale(entry.width, dpi), form::Scale(entry.height, dpi),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
+    for (const form::TControlEntry &entry : form::kLayout)
+        SendMessageW(Control(entry.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (font_)
         DeleteObject(font_);
     font_ = font;
     if (tooltip_)
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kHintWidth, dpi));
+}
+
+void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
+{
+    dpi_ = dpi;
+    for (const form::TControlEntry &entry : form::kLayout)
+        SetWindowPos(Control(entry.id), nullptr, form::Scale(entry.left, dpi), form::Scale(entry.top, dpi),
+                     form::Scale(entry.width, dpi), form::Scale(entry.height, dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyFont(dpi);
 
     const int width = form::Scale(form::kOuterWidth, dpi);
     const int height = form::Scale(form::kOuterHeight, dpi);

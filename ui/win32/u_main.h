@@ -83,6 +83,8 @@ private:
     // Places the window, the controls and the font for a resolution; the
     // table's pixels are those of 96 DPI.
     void ApplyDpi(int dpi, const RECT *suggested);
+    // The controls' font and the hints' width for a resolution.
+    void ApplyFont(int dpi);
     void Run(void (form::Tfrmmain::*handler)());
     std::optional<form::TControl> ControlOf(HWND hwnd) const;
 

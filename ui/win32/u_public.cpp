@@ -155,4 +155,19 @@ SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, in
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
+BOOL ShowFileDialog(OPENFILENAMEW &dialog, bool save)
+{
+    // From the system folder only: a comdlg32.dll beside the program or in
+    // the current folder is never the one loaded.
+    static const HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!library)
+        return FALSE;
+    using TDialog = BOOL(WINAPI *)(LPOPENFILENAMEW);
+    const FARPROC entry = GetProcAddress(library, save ? "GetSaveFileNameW" : "GetOpenFileNameW");
+    // Through a function type without parameters, the one cast GCC accepts
+    // between unrelated function types.
+    const auto dialogFunction = reinterpret_cast<TDialog>(reinterpret_cast<void (*)()>(entry));
+    return dialogFunction ? dialogFunction(&dialog) : FALSE;
+}
+
 } // namespace vostrel::win32

@@ -8,6 +8,8 @@
 #include "layout.h"
 #include "winapi.h"
 
+#include <commdlg.h> // after windows.h, which winapi.h brings
+
 namespace vostrel::win32 {
 
 // Between the controls' UTF-16 and the GBK bytes the engine works on, through
@@ -29,6 +31,11 @@ std::wstring GetShellFolder(const std::wstring &name);
 // A file dialog's filter text: each name, showing its patterns as Windows'
 // own filters do, and its patterns, ended by NUL, then one more NUL.
 std::wstring FilterText(std::initializer_list<form::TFileFilter> filters);
+
+// The system's open or save dialog, as GetOpenFileNameW or GetSaveFileNameW.
+// comdlg32 brings shell32, winspool and more with it, a cost at every start
+// for dialogs most runs never open, so it is loaded at the first dialog.
+BOOL ShowFileDialog(OPENFILENAMEW &dialog, bool save);
 
 // The resolution of the monitor a window is on (the screen's before it has
 // one), and the desktop's work area.

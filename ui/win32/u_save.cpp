@@ -29,7 +29,7 @@ std::optional<std::string> Tfrmmain::AskSaveFile(const std::string &initialFolde
     // The dialog's defaults otherwise: no overwrite prompt, no check that the
     // folder or file exists.
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!GetSaveFileNameW(&dialog))
+    if (!ShowFileDialog(dialog, true))
         return std::nullopt;
     return Narrow(file.data());
 }
