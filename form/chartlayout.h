@@ -70,6 +70,9 @@ struct TTextMetrics {
     int wide = 13;
 };
 
+// The character a front end measures for TTextMetrics::wide (UTF-8).
+inline constexpr const char *kWideSample = "中";
+
 // The width a GBK text takes in that font.
 int TextWidth(std::string_view ansiText, const TTextMetrics &metrics);
 

@@ -58,7 +58,7 @@ form::TTextMetrics TBacktestChart::Metrics() const
 {
     const QFontMetrics metrics = fontMetrics();
     return {metrics.height(), metrics.horizontalAdvance(QLatin1Char('0')),
-            metrics.horizontalAdvance(QChar(0x4E2D))}; // 中
+            metrics.horizontalAdvance(QString::fromUtf8(form::kWideSample))};
 }
 
 void TBacktestChart::paintEvent(QPaintEvent *)

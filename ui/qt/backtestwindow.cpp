@@ -217,26 +217,12 @@ void TBacktestWindow::closeEvent(QCloseEvent *event)
 
 std::string TBacktestWindow::Text(TBtControl control) const
 {
-    QWidget *widget = Control(control);
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        return ToAnsi(label->text());
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        return ToAnsi(edit->text());
-    if (auto *button = qobject_cast<QPushButton *>(widget))
-        return ToAnsi(button->text());
-    return {};
+    return ToAnsi(WidgetText(Control(control)).value_or(QString()));
 }
 
 void TBacktestWindow::SetText(TBtControl control, std::string_view ansiText)
 {
-    QWidget *widget = Control(control);
-    const QString text = FromAnsi(ansiText);
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        label->setText(text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        edit->setText(text);
-    else if (auto *button = qobject_cast<QPushButton *>(widget))
-        button->setText(text);
+    SetWidgetText(Control(control), FromAnsi(ansiText));
 }
 
 double TBacktestWindow::Number(TBtControl control) const

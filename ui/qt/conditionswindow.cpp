@@ -94,26 +94,12 @@ void TConditionsWindow::Run(void (form::Tfrmconditions::*handler)())
 
 std::string TConditionsWindow::Text(TCdControl control) const
 {
-    QWidget *widget = Control(control);
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        return ToAnsi(label->text());
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        return ToAnsi(edit->text());
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        return ToAnsi(button->text());
-    return {};
+    return ToAnsi(WidgetText(Control(control)).value_or(QString()));
 }
 
 void TConditionsWindow::SetText(TCdControl control, std::string_view ansiText)
 {
-    QWidget *widget = Control(control);
-    const QString text = FromAnsi(ansiText);
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        label->setText(text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        edit->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        button->setText(text);
+    SetWidgetText(Control(control), FromAnsi(ansiText));
 }
 
 bool TConditionsWindow::Checked(TCdControl control) const

@@ -248,27 +248,14 @@ QString Tfrmmain::BoxText() const
 
 std::string Tfrmmain::Text(TControl control) const
 {
-    QWidget *widget = Control(control);
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        return ToAnsi(label->text());
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        return ToAnsi(edit->text());
-    if (auto *button = qobject_cast<QPushButton *>(widget))
-        return ToAnsi(button->text());
-    return ToAnsi(BoxText());
+    return ToAnsi(WidgetText(Control(control)).value_or(BoxText()));
 }
 
 void Tfrmmain::SetText(TControl control, std::string_view ansiText)
 {
     QWidget *widget = Control(control);
     const QString text = FromAnsi(ansiText);
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        label->setText(text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        edit->setText(text);
-    else if (auto *button = qobject_cast<QPushButton *>(widget))
-        button->setText(text);
-    else
+    if (!SetWidgetText(widget, text))
         static_cast<QPlainTextEdit *>(widget)->setPlainText(text);
 }
 

@@ -3,10 +3,14 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <string>
 #include <string_view>
 
 #include "frmmain.h"
+
+class QWidget;
 
 namespace vostrel {
 
@@ -20,6 +24,11 @@ inline const QString kAppTitle = QStringLiteral("Vostrel");
 // engine works on. A character GBK lacks becomes "?".
 std::string ToAnsi(const QString &text);
 QString FromAnsi(std::string_view bytes);
+
+// The text of a label, a single-line field or a button, as the forms read and
+// write them; nothing (false) for any other widget.
+std::optional<QString> WidgetText(const QWidget *widget);
+bool SetWidgetText(QWidget *widget, const QString &text);
 
 // A form's file filter as Qt writes one: "名称(*.txt *.csv)".
 QString QtFilter(const form::TFileFilter &filter);

@@ -162,7 +162,8 @@ void Tfrmbacktest::PaintChart(HWND chart)
         SIZE narrow{};
         SIZE wide{};
         GetTextExtentPoint32W(dc, L"0", 1, &narrow);
-        GetTextExtentPoint32W(dc, L"\u4E2D", 1, &wide);
+        const std::wstring wideSample = Widen(form::kWideSample);
+        GetTextExtentPoint32W(dc, wideSample.data(), static_cast<int>(wideSample.size()), &wide);
         const form::TTextMetrics metrics{static_cast<int>(face.tmHeight), static_cast<int>(narrow.cx),
                                          static_cast<int>(wide.cx)};
         SetDCBrushColor(dc, ColourOf(TChartRole::Background));
