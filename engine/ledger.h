@@ -145,5 +145,8 @@ std::string LedgerScoreSummary(const TLedgerScore &score, const TLedgerPrices &p
 // One line an entry for a person, GBK, without the numbers:
 // "3  2026-12-12 22:38:03  第 2026123 期  直选 75 注 ×2 300 元  上期 123 杀二码 12 …".
 std::string LedgerListLine(const TLedgerEntry &entry);
+// The part of that line after the cost: the inputs the list came from,
+// "上期 123  杀二码 12  胆码 5", or that the numbers were recorded as given.
+std::string LedgerInputsText(const TLedgerEntry &entry);
 
 } // namespace vostrel

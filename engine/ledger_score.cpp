@@ -140,14 +140,18 @@ std::string LedgerScoreSummary(const TLedgerScore &score, const TLedgerPrices &p
 
 std::string LedgerListLine(const TLedgerEntry &e)
 {
-    std::string out =
-        std::to_string(e.id) + "  " + e.recorded + "  " +
-        FormatMessage(Gbk("第 %s 期  %s %s 注 ×%s %s 元"),
-                      {e.issue, Gbk(e.group ? "组选" : "直选"), std::to_string(e.Count()),
-                       std::to_string(e.multiple), Number(e.Count() * kLedgerColumnPrice * e.multiple, 2)});
+    return std::to_string(e.id) + "  " + e.recorded + "  " +
+           FormatMessage(Gbk("第 %s 期  %s %s 注 ×%s %s 元"),
+                         {e.issue, Gbk(e.group ? "组选" : "直选"), std::to_string(e.Count()),
+                          std::to_string(e.multiple), Number(e.Count() * kLedgerColumnPrice * e.multiple, 2)}) +
+           "  " + LedgerInputsText(e);
+}
+
+std::string LedgerInputsText(const TLedgerEntry &e)
+{
     if (e.previous.empty())
-        return out + Gbk("  号码按原样记录");
-    out += FormatMessage(Gbk("  上期 %s"), e.previous);
+        return Gbk("号码按原样记录");
+    std::string out = FormatMessage(Gbk("上期 %s"), e.previous);
     // A long or multi-line text would break the one line an entry.
     auto text = [](std::string_view value) {
         // Whole GBK characters only: a lead byte takes its trail byte along.

@@ -25,11 +25,6 @@ std::string FileName(const std::string &path)
     return path.substr(NameStart(path));
 }
 
-std::string Folder(const std::string &path)
-{
-    const std::size_t start = NameStart(path);
-    return start == 0 ? std::string() : path.substr(0, start == 1 ? 1 : start - 1);
-}
 
 std::string Title(const std::string &path)
 {
@@ -83,6 +78,12 @@ constexpr std::array<TBtEntry, kBtControlCount> kBtTable = [] {
 const TBtEntry &BtEntry(TBtControl control)
 {
     return kBtTable[static_cast<std::size_t>(control)];
+}
+
+std::string FolderOf(const std::string &path)
+{
+    const std::size_t start = NameStart(path);
+    return start == 0 ? std::string() : path.substr(0, start == 1 ? 1 : start - 1);
 }
 
 std::string CsvFileName(const std::string &historyPath)
@@ -146,7 +147,7 @@ void Tfrmbacktest::btnopenClick()
 {
     if (Loading())
         return;
-    const std::optional<std::string> path = view_.AskHistoryFile(Folder(FieldPath()));
+    const std::optional<std::string> path = view_.AskHistoryFile(FolderOf(FieldPath()));
     if (path)
         Load(*path);
 }
@@ -166,7 +167,7 @@ void Tfrmbacktest::btncsvClick()
 {
     if (Loading() || report_.periods == 0)
         return;
-    const std::optional<std::string> path = view_.AskCsvFile(Folder(path_), CsvFileName(path_));
+    const std::optional<std::string> path = view_.AskCsvFile(FolderOf(path_), CsvFileName(path_));
     if (!path)
         return;
     ThrowIfNotWritten(view_.WriteFile(*path, CsvBytes(history_, report_)), Utf8ToAnsi(*path));

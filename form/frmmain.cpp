@@ -127,6 +127,7 @@ void Tfrmmain::btnfiltClick()
     SetText(TControl::memcode, result.text);
     SetText(TControl::lbljushu, CountCaption(result.count) + PlayMarker(play));
     runMemory_.Remember(parse.digits, kill, banker, play);
+    lastRun_ = TLastRun{parse.digits[0] * 100 + parse.digits[1] * 10 + parse.digits[2], kill, banker, play};
     view_.SetHint(TControl::lbljushu, runMemory_.CountHint(result.count, groups ? &*groups : nullptr));
     btncopyClick();
     SetText(TControl::lblkj, PrevDrawCaption(draw));
@@ -134,6 +135,37 @@ void Tfrmmain::btnfiltClick()
     SetText(TControl::edtdanma, {});
     SetText(TControl::edtcode, {});
     view_.Focus(TControl::edtcode);
+}
+
+void Tfrmmain::RecordClick()
+{
+    if (!lastRun_) {
+        view_.ShowMessage(Utf8ToAnsi("先输入上期开奖号码并缩水，再把结果记入投注记录。"));
+        return;
+    }
+    // What is bought is the box as it stands, edited or not; the run's play
+    // says whether its numbers are groups.
+    const TNumbersParse bought = ParseLedgerNumbers(view_.Text(TControl::memcode), lastRun_->play.group);
+    if (!bought.error.empty())
+        throw TAppError(FormatMessage(Utf8ToAnsi("结果框里的号码不能记入：%s"), bought.error));
+    TRecordDraft draft;
+    TLedgerEntry &entry = draft.entry;
+    const int prev = lastRun_->previous;
+    entry.previous = {static_cast<char>('0' + prev / 100), static_cast<char>('0' + prev / 10 % 10),
+                      static_cast<char>('0' + prev % 10)};
+    entry.kill = lastRun_->kill;
+    entry.banker = lastRun_->banker;
+    entry.conditions = lastRun_->play.conditions;
+    entry.group = lastRun_->play.group;
+    entry.numbers = bought.numbers;
+    if (const THistory *history = view_.BacktestHistory())
+        draft.proposedIssue = ProposedIssue(*history, prev);
+    const std::optional<int> id = view_.AskRecord(ledger_, std::move(draft));
+    if (!id)
+        return;
+    view_.LedgerChanged();
+    view_.ShowMessage(FormatMessage(Utf8ToAnsi("已记入投注记录，编号 %s。\n%s"),
+                                    {std::to_string(*id), Utf8ToAnsi(ledger_.Place().path)}));
 }
 
 void Tfrmmain::btncopyClick()

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "frmledger.h"
 #include "layout.h"
 #include "numfilter.h"
 #include "playchoice.h"
@@ -70,19 +71,28 @@ public:
 
     // Where the conditions are kept between sessions (UTF-8); empty: not kept.
     virtual std::string PlayFilePath() { return DefaultPlayFilePath(); }
+
+    // Runs the modal dialog that records draft in the ledger (a Tfrmrecord
+    // over the toolkit's dialog); the new entry's id, nothing on cancel.
+    virtual std::optional<int> AskRecord(TLedgerChoice &ledger, TRecordDraft draft) = 0;
+    // The back-test window's history while one is loaded; nullptr otherwise.
+    virtual const THistory *BacktestHistory() = 0;
+    // An entry was recorded: an open ledger window reads the file again.
+    virtual void LedgerChanged() = 0;
 };
 
 // The results box's right-click menu: the box's own edit entries (where a
 // toolkit does not draw them itself), a separator, then the ways into the
-// conditions window and the back-test window, which Ctrl+T and Ctrl+B also
-// take from anywhere in the window. The back-test stays the last entry.
-enum class TBoxCommand { Undo, Cut, Copy, Paste, Delete, SelectAll, Conditions, Backtest };
+// conditions window, recording the box in the ledger, the ledger window and
+// the back-test window, which their keys also take from anywhere in the
+// window. The back-test stays the last entry.
+enum class TBoxCommand { Undo, Cut, Copy, Paste, Delete, SelectAll, Conditions, Record, Ledger, Backtest };
 struct TMenuEntry {
     TBoxCommand command;
     const char *text;     // UTF-8, with & before the access key
     const char *shortcut; // UTF-8, shown at the right
 };
-inline constexpr std::array<TMenuEntry, 8> kBoxMenu = {{
+inline constexpr std::array<TMenuEntry, 10> kBoxMenu = {{
     {TBoxCommand::Undo, "撤销(&U)", "Ctrl+Z"},
     {TBoxCommand::Cut, "剪切(&T)", "Ctrl+X"},
     {TBoxCommand::Copy, "复制(&C)", "Ctrl+C"},
@@ -90,8 +100,15 @@ inline constexpr std::array<TMenuEntry, 8> kBoxMenu = {{
     {TBoxCommand::Delete, "删除(&D)", "Del"},
     {TBoxCommand::SelectAll, "全选(&A)", "Ctrl+A"},
     {TBoxCommand::Conditions, "条件…", "Ctrl+T"}, // after a separator
+    {TBoxCommand::Record, "记入投注记录…", "Ctrl+R"},
+    {TBoxCommand::Ledger, "投注记录…", "Ctrl+L"},
     {TBoxCommand::Backtest, "历史回测…", "Ctrl+B"},
 }};
+// The entry of a command.
+constexpr const TMenuEntry &MenuEntry(TBoxCommand command)
+{
+    return kBoxMenu[static_cast<std::size_t>(command)];
+}
 
 class Tfrmmain {
 public:
@@ -114,10 +131,15 @@ public:
     void edtcodeClick();
     void edtreimaClick();
     void edtdanmaClick();
+    // Records the results box as it stands in the ledger, with the inputs,
+    // conditions and play of the last Filter run (menu entry and Ctrl+R).
+    void RecordClick();
 
     // The conditions, tolerance and group play Filter uses, read from their
     // file by FormCreate; the conditions and back-test windows share them.
     TPlaySettings &Play() { return play_; }
+    // Where the ledger windows keep the ledger this session.
+    TLedgerChoice &Ledger() { return ledger_; }
 
 private:
     // Writes that would not change a control are skipped, so that no change
@@ -128,6 +150,15 @@ private:
     TRunMemory runMemory_;
     bool boxGroups_ = false; // the last Filter run listed groups, not numbers
     TPlaySettings play_;
+    TLedgerChoice ledger_;
+    // The last Filter run's inputs as typed, for the ledger: the fields are
+    // emptied after every run.
+    struct TLastRun {
+        int previous = 0;
+        std::string kill, banker;
+        TPlayChoice play;
+    };
+    std::optional<TLastRun> lastRun_;
 };
 
 // The candidate table, alive from start-up to exit and filled once by the

@@ -253,6 +253,8 @@ bool THistoryLoad::ReadFile(std::string &bytes)
     return true;
 }
 
+THistoryLoad::THistoryLoad(std::string path) : path_(std::move(path)), test_(false) {}
+
 void THistoryLoad::Run()
 {
     try {
@@ -270,6 +272,8 @@ void THistoryLoad::Run()
             return;
         }
         history_ = std::move(read.history);
+        if (!test_)
+            return;
         report_ = RunBacktest(history_, options_, play_);
         // A report of zeros would look like a result.
         if (report_.periods == 0)

@@ -24,6 +24,8 @@ public:
     // job keeps, as options views them.
     THistoryLoad(std::string path, std::string kill, std::string banker, const TBacktestOptions &options,
                  const TBacktestPlay &play = {});
+    // Reading alone, without a test: Report() stays empty.
+    explicit THistoryLoad(std::string path);
     THistoryLoad(const THistoryLoad &) = delete;
     THistoryLoad &operator=(const THistoryLoad &) = delete;
 
@@ -54,6 +56,7 @@ private:
     std::string path_, kill_, banker_;
     TBacktestOptions options_;
     TBacktestPlay play_;
+    bool test_ = true;
     std::atomic<bool> cancelled_{false};
     std::atomic<int> progress_{-1};
     std::string error_;

@@ -11,6 +11,7 @@
 #include "ansicodec.h"
 #include "frmbacktest.h"
 #include "frmconditions.h"
+#include "frmledger.h"
 #include "frmmain.h"
 
 namespace vostrel::test {
@@ -20,6 +21,38 @@ inline std::string A(std::string_view utf8)
 {
     return Utf8ToAnsi(utf8);
 }
+
+// The recording dialog: the form writes into it, the test reads what it
+// showed and answers as a player would.
+class TFakeRecordView : public form::TRecordView {
+public:
+    std::map<form::TRcControl, std::string> texts;
+    int multiple = 1;
+    std::vector<std::string> errors;
+    bool closed = false;
+
+    std::string Text(form::TRcControl control) const override
+    {
+        const auto at = texts.find(control);
+        return at == texts.end() ? std::string() : at->second;
+    }
+    void SetText(form::TRcControl control, std::string_view ansiText) override
+    {
+        texts[control] = std::string(ansiText);
+    }
+    int Number(form::TRcControl) const override { return multiple; }
+    void SetNumber(form::TRcControl, int value) override { multiple = value; }
+    void Focus(form::TRcControl) override {}
+    void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
+    void CloseDialog() override { closed = true; }
+};
+
+// How the player answers the recording dialog: an issue typed over the
+// proposed one (or kept), a multiple, then 记入; nothing answers 取消.
+struct TRecordAnswer {
+    std::optional<std::string> issue;
+    int multiple = 1;
+};
 
 class TFakeMainView : public form::TView {
 public:
@@ -55,6 +88,30 @@ public:
         hints[control] = std::string(ansiText);
     }
     std::string PlayFilePath() override { return playPath; }
+
+    std::optional<TRecordAnswer> recordAnswer;
+    TFakeRecordView record; // the last recording dialog, as it closed
+    const THistory *backtestHistory = nullptr;
+    int ledgerChanges = 0;
+
+    std::optional<int> AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft) override
+    {
+        record = {};
+        form::Tfrmrecord dialog(record, ledger, std::move(draft));
+        dialog.FormCreate();
+        if (!recordAnswer) {
+            dialog.btncancelClick();
+            return std::nullopt;
+        }
+        if (recordAnswer->issue)
+            record.texts[form::TRcControl::edtissue] = *recordAnswer->issue;
+        record.multiple = recordAnswer->multiple;
+        dialog.Changed();
+        dialog.Guarded(&form::Tfrmrecord::btnokClick);
+        return dialog.RecordedId();
+    }
+    const THistory *BacktestHistory() override { return backtestHistory; }
+    void LedgerChanged() override { ++ledgerChanges; }
 };
 
 // The conditions window: typing into a field or ticking a box fires the
@@ -177,6 +234,63 @@ public:
     void StartLoad(form::THistoryLoad &started) override { job = &started; }
     void ReportChanged() override { ++reportChanges; }
     void CloseWindow() override { closed = true; }
+};
+
+class TFakeLedgerView : public form::TLedgerView {
+public:
+    std::map<form::TLgControl, std::string> texts;
+    std::map<form::TLgControl, double> numbers;
+    std::map<form::TLgControl, bool> enabled, visible;
+    bool busy = false;
+    std::vector<std::string> messages, errors, questions;
+    bool answerYes = true;
+    std::optional<std::string> historyAnswer, ledgerAnswer;
+    form::THistoryLoad *job = nullptr; // started, not yet run
+    int tableChanges = 0;
+    int selected = -1;
+    const THistory *backtestHistory = nullptr;
+    std::string backtestPath;
+
+    TFakeLedgerView()
+    {
+        for (std::size_t i = 0; i < form::kLgControlCount; ++i) {
+            const form::TLgEntry &entry = form::LgEntry(static_cast<form::TLgControl>(i));
+            numbers[entry.id] = entry.range.value;
+            enabled[entry.id] = visible[entry.id] = true;
+        }
+    }
+
+    std::string Text(form::TLgControl control) const override
+    {
+        const auto at = texts.find(control);
+        return at == texts.end() ? std::string() : at->second;
+    }
+    void SetText(form::TLgControl control, std::string_view ansiText) override
+    {
+        texts[control] = std::string(ansiText);
+    }
+    double Number(form::TLgControl control) const override { return numbers.at(control); }
+    void SetEnabled(form::TLgControl control, bool on) override { enabled[control] = on; }
+    void SetVisible(form::TLgControl control, bool on) override { visible[control] = on; }
+    void SetProgress(int) override {}
+    void SetBusy(bool on) override { busy = on; }
+    void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }
+    void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
+    bool AskYesNo(std::string_view ansiText) override
+    {
+        questions.emplace_back(ansiText);
+        return answerYes;
+    }
+    std::optional<std::string> AskHistoryFile(const std::string &) override { return historyAnswer; }
+    std::optional<std::string> AskLedgerFile(const std::string &) override { return ledgerAnswer; }
+    void StartLoad(form::THistoryLoad &started) override { job = &started; }
+    void TableChanged() override { ++tableChanges; }
+    int SelectedRow() const override { return selected; }
+    const THistory *BacktestHistory(std::string &path) override
+    {
+        path = backtestPath;
+        return backtestHistory;
+    }
 };
 
 } // namespace vostrel::test

@@ -1,0 +1,254 @@
+// The betting ledger's two windows, written once for every front end: the
+// small modal dialog that records the results box as a bet (Tfrmrecord), and
+// the ledger window that lists the entries scored against a draw history
+// (Tfrmledger). The file itself, its lock and its rules are ledgerfile's, so
+// the windows and vostrel-cli keep one ledger the same way.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frmbacktest.h"
+#include "ledger.h"
+#include "ledgerfile.h"
+#include "ledgertable.h"
+
+namespace vostrel::form {
+
+// Where this session's windows keep the ledger: the player's default file
+// until another is chosen in the ledger window. Both windows share one.
+class TLedgerChoice {
+public:
+    const TLedgerPlace &Place();
+    // A file the player named (UTF-8); an empty path goes back to the default.
+    void Choose(std::string path);
+
+private:
+    std::optional<TLedgerPlace> place_; // found when first needed
+};
+
+// What a failed change or reading of the ledger tells the player (GBK),
+// naming the file so that it can be found and mended.
+std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &error);
+// The error of a session without any place for the ledger.
+TLedgerFileError NoPlaceError();
+
+// ---- Recording the box: issue and multiple, then one entry added ----------
+
+enum class TRcControl { lblwhat, lblissue, edtissue, lblmultiple, spnmultiple, lblcost, btnok, btncancel };
+inline constexpr std::size_t kRcControlCount = static_cast<std::size_t>(TRcControl::btncancel) + 1;
+
+struct TRcEntry {
+    TRcControl id;
+    const char *name; // the control's own name, as the tests find it
+    TBtKind kind;     // Label, Field, Number or Button
+    const char *text; // UTF-8
+    TNumberRange range{};
+};
+const TRcEntry &RcEntry(TRcControl control);
+
+inline constexpr std::array<TRcControl, 4> kRcTabOrder = {TRcControl::edtissue, TRcControl::spnmultiple,
+                                                          TRcControl::btnok, TRcControl::btncancel};
+inline constexpr const char *kRcTitle = "记入投注记录 - Vostrel";
+// The dialog's client size at 96 DPI; it does not resize. Enter is 记入, Esc 取消.
+inline constexpr int kRcWidth = 400, kRcHeight = 196;
+std::array<TRect, kRcControlCount> RecordLayout(int dpi);
+
+class TRecordView {
+public:
+    virtual ~TRecordView() = default;
+    virtual std::string Text(TRcControl control) const = 0;
+    virtual void SetText(TRcControl control, std::string_view ansiText) = 0;
+    virtual int Number(TRcControl control) const = 0;
+    virtual void SetNumber(TRcControl control, int value) = 0;
+    virtual void Focus(TRcControl control) = 0;
+    virtual void ShowErrorBox(std::string_view ansiText) = 0;
+    // Ends the modal dialog; the form knows whether it recorded.
+    virtual void CloseDialog() = 0;
+};
+
+// What the main window hands the dialog: the entry as it will be recorded,
+// all but its issue and multiple, and the issue it proposes (may be empty).
+struct TRecordDraft {
+    TLedgerEntry entry;
+    std::string proposedIssue;
+};
+
+class Tfrmrecord {
+public:
+    Tfrmrecord(TRecordView &view, TLedgerChoice &ledger, TRecordDraft draft)
+        : view_(view), ledger_(ledger), draft_(std::move(draft))
+    {
+    }
+
+    void Guarded(void (Tfrmrecord::*handler)());
+    void FormCreate();
+    void Changed(); // the issue or the multiple: the cost line
+    void btnokClick();
+    void btncancelClick(); // also Esc and the close box
+
+    // The id the entry was given, once recorded.
+    std::optional<int> RecordedId() const { return id_; }
+    const TLedgerEntry &Entry() const { return draft_.entry; }
+
+private:
+    TRecordView &view_;
+    TLedgerChoice &ledger_;
+    TRecordDraft draft_;
+    std::optional<int> id_;
+};
+
+// The issue after the last draw of a history, when that draw is prev: a
+// bet recorded right after the draw is for the next one. Past the year's
+// last issue the next year's first (2026365 → 2027001); empty when the
+// history does not end with prev or its issues are no numbers.
+std::string ProposedIssue(const THistory &history, int prev);
+
+// The dialog's first line: what will be recorded (GBK).
+std::string RecordWhatText(const TLedgerEntry &entry);
+
+// ---- The ledger window ------------------------------------------------------
+
+enum class TLgControl {
+    lblledger,
+    edtledger,
+    btnledger,
+    lblhistory,
+    edthistory,
+    btnhistory,
+    lblprice,
+    spnprice,
+    lblprize,
+    spnprize,
+    lblpair,
+    spnpair,
+    lbldistinct,
+    spndistinct,
+    btnscore,
+    lblsummary,
+    grdentries,
+    lblstatus,
+    barread,
+    btncancel,
+    btnremove,
+};
+inline constexpr std::size_t kLgControlCount = static_cast<std::size_t>(TLgControl::btnremove) + 1;
+
+struct TLgEntry {
+    TLgControl id;
+    const char *name;
+    TBtKind kind;
+    const char *text; // UTF-8; a field's placeholder
+    TNumberRange range{};
+};
+const TLgEntry &LgEntry(TLgControl control);
+
+inline constexpr std::array<TLgControl, 11> kLgTabOrder = {
+    TLgControl::edtledger, TLgControl::btnledger, TLgControl::edthistory, TLgControl::btnhistory,
+    TLgControl::spnprice,  TLgControl::spnprize,  TLgControl::spnpair,    TLgControl::spndistinct,
+    TLgControl::btnscore,  TLgControl::grdentries, TLgControl::btnremove,
+};
+// Enter in a field reads the ledger and scores it again.
+inline constexpr TLgControl kLgDefaultButton = TLgControl::btnscore;
+
+inline constexpr const char *kLgTitle = "投注记录 - Vostrel";
+inline constexpr int kLgWidth = 920, kLgHeight = 600;
+inline constexpr int kLgMinWidth = 640, kLgMinHeight = 420;
+std::array<TRect, kLgControlCount> LedgerLayout(int clientWidth, int clientHeight, int dpi);
+
+inline constexpr const char *kOpenLedgerTitle = "选择投注记录文件";
+inline constexpr std::array<TFileFilter, 2> kLedgerFilters = {{
+    {"投注记录", "*.csv"},
+    {"所有文件", "*.*"},
+}};
+
+class TLedgerView {
+public:
+    virtual ~TLedgerView() = default;
+
+    virtual std::string Text(TLgControl control) const = 0;
+    virtual void SetText(TLgControl control, std::string_view ansiText) = 0;
+    virtual double Number(TLgControl control) const = 0;
+    virtual void SetEnabled(TLgControl control, bool enabled) = 0;
+    virtual void SetVisible(TLgControl control, bool visible) = 0;
+    virtual void SetProgress(int permille) = 0; // as the back-test's
+    virtual void SetBusy(bool busy) = 0;
+
+    virtual void ShowMessage(std::string_view ansiText) = 0;
+    virtual void ShowErrorBox(std::string_view ansiText) = 0;
+    // A question with 是 and 否; true for 是.
+    virtual bool AskYesNo(std::string_view ansiText) = 0;
+
+    // The open dialogs: "选择开奖历史文件" with the history filters, and
+    // "选择投注记录文件" with kLedgerFilters; nothing on cancel.
+    virtual std::optional<std::string> AskHistoryFile(const std::string &folder) = 0;
+    virtual std::optional<std::string> AskLedgerFile(const std::string &folder) = 0;
+
+    // As the back-test's: job.Run() on a thread, LoadTick and LoadFinished
+    // back on the window's thread.
+    virtual void StartLoad(THistoryLoad &job) = 0;
+    // The table reads the form again.
+    virtual void TableChanged() = 0;
+    // The place in the shown order of the selected row, or -1.
+    virtual int SelectedRow() const = 0;
+
+    // The back-test window's history while one is loaded, and its path
+    // (UTF-8); nullptr otherwise.
+    virtual const THistory *BacktestHistory(std::string &path) = 0;
+};
+
+class Tfrmledger {
+public:
+    Tfrmledger(TLedgerView &view, TLedgerChoice &ledger) : view_(view), ledger_(ledger) {}
+    ~Tfrmledger();
+    Tfrmledger(const Tfrmledger &) = delete;
+    Tfrmledger &operator=(const Tfrmledger &) = delete;
+
+    void Guarded(void (Tfrmledger::*handler)());
+
+    void FormCreate();
+    void btnledgerClick();
+    void btnhistoryClick();
+    void btnscoreClick(); // also Enter in a field, and the window shown again
+    void btnremoveClick();
+    void btncancelClick();
+    void PricesChanged();
+    void grdentriesHeaderClick(int column);
+    // Another window recorded an entry.
+    void LedgerChanged();
+
+    void LoadTick(int elapsedMs);
+    void LoadFinished();
+    bool Loading() const { return job_ != nullptr; }
+
+    const TLedger &Ledger() const { return ledgerData_; }
+    const TLedgerScore &Score() const { return score_; }
+    const TLedgerTable &Table() const { return table_; }
+
+private:
+    // Reads the ledger file again; false when it cannot be read (the status
+    // line then says why, and nothing of it is shown).
+    bool ReadLedger();
+    void ShowScore();
+    TLedgerPrices Prices() const;
+    const THistory *History(std::string &path);
+    std::string HistoryFieldPath() const;
+
+    TLedgerView &view_;
+    TLedgerChoice &ledger_;
+    TLedger ledgerData_;
+    std::string ledgerError_; // GBK, while the file cannot be read
+    std::unique_ptr<THistoryLoad> job_;
+    // A history chosen here; otherwise the back-test's is used.
+    std::string ownPath_; // UTF-8, empty when none
+    THistory ownHistory_;
+    std::string scoredPath_; // the history the score is of, UTF-8
+    TLedgerScore score_;
+    TLedgerTable table_;
+};
+
+} // namespace vostrel::form

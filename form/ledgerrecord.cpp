@@ -1,0 +1,253 @@
+// Recording the results box as a bet, and what every ledger window says when
+// the file fails it.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "ansicodec.h"
+#include "frmledger.h"
+#include "frmmain.h"
+#include "runmemory.h"
+#include "texts.h"
+
+namespace vostrel::form {
+
+namespace {
+
+std::string Ansi(std::string_view utf8)
+{
+    return Utf8ToAnsi(utf8);
+}
+
+constexpr TRcEntry Entry(TRcControl c)
+{
+    using enum TRcControl;
+    using enum TBtKind;
+    // clang-format off
+    switch (c) {
+    case lblwhat:     return {c, "lblwhat",     Label,  ""};
+    case lblissue:    return {c, "lblissue",    Label,  "期号："};
+    case edtissue:    return {c, "edtissue",    Field,  "如 2026123"};
+    case lblmultiple: return {c, "lblmultiple", Label,  "倍数："};
+    case spnmultiple: return {c, "spnmultiple", Number, "", {1, kLedgerMaxMultiple, 1, 1, 0, " 倍", ""}};
+    case lblcost:     return {c, "lblcost",     Label,  ""};
+    case btnok:       return {c, "btnok",       Button, "记入"};
+    case btncancel:   return {c, "btncancel",   Button, "取消"};
+    }
+    // clang-format on
+    throw "a control without an entry"; // not a constant: fails the build
+}
+
+constexpr std::array<TRcEntry, kRcControlCount> kRcTable = [] {
+    std::array<TRcEntry, kRcControlCount> table{};
+    for (std::size_t i = 0; i < kRcControlCount; ++i)
+        table[i] = Entry(static_cast<TRcControl>(i));
+    return table;
+}();
+
+// Days since 1970-01-01 as a civil year (proleptic Gregorian).
+std::int64_t YearOfDay(std::int64_t day)
+{
+    day += 719468;
+    const std::int64_t era = (day >= 0 ? day : day - 146096) / 146097;
+    const std::int64_t ofEra = day - era * 146097;
+    const std::int64_t yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
+    const std::int64_t ofYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t month = (5 * ofYear + 2) / 153;
+    return yearOfEra + era * 400 + (month >= 10 ? 1 : 0);
+}
+
+std::string Padded(std::int64_t number, std::size_t width)
+{
+    std::string text = std::to_string(number);
+    return text.size() < width ? std::string(width - text.size(), '0') + text : text;
+}
+
+} // namespace
+
+TLedgerFileError NoPlaceError()
+{
+    TLedgerFileError error;
+    error.kind = TLedgerFileError::Kind::NoPlace;
+    return error;
+}
+
+const TRcEntry &RcEntry(TRcControl control)
+{
+    return kRcTable[static_cast<std::size_t>(control)];
+}
+
+std::array<TRect, kRcControlCount> RecordLayout(int dpi)
+{
+    using enum TRcControl;
+    const auto px = [dpi](int pixels) { return Scale(pixels, dpi); };
+    std::array<TRect, kRcControlCount> at{};
+    const auto place = [&](TRcControl c, int left, int top, int width, int height) {
+        at[static_cast<std::size_t>(c)] = {px(left), px(top), px(width), px(height)};
+    };
+    // clang-format off
+    place(lblwhat,     12,  10, 376, 48);
+    place(lblissue,    12,  70,  64, 20);
+    place(edtissue,    80,  66, 140, 23);
+    place(lblmultiple, 12, 102,  64, 20);
+    place(spnmultiple, 80,  98, 140, 23);
+    place(lblcost,    232, 102, 156, 20);
+    place(btnok,      196, 160,  92, 25);
+    place(btncancel,  296, 160,  92, 25);
+    // clang-format on
+    return at;
+}
+
+const TLedgerPlace &TLedgerChoice::Place()
+{
+    if (!place_)
+        place_ = DefaultLedgerPlace();
+    return *place_;
+}
+
+void TLedgerChoice::Choose(std::string path)
+{
+    if (path.empty())
+        place_.reset();
+    else
+        place_ = LedgerPlaceAt(std::move(path));
+}
+
+std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &error)
+{
+    using K = TLedgerFileError::Kind;
+    const std::string name = Ansi(place.path);
+    // The system's own words would come in the system's language and
+    // encoding; the cases a player can act on are told apart here.
+    const auto reason = [&error] {
+        switch (error.systemError) {
+#ifdef _WIN32
+        case 2: // ERROR_FILE_NOT_FOUND
+        case 3: // ERROR_PATH_NOT_FOUND
+#else
+        case ENOENT:
+#endif
+            return Ansi("文件夹不存在");
+#ifdef _WIN32
+        case 5: // ERROR_ACCESS_DENIED
+#else
+        case EACCES:
+        case EPERM:
+        case EROFS:
+#endif
+            return Ansi("没有权限");
+        default:
+            return FormatMessage(Ansi("系统错误 %s"), std::to_string(error.systemError));
+        }
+    };
+    switch (error.kind) {
+    case K::None:
+        return {};
+    case K::NoPlace:
+        return Ansi("不知道把投注记录放在哪里（没有主文件夹），请在投注记录窗口里选择文件");
+    case K::CannotRead:
+        return FormatMessage(Ansi("不能读取投注记录 %s（%s）"), {name, reason()});
+    case K::TooLarge:
+        return FormatMessage(Ansi("%s 超过 %s MiB，不是投注记录"), {name, std::to_string(kLedgerReadLimit >> 20)});
+    case K::Damaged:
+        return FormatMessage(Ansi("投注记录 %s：%s。修好这一行之前，不会写入、列出或计算这个文件"),
+                             {name, error.detail});
+    case K::Busy:
+        return FormatMessage(Ansi("投注记录 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试"),
+                             {name, std::to_string(kLedgerLockWait.count() / 1000)});
+    case K::CannotLock:
+        return FormatMessage(Ansi("不能建立锁文件 %s（%s）"), {Ansi(place.path + ".lock"), reason()});
+    case K::CannotWrite:
+        if (error.shortWrite)
+            return FormatMessage(Ansi("写投注记录 %s 时出错（磁盘可能已满），文件保持原样"), name);
+        return FormatMessage(Ansi("不能写入投注记录 %s（%s），文件保持原样"), {name, reason()});
+    case K::UnknownId:
+        return FormatMessage(Ansi("投注记录 %s 中已没有这条记录"), name);
+    case K::Full:
+        return FormatMessage(Ansi("投注记录 %s 的编号已用到 %s，不能再添加记录"),
+                             {name, std::to_string(kLedgerMaxId)});
+    }
+    return {};
+}
+
+std::string ProposedIssue(const THistory &history, int prev)
+{
+    if (history.draws.empty())
+        return {};
+    const TDraw &last = history.draws.back();
+    const TPrevDigits &d = last.digits;
+    if (d[0] * 100 + d[1] * 10 + d[2] != prev)
+        return {};
+    const std::size_t width = last.issueWidth;
+    // Year-numbered issues start again at 001 with the calendar year; the
+    // draw after the last one falls on the next day or soon after, and only a
+    // date says whether that is across the new year.
+    if (width == 7 || width == 5) {
+        const std::int64_t year = last.number / 1000;
+        if (const std::optional<std::int64_t> day = DayOfDate(history.Date(last))) {
+            const std::int64_t nextYear = YearOfDay(*day + 1);
+            const std::int64_t issueYear = width == 7 ? nextYear : nextYear % 100;
+            if (YearOfDay(*day) % (width == 7 ? 100000 : 100) == year && issueYear != year)
+                return Padded(issueYear * 1000 + 1, width);
+        }
+    }
+    return Padded(last.number + 1, width);
+}
+
+std::string RecordWhatText(const TLedgerEntry &entry)
+{
+    return FormatMessage(Ansi("%s %s 注，就是结果框里现在的号码。\n%s"),
+                         {Ansi(entry.group ? "组选" : "直选"), std::to_string(entry.Count()),
+                          LedgerInputsText(entry)});
+}
+
+void Tfrmrecord::Guarded(void (Tfrmrecord::*handler)())
+{
+    if (const auto error = RunCatching([&] { (this->*handler)(); }))
+        view_.ShowErrorBox(*error);
+}
+
+void Tfrmrecord::FormCreate()
+{
+    view_.SetText(TRcControl::lblwhat, RecordWhatText(draft_.entry));
+    view_.SetText(TRcControl::edtissue, draft_.proposedIssue);
+    view_.SetNumber(TRcControl::spnmultiple, std::clamp(draft_.entry.multiple, 1, kLedgerMaxMultiple));
+    Changed();
+    view_.Focus(TRcControl::edtissue);
+}
+
+void Tfrmrecord::Changed()
+{
+    const int multiple = view_.Number(TRcControl::spnmultiple);
+    view_.SetText(TRcControl::lblcost,
+                  FormatMessage(Ansi("共 %s 元"), Yuan(draft_.entry.Count() * kTicketPrice * multiple)));
+}
+
+void Tfrmrecord::btnokClick()
+{
+    const std::string issue(Trim(view_.Text(TRcControl::edtissue)));
+    if (!IsLedgerIssue(issue)) {
+        view_.ShowErrorBox(Ansi("期号只用数字，如 2026123"));
+        view_.Focus(TRcControl::edtissue);
+        return;
+    }
+    TLedgerEntry entry = draft_.entry;
+    entry.issue = issue;
+    entry.multiple = std::clamp(view_.Number(TRcControl::spnmultiple), 1, kLedgerMaxMultiple);
+    const TLedgerPlace place = ledger_.Place();
+    if (place.path.empty())
+        throw TAppError(LedgerErrorText(place, NoPlaceError()));
+    const TLedgerAdd added = AddLedgerEntry(place, std::move(entry));
+    if (!added.error.Ok())
+        throw TAppError(LedgerErrorText(place, added.error));
+    id_ = added.id;
+    view_.CloseDialog();
+}
+
+void Tfrmrecord::btncancelClick()
+{
+    view_.CloseDialog();
+}
+
+} // namespace vostrel::form
