@@ -143,7 +143,8 @@ std::string LedgerListLine(const TLedgerEntry &e)
     return std::to_string(e.id) + "  " + e.recorded + "  " +
            FormatMessage(Gbk("第 %s 期  %s %s 注 ×%s %s 元"),
                          {e.issue, Gbk(e.group ? "组选" : "直选"), std::to_string(e.Count()),
-                          std::to_string(e.multiple), Number(e.Count() * kLedgerColumnPrice * e.multiple, 2)}) +
+                          std::to_string(e.multiple),
+                          Number(e.Count() * kLedgerColumnPrice * e.multiple, 2)}) +
            "  " + LedgerInputsText(e);
 }
 

@@ -25,7 +25,6 @@ std::string FileName(const std::string &path)
     return path.substr(NameStart(path));
 }
 
-
 std::string Title(const std::string &path)
 {
     if (path.empty())

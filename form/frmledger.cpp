@@ -138,6 +138,7 @@ void Tfrmledger::FormCreate()
             view_.SetText(entry.id, Ansi(entry.text));
     view_.SetVisible(TLgControl::barread, false);
     view_.SetVisible(TLgControl::btncancel, false);
+    view_.SetText(TLgControl::edtledger, Ansi(ledger_.Place().path));
     btnscoreClick();
 }
 
@@ -147,6 +148,7 @@ void Tfrmledger::btnledgerClick()
         return;
     if (const std::optional<std::string> path = view_.AskLedgerFile(FolderOf(ledger_.Place().path))) {
         ledger_.Choose(*path);
+        view_.SetText(TLgControl::edtledger, Ansi(*path));
         btnscoreClick();
     }
 }
@@ -187,8 +189,8 @@ void Tfrmledger::btnscoreClick()
         view_.SetText(TLgControl::edthistory, Ansi(shared));
     if (!wanted.empty() && wanted != ownPath_ && !(backtest && wanted == shared)) {
         job_ = std::make_unique<THistoryLoad>(wanted);
-        for (TLgControl control : {TLgControl::btnscore, TLgControl::btnhistory, TLgControl::btnledger,
-                                   TLgControl::btnremove})
+        for (TLgControl control :
+             {TLgControl::btnscore, TLgControl::btnhistory, TLgControl::btnledger, TLgControl::btnremove})
             view_.SetEnabled(control, false);
         view_.SetVisible(TLgControl::btncancel, true);
         view_.SetBusy(true);
@@ -338,8 +340,8 @@ void Tfrmledger::ShowScore()
         summary = Ansi("选择开奖历史文件，就能算出每条记录是否中奖。\n\n");
     summary += std::string(Trim(LedgerScoreSummary(score_, prices)));
     view_.SetText(TLgControl::lblsummary, summary);
-    std::string status = FormatMessage(Ansi("%s：%s 条记录"), {Ansi(ledger_.Place().path),
-                                                              std::to_string(ledgerData_.entries.size())});
+    std::string status = FormatMessage(
+        Ansi("%s：%s 条记录"), {Ansi(ledger_.Place().path), std::to_string(ledgerData_.entries.size())});
     if (history)
         status += FormatMessage(Ansi("，按 %s 计算"), Ansi(historyPath));
     view_.SetText(TLgControl::lblstatus, status);

@@ -148,8 +148,8 @@ struct TLgEntry {
 const TLgEntry &LgEntry(TLgControl control);
 
 inline constexpr std::array<TLgControl, 11> kLgTabOrder = {
-    TLgControl::edtledger, TLgControl::btnledger, TLgControl::edthistory, TLgControl::btnhistory,
-    TLgControl::spnprice,  TLgControl::spnprize,  TLgControl::spnpair,    TLgControl::spndistinct,
+    TLgControl::edtledger, TLgControl::btnledger,  TLgControl::edthistory, TLgControl::btnhistory,
+    TLgControl::spnprice,  TLgControl::spnprize,   TLgControl::spnpair,    TLgControl::spndistinct,
     TLgControl::btnscore,  TLgControl::grdentries, TLgControl::btnremove,
 };
 // Enter in a field reads the ledger and scores it again.
@@ -157,7 +157,7 @@ inline constexpr TLgControl kLgDefaultButton = TLgControl::btnscore;
 
 inline constexpr const char *kLgTitle = "投注记录 - Vostrel";
 inline constexpr int kLgWidth = 920, kLgHeight = 600;
-inline constexpr int kLgMinWidth = 640, kLgMinHeight = 420;
+inline constexpr int kLgMinWidth = 720, kLgMinHeight = 420;
 std::array<TRect, kLgControlCount> LedgerLayout(int clientWidth, int clientHeight, int dpi);
 
 inline constexpr const char *kOpenLedgerTitle = "选择投注记录文件";

@@ -149,7 +149,8 @@ std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &e
     case K::CannotRead:
         return FormatMessage(Ansi("不能读取投注记录 %s（%s）"), {name, reason()});
     case K::TooLarge:
-        return FormatMessage(Ansi("%s 超过 %s MiB，不是投注记录"), {name, std::to_string(kLedgerReadLimit >> 20)});
+        return FormatMessage(Ansi("%s 超过 %s MiB，不是投注记录"),
+                             {name, std::to_string(kLedgerReadLimit >> 20)});
     case K::Damaged:
         return FormatMessage(Ansi("投注记录 %s：%s。修好这一行之前，不会写入、列出或计算这个文件"),
                              {name, error.detail});
@@ -197,9 +198,9 @@ std::string ProposedIssue(const THistory &history, int prev)
 
 std::string RecordWhatText(const TLedgerEntry &entry)
 {
-    return FormatMessage(Ansi("%s %s 注，就是结果框里现在的号码。\n%s"),
-                         {Ansi(entry.group ? "组选" : "直选"), std::to_string(entry.Count()),
-                          LedgerInputsText(entry)});
+    return FormatMessage(
+        Ansi("%s %s 注，就是结果框里现在的号码。\n%s"),
+        {Ansi(entry.group ? "组选" : "直选"), std::to_string(entry.Count()), LedgerInputsText(entry)});
 }
 
 void Tfrmrecord::Guarded(void (Tfrmrecord::*handler)())

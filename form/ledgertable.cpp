@@ -48,8 +48,8 @@ std::int64_t Cents(double yuan)
 
 std::string TLedgerTable::Header(int column)
 {
-    static const char *const kHeaders[kColumns] = {"编号", "记录时间", "期号", "玩法", "注数", "倍数",
-                                                    "金额", "开奖号码", "结果", "奖金", "选号依据"};
+    static const char *const kHeaders[kColumns] = {"编号", "记录时间", "期号", "玩法", "注数",    "倍数",
+                                                   "金额", "开奖号码", "结果", "奖金", "选号依据"};
     return column >= 0 && column < kColumns ? Utf8ToAnsi(kHeaders[column]) : std::string();
 }
 
@@ -147,7 +147,8 @@ void TLedgerTable::Sort(int column, bool ascending)
         for (std::size_t i = 0; i < texts.size(); ++i)
             texts[i] = LedgerInputsText(ledger_->entries[i]);
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            const std::string &ta = texts[static_cast<std::size_t>(a)], &tb = texts[static_cast<std::size_t>(b)];
+            const std::string &ta = texts[static_cast<std::size_t>(a)],
+                              &tb = texts[static_cast<std::size_t>(b)];
             return ascending ? ta < tb : tb < ta;
         });
         return;

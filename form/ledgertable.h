@@ -13,7 +13,20 @@ namespace vostrel::form {
 
 class TLedgerTable {
 public:
-    enum TColumn { kId, kRecorded, kIssue, kPlay, kCount, kMultiple, kCost, kDraw, kResult, kPrize, kInputs, kColumns };
+    enum TColumn {
+        kId,
+        kRecorded,
+        kIssue,
+        kPlay,
+        kCount,
+        kMultiple,
+        kCost,
+        kDraw,
+        kResult,
+        kPrize,
+        kInputs,
+        kColumns
+    };
 
     static std::string Header(int column); // GBK
     static int ColumnChars(int column);    // width in digit widths

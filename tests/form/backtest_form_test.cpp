@@ -12,6 +12,7 @@
 #include "cli_run.h"
 #include "fakes.h"
 #include "history_gen.h"
+#include "layout_check.h"
 #include "texts.h"
 
 using namespace vostrel;
@@ -276,25 +277,9 @@ TEST(BacktestLayout, KeepsEveryControlInsideAndApart)
 {
     for (const auto &[width, height, dpi] :
          {std::tuple{form::kBtMinWidth, form::kBtMinHeight, 96},
-          std::tuple{form::kBtWidth, form::kBtHeight, 96}, std::tuple{1920, 1080, 144}}) {
-        const auto places = form::BacktestLayout(width, height, dpi);
-        for (std::size_t i = 0; i < places.size(); ++i) {
-            const form::TRect &r = places[i];
-            SCOPED_TRACE(form::BtEntry(static_cast<TBtControl>(i)).name);
-            EXPECT_GT(r.width, 0);
-            EXPECT_GT(r.height, 0);
-            EXPECT_GE(r.left, 0);
-            EXPECT_GE(r.top, 0);
-            EXPECT_LE(r.left + r.width, width);
-            EXPECT_LE(r.top + r.height, height);
-            for (std::size_t j = 0; j < i; ++j) {
-                const form::TRect &o = places[j];
-                const bool apart = r.left + r.width <= o.left || o.left + o.width <= r.left ||
-                                   r.top + r.height <= o.top || o.top + o.height <= r.top;
-                EXPECT_TRUE(apart) << "overlaps " << form::BtEntry(static_cast<TBtControl>(j)).name;
-            }
-        }
-    }
+          std::tuple{form::kBtWidth, form::kBtHeight, 96}, std::tuple{1920, 1080, 144}})
+        ExpectInsideAndApart(form::BacktestLayout(width, height, dpi), width, height,
+                             [](std::size_t i) { return form::BtEntry(static_cast<TBtControl>(i)).name; });
 }
 
 } // namespace

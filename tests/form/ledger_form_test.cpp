@@ -1,0 +1,416 @@
+// The ledger's windows through fake views: recording takes the box as it
+// stands with the last run's inputs, the issue proposed from the back-test's
+// history; the ledger window scores against a history, keeps nothing from a
+// damaged file and removes only what the player confirms.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "fakes.h"
+#include "layout_check.h"
+#include "process.h"
+#include "texts.h"
+
+using namespace vostrel;
+using namespace vostrel::test;
+using form::TControl;
+using form::TLgControl;
+using form::TRcControl;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+THistory History(const char *text)
+{
+    THistoryResult read = ReadHistory(text);
+    EXPECT_TRUE(read.Ok()) << read.error;
+    return std::move(read.history);
+}
+
+bool Has(const std::string &text, const char *utf8)
+{
+    return text.find(A(utf8)) != std::string::npos;
+}
+
+} // namespace
+
+TEST(ProposedIssue, IsTheNextIssueWhenTheHistoryEndsWithTheRunsDraw)
+{
+    struct TCase {
+        const char *history;
+        int prev;
+        const char *issue;
+    } const cases[] = {
+        {"2026300 2026-11-10 123\n2026301 2026-11-11 581\n", 581, "2026302"},
+        {"2026300 2026-11-10 123\n2026301 2026-11-11 581\n", 123, ""}, // not the last draw
+        {"2026355 2026-12-31 581\n", 581, "2027001"},                  // the year ends
+        {"2026354 2026-12-30 581\n", 581, "2026355"},
+        {"26355 2026-12-31 581\n", 581, "27001"},
+        {"2026355 581\n", 581, "2026356"}, // no date says the year ended
+        {"02358 5 8 1\n", 581, "02359"},   // its leading zero kept
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(form::ProposedIssue(History(c.history), c.prev), c.issue) << c.history;
+}
+
+namespace {
+
+// A main window whose ledger is a file in a folder of the test's own.
+class RecordTest : public ::testing::Test {
+protected:
+    TTempDir dir;
+    TFakeMainView view;
+    form::Tfrmmain frm{view};
+
+    void SetUp() override
+    {
+        view.form = &frm;
+        frm.FormCreate();
+        frm.Ledger().Choose(LedgerPath());
+    }
+    std::string LedgerPath() const { return dir / "ledger.csv"; }
+    void Filter(const char *draw = "123", const char *kill = "12", const char *banker = "5")
+    {
+        view.Type(TControl::edtcode, draw);
+        view.Type(TControl::edtreima, kill);
+        view.Type(TControl::edtdanma, banker);
+        frm.Guarded(&form::Tfrmmain::btnfiltClick);
+    }
+    void Record() { frm.Guarded(&form::Tfrmmain::RecordClick); }
+    TLedger Ledger() const
+    {
+        TLedgerLoad load = LoadLedgerFile(LedgerPlaceAt(LedgerPath()));
+        EXPECT_TRUE(load.error.Ok());
+        return load.ledger;
+    }
+};
+
+} // namespace
+
+TEST_F(RecordTest, BeforeAnyRunSaysWhatToDoAndAsksNothing)
+{
+    view.recordAnswer = TRecordAnswer{"2026001", 1};
+    Record();
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_TRUE(Has(view.messages[0], "先输入上期开奖号码并缩水"));
+    EXPECT_TRUE(view.record.texts.empty());
+    EXPECT_FALSE(fs::exists(LedgerPath()));
+}
+
+TEST_F(RecordTest, RecordsTheBoxAsItStandsWithTheRunsInputs)
+{
+    Filter();
+    // The player trims the list by hand before buying it.
+    view.texts[TControl::memcode] = "005 015 025";
+    view.recordAnswer = TRecordAnswer{"2026123", 3};
+    Record();
+
+    EXPECT_TRUE(Has(view.record.texts[TRcControl::lblwhat], "直选 3 注"));
+    EXPECT_TRUE(Has(view.record.texts[TRcControl::lblwhat], "上期 123"));
+    EXPECT_EQ(view.record.texts[TRcControl::lblcost], A("共 18 元"));
+    EXPECT_TRUE(view.record.closed);
+    EXPECT_TRUE(view.record.errors.empty());
+
+    const TLedger ledger = Ledger();
+    ASSERT_EQ(ledger.entries.size(), 1u);
+    const TLedgerEntry &e = ledger.entries[0];
+    EXPECT_EQ(e.issue, "2026123");
+    EXPECT_EQ(e.previous, "123");
+    EXPECT_EQ(e.kill, "12");
+    EXPECT_EQ(e.banker, "5");
+    EXPECT_EQ(e.multiple, 3);
+    EXPECT_FALSE(e.group);
+    EXPECT_EQ(e.numbers, (std::vector<int>{5, 15, 25}));
+    EXPECT_EQ(view.ledgerChanges, 1);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_TRUE(Has(view.messages[0], "编号 1"));
+    EXPECT_NE(view.messages[0].find(A(LedgerPath())), std::string::npos);
+}
+
+TEST_F(RecordTest, GroupPlayRecordsTheBoxsGroupsWithTheConditions)
+{
+    frm.Play().Set(*form::ParsePlayFile("sum=10-12\ngroup=1\n").choice);
+    Filter("123", "", "");
+    view.recordAnswer = TRecordAnswer{"2026124", 1};
+    Record();
+    const TLedger ledger = Ledger();
+    ASSERT_EQ(ledger.entries.size(), 1u);
+    const TLedgerEntry &e = ledger.entries[0];
+    EXPECT_TRUE(e.group);
+    EXPECT_TRUE(e.conditions.AnyOn());
+    EXPECT_EQ(LedgerConditionsText(e.conditions), LedgerConditionsText(frm.Play().Choice().conditions));
+    const TNumbersParse shown = ParseLedgerNumbers(view.Text(TControl::memcode), true);
+    EXPECT_EQ(e.numbers, shown.numbers);
+    EXPECT_TRUE(Has(view.record.texts[TRcControl::lblwhat], "组选"));
+}
+
+TEST_F(RecordTest, ProposesTheIssueAfterTheBacktestsLastDraw)
+{
+    const THistory history = History("2026355 2026-12-31 123\n");
+    view.backtestHistory = &history;
+    Filter("123");
+    view.recordAnswer = TRecordAnswer{std::nullopt, 1}; // keeps what is proposed
+    Record();
+    EXPECT_EQ(view.record.texts[TRcControl::edtissue], "2027001");
+    EXPECT_EQ(Ledger().entries.at(0).issue, "2027001");
+
+    Filter("581"); // another draw than the history's last
+    Record();
+    EXPECT_EQ(view.record.texts[TRcControl::edtissue], "");
+}
+
+TEST_F(RecordTest, RefusalsWriteNothing)
+{
+    struct TCase {
+        const char *box;                     // what the box holds when recording
+        std::optional<TRecordAnswer> answer; // nothing: 取消
+        const char *error;                   // UTF-8, where it shows; empty: none
+        bool inDialog;
+    } const cases[] = {
+        {nullptr, std::nullopt, "", false},
+        {nullptr, TRecordAnswer{"20261a", 1}, "期号只用数字", true},
+        {nullptr, TRecordAnswer{"", 1}, "期号只用数字", true},
+        {"", TRecordAnswer{"2026123", 1}, "结果框里的号码不能记入", false},
+        {"005 005", TRecordAnswer{"2026123", 1}, "结果框里的号码不能记入", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.error);
+        Filter();
+        if (c.box)
+            view.texts[TControl::memcode] = c.box;
+        view.errors.clear();
+        view.recordAnswer = c.answer;
+        Record();
+        const std::vector<std::string> &errors = c.inDialog ? view.record.errors : view.errors;
+        if (*c.error) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_TRUE(Has(errors[0], c.error)) << errors[0];
+        }
+        EXPECT_FALSE(fs::exists(LedgerPath()));
+        EXPECT_EQ(view.ledgerChanges, 0);
+    }
+}
+
+TEST_F(RecordTest, AFileThatCannotBeWrittenIsToldInTheDialogWithItsPath)
+{
+    frm.Ledger().Choose(dir / "missing-folder/ledger.csv");
+    Filter();
+    view.recordAnswer = TRecordAnswer{"2026123", 1};
+    Record();
+    ASSERT_EQ(view.record.errors.size(), 1u);
+    EXPECT_NE(view.record.errors[0].find(A(dir / "missing-folder/ledger.csv")), std::string::npos);
+    EXPECT_FALSE(view.record.closed); // the player can try again or cancel
+    EXPECT_EQ(view.ledgerChanges, 0);
+}
+
+namespace {
+
+// A ledger of three entries for issues 2026301-2026303 and a history that
+// holds the first two draws: 581 then 123.
+class LedgerWindowTest : public ::testing::Test {
+protected:
+    TTempDir dir;
+    form::TLedgerChoice choice;
+    TFakeLedgerView view;
+    std::unique_ptr<form::Tfrmledger> frm;
+    const char *const historyText =
+        "2026300 2026-11-10 999\n2026301 2026-11-11 581\n2026302 2026-11-12 123\n";
+
+    void SetUp() override
+    {
+        choice.Choose(dir / "ledger.csv");
+        Add("2026301", false, {581, 582}, 2); // hit
+        Add("2026302", true, {1, 12}, 1);     // missed: 123 is no group bought
+        Add("2026303", false, {5}, 1);        // pending
+        WriteFileBytes(dir / "draws.txt", historyText);
+    }
+    void Add(const char *issue, bool group, std::vector<int> numbers, int multiple)
+    {
+        TLedgerEntry e;
+        e.issue = issue;
+        e.group = group;
+        e.numbers = std::move(numbers);
+        e.multiple = multiple;
+        ASSERT_TRUE(AddLedgerEntry(choice.Place(), e).error.Ok());
+    }
+    void Open()
+    {
+        frm = std::make_unique<form::Tfrmledger>(view, choice);
+        frm->FormCreate();
+    }
+    void Finish()
+    {
+        form::THistoryLoad *job = std::exchange(view.job, nullptr);
+        ASSERT_NE(job, nullptr);
+        auto done = std::async(std::launch::async, [job] { job->Run(); });
+        ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        frm->LoadFinished();
+    }
+    std::vector<std::string> Column(int column)
+    {
+        std::vector<std::string> cells;
+        for (int row = 0; row < frm->Table().Rows(); ++row)
+            cells.push_back(frm->Table().Cell(row, column));
+        return cells;
+    }
+};
+
+} // namespace
+
+TEST_F(LedgerWindowTest, WithoutAHistoryListsEveryEntryPending)
+{
+    Open();
+    EXPECT_EQ(view.Text(TLgControl::edtledger), A(dir / "ledger.csv"));
+    EXPECT_EQ(Column(form::TLedgerTable::kResult), (std::vector<std::string>(3, A("待开奖"))));
+    EXPECT_TRUE(Has(view.Text(TLgControl::lblsummary), "选择开奖历史文件"));
+    EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "3 条记录"));
+    EXPECT_EQ(view.job, nullptr);
+}
+
+TEST_F(LedgerWindowTest, ScoresAgainstTheBacktestsHistoryOrOneChosenHere)
+{
+    // The back-test's history is taken as it is, without reading it again.
+    const THistory shared = History(historyText);
+    view.backtestHistory = &shared;
+    view.backtestPath = dir / "shared.txt";
+    Open();
+    EXPECT_EQ(view.job, nullptr);
+    EXPECT_EQ(view.Text(TLgControl::edthistory), A(dir / "shared.txt"));
+    EXPECT_EQ(Column(form::TLedgerTable::kDraw), (std::vector<std::string>{"581", "123", ""}));
+    EXPECT_EQ(Column(form::TLedgerTable::kResult),
+              (std::vector<std::string>{std::string(msg::kHit), A("未中"), A("待开奖")}));
+    EXPECT_EQ(Column(form::TLedgerTable::kPrize), (std::vector<std::string>{"2080", "0", ""}));
+    const std::string summary = view.Text(TLgControl::lblsummary);
+    EXPECT_TRUE(Has(summary, "已开奖：2 条"));
+    EXPECT_TRUE(Has(summary, "待开奖：1 条"));
+
+    // A history chosen here is read away from the window, then scored.
+    view.backtestHistory = nullptr;
+    view.historyAnswer = dir / "draws.txt";
+    frm->Guarded(&form::Tfrmledger::btnhistoryClick);
+    EXPECT_FALSE(view.enabled[TLgControl::btnscore]);
+    Finish();
+    EXPECT_TRUE(view.enabled[TLgControl::btnscore]);
+    EXPECT_EQ(Column(form::TLedgerTable::kDraw), (std::vector<std::string>{"581", "123", ""}));
+    EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "draws.txt"));
+
+    // Other prices change the figures at once.
+    view.numbers[TLgControl::spnprize] = 500;
+    frm->Guarded(&form::Tfrmledger::PricesChanged);
+    EXPECT_EQ(Column(form::TLedgerTable::kPrize)[0], "1000");
+}
+
+TEST_F(LedgerWindowTest, AFailedReadingKeepsTheHistoryTheFiguresAreOf)
+{
+    Open();
+    view.historyAnswer = dir / "draws.txt";
+    frm->Guarded(&form::Tfrmledger::btnhistoryClick);
+    Finish();
+    view.texts[TLgControl::edthistory] = A(dir / "no-such.txt");
+    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    Finish();
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.Text(TLgControl::edthistory), A(dir / "draws.txt"));
+    EXPECT_EQ(Column(form::TLedgerTable::kDraw)[0], "581");
+}
+
+TEST_F(LedgerWindowTest, ADamagedFileShowsWhereAndNothingElse)
+{
+    std::string bytes = ReadAll(dir / "ledger.csv");
+    bytes.insert(bytes.find("\r\n") + 2, "oops,not,an,entry\r\n");
+    WriteFileBytes(dir / "ledger.csv", bytes);
+    Open();
+    EXPECT_EQ(frm->Table().Rows(), 0);
+    const std::string summary = view.Text(TLgControl::lblsummary);
+    EXPECT_TRUE(Has(summary, "第 2 行"));
+    EXPECT_NE(summary.find(A(dir / "ledger.csv")), std::string::npos);
+    EXPECT_FALSE(view.enabled[TLgControl::btnremove]);
+}
+
+TEST_F(LedgerWindowTest, RemovesOnlyTheSelectedEntryAndOnlyOnYes)
+{
+    Open();
+    frm->grdentriesHeaderClick(form::TLedgerTable::kIssue); // ascending
+    frm->grdentriesHeaderClick(form::TLedgerTable::kIssue); // descending: 2026303 first
+    view.selected = 0;
+
+    view.answerYes = false;
+    frm->Guarded(&form::Tfrmledger::btnremoveClick);
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_TRUE(Has(view.questions[0], "编号 3"));
+    EXPECT_EQ(LoadLedgerFile(choice.Place()).ledger.entries.size(), 3u);
+
+    view.answerYes = true;
+    frm->Guarded(&form::Tfrmledger::btnremoveClick);
+    const TLedger left = LoadLedgerFile(choice.Place()).ledger;
+    ASSERT_EQ(left.entries.size(), 2u);
+    EXPECT_EQ(left.entries[1].issue, "2026302");
+    EXPECT_EQ(frm->Table().Rows(), 2);
+
+    view.selected = -1;
+    frm->Guarded(&form::Tfrmledger::btnremoveClick);
+    EXPECT_TRUE(Has(view.messages.back(), "先在列表里选中"));
+}
+
+TEST_F(LedgerWindowTest, AnotherLedgerChosenIsTheOneRecordedInto)
+{
+    Open();
+    const std::string other = dir / "other.csv";
+    view.ledgerAnswer = other;
+    frm->Guarded(&form::Tfrmledger::btnledgerClick);
+    EXPECT_EQ(choice.Place().path, other);
+    EXPECT_EQ(frm->Table().Rows(), 0);
+    EXPECT_TRUE(Has(view.Text(TLgControl::lblsummary), "还没有投注记录"));
+    EXPECT_TRUE(view.errors.empty());
+}
+
+TEST(LedgerTable, SortsPendingLastEitherWay)
+{
+    TLedger ledger;
+    for (int i = 0; i < 3; ++i) {
+        TLedgerEntry e;
+        e.id = i + 1;
+        e.issue = std::to_string(2026301 + i);
+        e.numbers = {i};
+        ledger.entries.push_back(e);
+    }
+    const TLedgerScore score = ScoreLedger(ledger, History("2026301 009\n2026302 001\n"));
+    form::TLedgerTable table;
+    table.Set(&ledger, &score);
+    const auto ids = [&] {
+        std::vector<std::string> cells;
+        for (int row = 0; row < table.Rows(); ++row)
+            cells.push_back(table.Cell(row, form::TLedgerTable::kId));
+        return cells;
+    };
+    table.HeaderClicked(form::TLedgerTable::kDraw);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"2", "1", "3"}));
+    table.HeaderClicked(form::TLedgerTable::kDraw);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST(LedgerLayouts, KeepEveryControlInsideAndApart)
+{
+    for (const auto &[width, height, dpi] :
+         {std::tuple{form::kLgMinWidth, form::kLgMinHeight, 96},
+          std::tuple{form::kLgWidth, form::kLgHeight, 96}, std::tuple{1920, 1080, 144}})
+        ExpectInsideAndApart(form::LedgerLayout(width, height, dpi), width, height,
+                             [](std::size_t i) { return form::LgEntry(static_cast<TLgControl>(i)).name; });
+    for (int dpi : {96, 144})
+        ExpectInsideAndApart(form::RecordLayout(dpi), form::Scale(form::kRcWidth, dpi),
+                             form::Scale(form::kRcHeight, dpi),
+                             [](std::size_t i) { return form::RcEntry(static_cast<TRcControl>(i)).name; });
+}
