@@ -74,13 +74,13 @@ std::array<TRect, kLgControlCount> LedgerLayout(int clientWidth, int clientHeigh
         at[static_cast<std::size_t>(c)] = {left, top, std::max(0, width), std::max(0, height)};
     };
     const int right = clientWidth - margin;
-    const int rows[3] = {margin, margin + row + gap, margin + 2 * (row + gap)};
+    const int rows[4] = {margin, margin + row + gap, margin + 2 * (row + gap), margin + 3 * (row + gap)};
     const auto caption = [&](TLgControl c, int left, int r) {
         place(c, left, rows[r] + px(4), label - px(4), row - px(4));
     };
 
     // Two rows of files, each a label, a field and a button at the right;
-    // then the four prices and 计算 in the third.
+    // then the price and the three prizes two a row, 计算 at the right.
     const int buttonLeft = right - button;
     caption(lblledger, margin, 0);
     place(edtledger, margin + label, rows[0], buttonLeft - gap - margin - label, row);
@@ -88,15 +88,15 @@ std::array<TRect, kLgControlCount> LedgerLayout(int clientWidth, int clientHeigh
     caption(lblhistory, margin, 1);
     place(edthistory, margin + label, rows[1], buttonLeft - gap - margin - label, row);
     place(btnhistory, buttonLeft, rows[1], button, row);
-    const int field = std::max(px(60), (buttonLeft - gap - margin - 4 * label - 3 * gap) / 4);
+    const int field = std::min(px(200), std::max(px(60), (buttonLeft - 2 * gap - margin - 2 * label) / 2));
     const TLgControl prices[4][2] = {
         {lblprice, spnprice}, {lblprize, spnprize}, {lblpair, spnpair}, {lbldistinct, spndistinct}};
     for (int i = 0; i < 4; ++i) {
-        const int left = margin + i * (label + field + gap);
-        caption(prices[i][0], left, 2);
-        place(prices[i][1], left + label, rows[2], field, row);
+        const int left = margin + (i % 2) * (label + field + gap);
+        caption(prices[i][0], left, 2 + i / 2);
+        place(prices[i][1], left + label, rows[2 + i / 2], field, row);
     }
-    place(btnscore, buttonLeft, rows[2], button, row);
+    place(btnscore, buttonLeft, rows[3], button, row);
 
     // The status line at the bottom: the file's path, the bar and 取消 while
     // a history is read, 删除记录 at the right.
@@ -109,7 +109,7 @@ std::array<TRect, kLgControlCount> LedgerLayout(int clientWidth, int clientHeigh
 
     // The summary beside the table; the summary keeps room for its longest
     // line, the table takes the rest.
-    const int top = rows[2] + row + gap;
+    const int top = rows[3] + row + gap;
     const int middle = std::max(0, bottom - gap - top);
     const int summary = std::clamp((clientWidth - 2 * margin) * 3 / 10, px(220), px(320));
     place(lblsummary, margin, top, summary, middle);

@@ -157,7 +157,7 @@ inline constexpr TLgControl kLgDefaultButton = TLgControl::btnscore;
 
 inline constexpr const char *kLgTitle = "投注记录 - Vostrel";
 inline constexpr int kLgWidth = 920, kLgHeight = 600;
-inline constexpr int kLgMinWidth = 720, kLgMinHeight = 420;
+inline constexpr int kLgMinWidth = 640, kLgMinHeight = 420;
 std::array<TRect, kLgControlCount> LedgerLayout(int clientWidth, int clientHeight, int dpi);
 
 inline constexpr const char *kOpenLedgerTitle = "选择投注记录文件";
