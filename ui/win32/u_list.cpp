@@ -1,5 +1,6 @@
 #include "u_list.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "layout.h"
@@ -12,6 +13,8 @@ namespace {
 // The list's first column never stands centred; a column of no width takes
 // its place, and the table's columns follow it.
 constexpr int kSpacer = 1;
+// At 96 DPI, what a header's sort arrow takes beside its text.
+constexpr int kArrowRoom = 28;
 
 int ColumnOfItem(int subItem)
 {
@@ -69,11 +72,18 @@ void TVirtualList::SetColumnWidths(HFONT font, int dpi)
     HGDIOBJ old = SelectObject(dc, font);
     SIZE digit{};
     GetTextExtentPoint32W(dc, L"0", 1, &digit);
+    ListView_SetColumnWidth(list_, 0, 0);
+    for (int c = 0; c < table_.Columns(); ++c) {
+        // A narrow column of digits still shows its header whole, with room
+        // for the sort arrow beside it.
+        const std::wstring header = FromAnsi(table_.Header(c));
+        SIZE title{};
+        GetTextExtentPoint32W(dc, header.c_str(), static_cast<int>(header.size()), &title);
+        const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + form::Scale(kArrowRoom, dpi));
+        ListView_SetColumnWidth(list_, c + kSpacer, width + form::Scale(12, dpi));
+    }
     SelectObject(dc, old);
     ReleaseDC(list_, dc);
-    ListView_SetColumnWidth(list_, 0, 0);
-    for (int c = 0; c < table_.Columns(); ++c)
-        ListView_SetColumnWidth(list_, c + kSpacer, table_.ColumnChars(c) * digit.cx + form::Scale(12, dpi));
 }
 
 // The arrow in the header of the column the rows are sorted by.

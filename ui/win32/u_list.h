@@ -51,8 +51,8 @@ public:
     // The list as a child of parent with this id, its columns the table's.
     HWND Create(HWND parent, int id);
     HWND Handle() const { return list_; }
-    // Fixed widths from the font's digit: measuring the rows would cost more
-    // than the whole back-test.
+    // Fixed widths from the font's digit and the headers: measuring the rows
+    // would cost more than the whole back-test.
     void SetColumnWidths(HFONT font, int dpi);
     // The table has new rows, or its rows stand in a new order.
     void Changed();
