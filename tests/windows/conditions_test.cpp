@@ -88,14 +88,20 @@ protected:
     std::unique_ptr<Tfrmmain> window;
 };
 
-TEST_F(ConditionsTest, MenuEntryAboveTheBacktestOpensTheWindow)
+TEST_F(ConditionsTest, MenuEntryAfterTheSeparatorOpensTheWindow)
 {
+    // An entry's id is its command's number plus one.
     HMENU menu = window->CreateBoxMenu();
-    const int count = GetMenuItemCount(menu);
+    const UINT id = static_cast<UINT>(form::TBoxCommand::Conditions) + 1;
+    int position = -1;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        if (GetMenuItemID(menu, i) == id)
+            position = i;
+    ASSERT_GT(position, 0);
     wchar_t text[64] = {};
-    GetMenuStringW(menu, static_cast<UINT>(count - 2), text, 64, MF_BYPOSITION);
+    GetMenuStringW(menu, id, text, 64, MF_BYCOMMAND);
     EXPECT_EQ(std::wstring(text), L"条件…\tCtrl+T");
-    EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(count - 3), MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(position - 1), MF_BYPOSITION) & MF_SEPARATOR);
     DestroyMenu(menu);
 
     window->RunBoxCommand(form::TBoxCommand::Conditions);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frmbacktest.h"
+#include "frmledger.h"
 #include "u_public.h"
 #include "wintest.h"
 
@@ -140,6 +141,42 @@ TEST(Dpi, BacktestWindowFollowsTheFormsLayoutAt144)
         EXPECT_NE(out.find(line), std::string::npos) << "not at its place:" << line << out;
     }
     EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out;
+}
+
+// The ledger's two windows at 144 DPI: the record dialog at its scaled size,
+// the ledger window in the client area it got; every control where the
+// form's layout puts it, in the scaled font.
+TEST(Dpi, LedgerWindowsFollowTheFormsLayoutAt144)
+{
+    std::string ledger, record;
+    {
+        TLogPixels dpi(144);
+        ledger = RunProbe(L"ledger");
+        record = RunProbe(L"record");
+    }
+    const auto expectAt = [](const std::string &out, const auto &places, const auto &nameOf) {
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const form::TRect &r = places[i];
+            char line[128];
+            std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n", nameOf(i), r.left, r.top, r.width,
+                          r.height);
+            EXPECT_NE(out.find(line), std::string::npos) << "not at its place:" << line << out;
+        }
+        EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out;
+    };
+
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(record.c_str(), "window 144 %*d %*d\nclient %d %d", &width, &height), 2) << record;
+    EXPECT_EQ(width, form::Scale(form::kRcWidth, 144));
+    EXPECT_EQ(height, form::Scale(form::kRcHeight, 144));
+    expectAt(record, form::RecordLayout(144),
+             [](std::size_t i) { return form::RcEntry(static_cast<form::TRcControl>(i)).name; });
+
+    ASSERT_EQ(std::sscanf(ledger.c_str(), "window 144 %*d %*d\nclient %d %d", &width, &height), 2) << ledger;
+    EXPECT_GE(width, form::Scale(form::kLgMinWidth, 144));
+    EXPECT_GE(height, form::Scale(form::kLgMinHeight, 144));
+    expectAt(ledger, form::LedgerLayout(width, height, 144),
+             [](std::size_t i) { return form::LgEntry(static_cast<form::TLgControl>(i)).name; });
 }
 
 TEST(Dpi, ProbeAt96MatchesTheTable)

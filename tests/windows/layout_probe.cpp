@@ -1,13 +1,16 @@
 // Prints where the window and its controls are, for the DPI test to start at
 // another resolution: "window DPI WIDTH HEIGHT", "client LEFT TOP"
 // (where the client area starts in the window), then "NAME LEFT TOP WIDTH HEIGHT".
-// With the argument "backtest", the same of the back-test window, its client
-// size as "client WIDTH HEIGHT"; a number field's place takes in its arrows.
+// With the argument "backtest", "ledger" or "record", the same of that window,
+// its client size as "client WIDTH HEIGHT"; a number field's place takes in
+// its arrows.
 #include <cstdio>
 #include <cstring>
 
 #include "u_backtest.h"
+#include "u_ledger.h"
 #include "u_main.h"
+#include "u_record.h"
 
 namespace {
 
@@ -50,12 +53,62 @@ int ProbeBacktest()
     return 0;
 }
 
+// A window of the ledger's: its controls by their names, a number field with
+// the arrows arrowsOf gives it.
+template <class TControl, std::size_t N, class TWindow, class TName, class TArrows>
+void PrintWindow(const TWindow &window, const TName &name, const TArrows &arrowsOf)
+{
+    RECT outer;
+    GetWindowRect(window.Handle(), &outer);
+    RECT client;
+    GetClientRect(window.Handle(), &client);
+    std::printf("window %d %ld %ld\nclient %ld %ld\n", window.Dpi(), outer.right - outer.left,
+                outer.bottom - outer.top, client.right, client.bottom);
+    for (std::size_t i = 0; i < N; ++i) {
+        const auto control = static_cast<TControl>(i);
+        RECT r = PlaceIn(window.Control(control), window.Handle());
+        if (HWND arrows = arrowsOf(control))
+            r.right = PlaceIn(arrows, window.Handle()).right;
+        std::printf("%s %ld %ld %ld %ld\n", name(control), r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+}
+
+int ProbeLedger()
+{
+    using vostrel::form::TLgControl;
+    vostrel::form::TLedgerChoice choice;
+    const vostrel::win32::Tfrmledger ledger(choice, nullptr);
+    PrintWindow<TLgControl, vostrel::form::kLgControlCount>(
+        ledger, [](TLgControl c) { return vostrel::form::LgEntry(c).name; },
+        [&](TLgControl c) { return ledger.Arrows(c); });
+    PrintFont(ledger.Control(TLgControl::btnscore));
+    return 0;
+}
+
+int ProbeRecord()
+{
+    using vostrel::form::TRcControl;
+    vostrel::form::TLedgerChoice choice;
+    vostrel::form::TRecordDraft draft;
+    draft.entry.numbers = {1, 2, 3};
+    const vostrel::win32::Tfrmrecord dialog(nullptr, choice, draft);
+    PrintWindow<TRcControl, vostrel::form::kRcControlCount>(
+        dialog, [](TRcControl c) { return vostrel::form::RcEntry(c).name; },
+        [&](TRcControl c) { return c == TRcControl::spnmultiple ? dialog.Arrows() : nullptr; });
+    PrintFont(dialog.Control(TRcControl::btnok));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "backtest") == 0)
         return ProbeBacktest();
+    if (argc > 1 && std::strcmp(argv[1], "ledger") == 0)
+        return ProbeLedger();
+    if (argc > 1 && std::strcmp(argv[1], "record") == 0)
+        return ProbeRecord();
     vostrel::win32::Tfrmmain window(false);
     window.Show();
     RECT outer;

@@ -99,7 +99,8 @@ struct TMenuCase {
     const char *name;
     bool text, undoable, clipboard;
     int selStart, selEnd;
-    std::array<bool, 8> enabled; // undo, cut, copy, paste, delete, select all, conditions, back-test
+    std::array<bool, 10>
+        enabled; // undo, cut, copy, paste, delete, select all, conditions, record, ledger, back-test
 };
 
 class BoxMenu : public MenuTest, public ::testing::WithParamInterface<TMenuCase> {};
@@ -132,9 +133,11 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
                               L"全选(&A)\tCtrl+A",
                               nullptr,
                               L"条件…\tCtrl+T",
+                              L"记入投注记录…\tCtrl+R",
+                              L"投注记录…\tCtrl+L",
                               L"历史回测…\tCtrl+B"};
-    ASSERT_EQ(GetMenuItemCount(menu), 9);
-    for (int i = 0, entry = 0; i < 9; ++i) {
+    ASSERT_EQ(GetMenuItemCount(menu), 11);
+    for (int i = 0, entry = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
         const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
         if (!texts[i]) {
@@ -151,10 +154,10 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
 
 INSTANTIATE_TEST_SUITE_P(
     States, BoxMenu,
-    ::testing::Values(TMenuCase{"Empty", false, false, false, 0, 0, {0, 0, 0, 0, 0, 0, 1, 1}},
-                      TMenuCase{"TypedCaretOnly", true, true, true, 1, 1, {1, 0, 0, 1, 0, 1, 1, 1}},
-                      TMenuCase{"PartSelected", true, false, false, 0, 2, {0, 1, 1, 0, 1, 1, 1, 1}},
-                      TMenuCase{"AllSelected", true, false, true, 0, 3, {0, 1, 1, 1, 1, 0, 1, 1}}),
+    ::testing::Values(TMenuCase{"Empty", false, false, false, 0, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
+                      TMenuCase{"TypedCaretOnly", true, true, true, 1, 1, {1, 0, 0, 1, 0, 1, 1, 1, 1, 1}},
+                      TMenuCase{"PartSelected", true, false, false, 0, 2, {0, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
+                      TMenuCase{"AllSelected", true, false, true, 0, 3, {0, 1, 1, 1, 1, 0, 1, 1, 1, 1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Watches for the popup menu from inside its own modal loop, where only
@@ -248,11 +251,11 @@ TEST_F(MenuTest, ChoosingFromTheMenuActsOnTheBoxAndOpensTheBacktest)
 
     RECT clicked{};
     {
-        // A click on the last entry.
+        // A click on the back-test's entry, the last.
         TMenuWatch watch([&clicked](HWND popup) {
             HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
             RECT item{};
-            GetMenuItemRect(nullptr, menu, 8, &item);
+            GetMenuItemRect(nullptr, menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), &item);
             clicked = item;
             wintest::ClickScreen((item.left + item.right) / 2, (item.top + item.bottom) / 2);
         });

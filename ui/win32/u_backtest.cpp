@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "layout.h"
+#include "u_controls.h"
 #include "u_public.h"
 
 namespace vostrel::win32 {
@@ -17,28 +18,12 @@ namespace {
 constexpr int kFirstId = 100;
 constexpr int kFirstArrowsId = 200;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-// At 96 DPI: the number fields' arrows are as wide as a scroll bar's, and the
-// chart's hover text breaks its lines no narrower than this.
-constexpr int kArrowsWidth = 17;
+// At 96 DPI the chart's hover text breaks its lines no narrower than this.
 constexpr int kTipWidth = 400;
 
 int IdOf(TBtControl control)
 {
     return kFirstId + static_cast<int>(control);
-}
-
-// Centred on the work area, and no larger than it: at a high resolution on a
-// small screen the window's own size would reach past the screen's edges.
-RECT FirstPlace(int dpi)
-{
-    const RECT area = WorkArea();
-    const SIZE wanted =
-        OuterSize(form::Scale(form::kBtWidth, dpi), form::Scale(form::kBtHeight, dpi), kStyle, 0, dpi);
-    const LONG width = std::min(wanted.cx, area.right - area.left);
-    const LONG height = std::min(wanted.cy, area.bottom - area.top);
-    const LONG left = area.left + (area.right - area.left - width) / 2;
-    const LONG top = area.top + (area.bottom - area.top - height) / 2;
-    return RECT{left, top, left + width, top + height};
 }
 
 bool IsButton(TBtControl control)
@@ -83,7 +68,7 @@ Tfrmbacktest::Tfrmbacktest()
 {
     RegisterClasses();
     dpi_ = WindowDpi(nullptr);
-    const RECT place = FirstPlace(dpi_);
+    const RECT place = FirstPlace(form::kBtWidth, form::kBtHeight, kStyle, dpi_);
     CreateWindowExW(0, kClassName, Widen(form::kTitle).c_str(), kStyle, place.left, place.top,
                     place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
@@ -103,12 +88,7 @@ Tfrmbacktest::Tfrmbacktest()
 
 Tfrmbacktest::~Tfrmbacktest()
 {
-    if (thread_) {
-        job_->Cancel();
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
-        thread_ = nullptr;
-    }
+    reader_.Stop();
     if (hwnd_)
         DestroyWindow(hwnd_);
     if (font_)
@@ -155,13 +135,11 @@ void Tfrmbacktest::CreateControls()
             text.clear();
             break;
         case TBtKind::Table:
-            CreateTable();
+            controls_[static_cast<std::size_t>(control)] = periods_.Create(hwnd_, IdOf(control));
             return;
-        case TBtKind::Progress:
-            windowClass = PROGRESS_CLASSW;
-            style &= ~WS_VISIBLE; // only while a reading lasts
-            text.clear();
-            break;
+        case TBtKind::Progress: // only while a reading lasts
+            controls_[static_cast<std::size_t>(control)] = CreateProgressBar(hwnd_, IdOf(control));
+            return;
         }
         const bool placeholder = entry.kind == TBtKind::Field;
         HWND hwnd =
@@ -172,20 +150,9 @@ void Tfrmbacktest::CreateControls()
         controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        if (entry.kind == TBtKind::Progress) {
-            SendMessageW(hwnd, PBM_SETRANGE32, 0, 1000);
-        } else if (entry.kind == TBtKind::Number) {
-            // The arrows step the number themselves (UDN_DELTAPOS): their own
-            // position stays in the middle of a range they never reach.
-            HWND arrows = CreateWindowExW(
-                0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, 0, 0, 0, 0,
-                hwnd_,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstArrowsId + static_cast<int>(control))),
-                instance, nullptr);
-            SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd), 0);
-            SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
-            SendMessageW(arrows, UDM_SETPOS32, 0, 0);
-            arrows_[static_cast<std::size_t>(control)] = arrows;
+        if (entry.kind == TBtKind::Number) {
+            arrows_[static_cast<std::size_t>(control)] =
+                CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control));
             SetNumber(control, entry.range.value);
         }
     };
@@ -219,12 +186,12 @@ void Tfrmbacktest::ApplyDpi(int dpi, const RECT *suggested)
         DeleteObject(font_);
     font_ = font;
     chartStale_ = true; // its labels are measured in the font
-    SetColumnWidths();
+    periods_.SetColumnWidths(font_, dpi);
     if (suggested) {
         SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        const RECT place = FirstPlace(dpi);
+        const RECT place = FirstPlace(form::kBtWidth, form::kBtHeight, kStyle, dpi);
         SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
                      place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -238,18 +205,8 @@ void Tfrmbacktest::PlaceControls()
     GetClientRect(hwnd_, &client);
     const std::array<form::TRect, form::kBtControlCount> places =
         form::BacktestLayout(client.right, client.bottom, dpi_);
-    const int arrowsWidth = form::Scale(kArrowsWidth, dpi_);
-    for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
-        form::TRect place = places[i];
-        if (HWND arrows = arrows_[i]) {
-            const int width = std::min(arrowsWidth, place.width);
-            place.width -= width;
-            SetWindowPos(arrows, nullptr, place.left + place.width, place.top, width, place.height,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        SetWindowPos(controls_[i], nullptr, place.left, place.top, place.width, place.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i)
+        PlaceField(controls_[i], arrows_[i], places[i], dpi_);
 }
 
 bool Tfrmbacktest::PreTranslate(MSG &message)
@@ -282,8 +239,7 @@ void Tfrmbacktest::Run(void (form::Tfrmbacktest::*handler)())
 
 void Tfrmbacktest::Withdraw()
 {
-    if (job_)
-        job_->Cancel();
+    reader_.Cancel();
     ShowWindow(hwnd_, SW_HIDE);
 }
 
@@ -345,12 +301,12 @@ LRESULT Tfrmbacktest::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NOTIFY:
         return Notify(*reinterpret_cast<const NMHDR *>(lParam));
     case WM_TIMER:
-        if (wParam == kLoadTimer && thread_) {
-            const int elapsed = static_cast<int>(GetTickCount() - loadStart_);
+        if (wParam == THistoryReader::kTimer && reader_.Running()) {
+            const int elapsed = reader_.Elapsed();
             RunGuarded([&] { form_.LoadTick(elapsed); });
         }
         return 0;
-    case kLoadDone:
+    case THistoryReader::kDone:
         FinishLoad();
         return 0;
     case WM_SIZE:

@@ -10,6 +10,8 @@
 
 #include "frmbacktest.h"
 #include "playchoice.h"
+#include "u_list.h"
+#include "u_loader.h"
 #include "winapi.h"
 
 namespace vostrel::win32 {
@@ -39,7 +41,7 @@ public:
     HWND ChartTip() const { return chartTip_; }
     int Dpi() const { return dpi_; }
     bool Busy() const { return busy_; }
-    bool Loading() const { return thread_ != nullptr; }
+    bool Loading() const { return reader_.Running(); }
     // A handler is under way, perhaps waiting in a box or dialog of its own:
     // the object must outlive it. Withdraw hides the window and cancels a
     // reading meanwhile, for the program that ends now.
@@ -68,13 +70,9 @@ public:
     void CloseWindow() override;
 
 private:
-    static constexpr UINT_PTR kLoadTimer = 1;
-    static constexpr UINT kLoadDone = WM_APP + 1; // posted by the reading thread
-
     static void RegisterClasses();
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ChartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static DWORD WINAPI LoadThread(void *self);
     LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Notify(const NMHDR &header);
     void Run(void (form::Tfrmbacktest::*handler)());
@@ -95,16 +93,9 @@ private:
     void PlaceControls();
     std::optional<form::TBtControl> ControlOf(HWND hwnd) const;
 
-    // The number fields (u_btview.cpp): their text is the number with its
+    // The number fields (u_controls.h): their text is the number with its
     // suffix, or the minimum's own word; the arrows step it.
     void SetNumber(form::TBtControl control, double value);
-    void StepNumber(form::TBtControl control, int steps);
-
-    // The period table (u_btlist.cpp).
-    void CreateTable();
-    void SetColumnWidths();
-    void ShowSortColumn();
-    LRESULT TableNotify(const NMHDR &header);
 
     // The chart (u_btchart.cpp).
     void PaintChart(HWND chart);
@@ -114,6 +105,8 @@ private:
     void FinishLoad();
 
     form::Tfrmbacktest form_{*this};
+    TListTableOf<form::TPeriodTable> periodTable_{form_.Table()};
+    TVirtualList periods_{periodTable_};
     HWND hwnd_ = nullptr;
     std::array<HWND, form::kBtControlCount> controls_{};
     std::array<HWND, form::kBtControlCount> arrows_{};
@@ -132,10 +125,7 @@ private:
     int handling_ = 0;
     std::wstring tipText_;
 
-    // The thread reading a history, while it runs.
-    form::THistoryLoad *job_ = nullptr;
-    HANDLE thread_ = nullptr;
-    DWORD loadStart_ = 0;
+    THistoryReader reader_;
 };
 
 } // namespace vostrel::win32

@@ -1,7 +1,7 @@
 // The main window's hints on the count caption and the check field, the
-// results box's right-click menu, and the ways into the conditions and
-// back-test windows (the menu's last entries, Ctrl+T and Ctrl+B from anywhere
-// in the window).
+// results box's right-click menu, and the ways into the conditions, record,
+// ledger and back-test windows (the menu's last entries, and Ctrl+T, Ctrl+R,
+// Ctrl+L and Ctrl+B from anywhere in the window).
 #include "u_main.h"
 
 #include <commctrl.h> // after windows.h, which u_main.h brings
@@ -11,7 +11,9 @@
 #include "texts.h"
 #include "u_backtest.h"
 #include "u_conditions.h"
+#include "u_ledger.h"
 #include "u_public.h"
+#include "u_record.h"
 
 namespace vostrel::win32 {
 
@@ -101,6 +103,8 @@ HMENU Tfrmmain::CreateBoxMenu() const
         case TBoxCommand::SelectAll:
             return length > 0 && (start != 0 || end < length);
         case TBoxCommand::Conditions:
+        case TBoxCommand::Record: // without a Filter run the form says what to do first
+        case TBoxCommand::Ledger:
         case TBoxCommand::Backtest:
             return true;
         }
@@ -164,6 +168,12 @@ void Tfrmmain::RunBoxCommand(TBoxCommand command)
     case TBoxCommand::Conditions:
         OpenConditions();
         break;
+    case TBoxCommand::Record:
+        Run(&form::Tfrmmain::RecordClick);
+        break;
+    case TBoxCommand::Ledger:
+        OpenLedger();
+        break;
     case TBoxCommand::Backtest:
         OpenBacktest();
         break;
@@ -189,6 +199,46 @@ void Tfrmmain::OpenBacktest()
         backtest_.reset();
         ShowErrorBox(ErrorDisplayText(error.what()));
     }
+}
+
+void Tfrmmain::OpenLedger()
+{
+    try {
+        if (!ledger_)
+            ledger_ =
+                std::make_unique<Tfrmledger>(form_.Ledger(), [this](std::string &path) -> const THistory * {
+                    const THistory *history = BacktestHistory();
+                    if (history)
+                        path = backtest_->Form().HistoryPath();
+                    return history;
+                });
+        ledger_->Show();
+    } catch (const std::exception &error) {
+        ledger_.reset();
+        ShowErrorBox(ErrorDisplayText(error.what()));
+    }
+}
+
+std::optional<int> Tfrmmain::AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft)
+{
+    Tfrmrecord dialog(hwnd_, ledger, std::move(draft));
+    record_ = &dialog;
+    const std::optional<int> id = dialog.Run();
+    record_ = nullptr;
+    return id;
+}
+
+const THistory *Tfrmmain::BacktestHistory()
+{
+    if (backtest_ && backtest_->Form().Report().periods > 0)
+        return &backtest_->Form().History();
+    return nullptr;
+}
+
+void Tfrmmain::LedgerChanged()
+{
+    if (ledger_)
+        ledger_->LedgerChanged();
 }
 
 void Tfrmmain::OpenConditions()

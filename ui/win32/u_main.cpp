@@ -6,6 +6,7 @@
 
 #include "u_backtest.h"
 #include "u_conditions.h"
+#include "u_ledger.h"
 #include "u_public.h"
 
 namespace vostrel::win32 {
@@ -183,12 +184,22 @@ bool Tfrmmain::PreTranslate(MSG &message)
         return true;
     if (conditions_ && conditions_->PreTranslate(message))
         return true;
+    if (ledger_ && ledger_->PreTranslate(message))
+        return true;
     if (IsCtrlKey(message, 'B')) {
         OpenBacktest();
         return true;
     }
     if (IsCtrlKey(message, 'T')) {
         OpenConditions();
+        return true;
+    }
+    if (IsCtrlKey(message, 'R')) {
+        Run(&form::Tfrmmain::RecordClick);
+        return true;
+    }
+    if (IsCtrlKey(message, 'L')) {
+        OpenLedger();
         return true;
     }
     return hwnd_ && IsDialogMessageW(hwnd_, &message);
@@ -265,13 +276,17 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_DESTROY:
-        // The back-test window goes with the program, a reading in it too;
+        // The back-test and ledger windows go with the program, a reading in them too;
         // one whose box or dialog is still open goes when that returns, with
         // this object.
         if (backtest_ && backtest_->Handling())
             backtest_->Withdraw();
         else
             backtest_.reset();
+        if (ledger_ && ledger_->Handling())
+            ledger_->Withdraw();
+        else
+            ledger_.reset();
         conditions_.reset();
         hwnd_ = nullptr;
         if (mainWindow_)

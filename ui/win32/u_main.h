@@ -12,6 +12,8 @@ namespace vostrel::win32 {
 
 class Tfrmbacktest;
 class Tfrmconditions;
+class Tfrmledger;
+class Tfrmrecord;
 
 void RegisterWindowClass();
 
@@ -48,6 +50,11 @@ public:
     // Opens the conditions window, made on first use, and brings it forward.
     void OpenConditions();
     Tfrmconditions *Conditions() const { return conditions_.get(); }
+    // Opens the ledger window, made on first use, and brings it forward.
+    void OpenLedger();
+    Tfrmledger *Ledger() const { return ledger_.get(); }
+    // The record dialog while it runs (AskRecord), or nullptr.
+    Tfrmrecord *Record() const { return record_; }
     // The results box's menu with the entries enabled as the box stands now;
     // the caller destroys it. An entry's id is its command's number plus one.
     HMENU CreateBoxMenu() const;
@@ -66,6 +73,9 @@ public:
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
     void SetHint(form::TControl control, std::string_view ansiText) override;
+    std::optional<int> AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft) override;
+    const THistory *BacktestHistory() override;
+    void LedgerChanged() override;
 
 private:
     friend void RegisterWindowClass();
@@ -93,9 +103,11 @@ private:
     std::array<HWND, form::kControlCount> controls_{};
     HFONT font_ = nullptr;
     HWND tooltip_ = nullptr;
-    // Both hold on to form_'s choice, so they go before it.
+    // They hold on to form_'s choices, so they go before it.
     std::unique_ptr<Tfrmbacktest> backtest_;
     std::unique_ptr<Tfrmconditions> conditions_;
+    std::unique_ptr<Tfrmledger> ledger_;
+    Tfrmrecord *record_ = nullptr;
     int dpi_ = 96;
     bool busy_ = false;
     bool mainWindow_;

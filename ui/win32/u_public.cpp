@@ -1,5 +1,7 @@
 #include "u_public.h"
 
+#include <vector>
+
 #include "frmmain.h"
 #include "texts.h"
 
@@ -168,6 +170,28 @@ BOOL ShowFileDialog(OPENFILENAMEW &dialog, bool save)
     // between unrelated function types.
     const auto dialogFunction = reinterpret_cast<TDialog>(reinterpret_cast<void (*)()>(entry));
     return dialogFunction ? dialogFunction(&dialog) : FALSE;
+}
+
+std::optional<std::string> AskOpenFile(HWND owner, const std::string &folder, const char *title,
+                                       std::initializer_list<form::TFileFilter> filters)
+{
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring start = Widen(folder);
+    const std::wstring caption = Widen(title);
+    const std::wstring filter = FilterText(filters);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+    dialog.lpstrTitle = caption.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (!ShowFileDialog(dialog, false))
+        return std::nullopt;
+    return Narrow(file.data());
 }
 
 } // namespace vostrel::win32

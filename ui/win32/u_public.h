@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ std::wstring FilterText(std::initializer_list<form::TFileFilter> filters);
 // comdlg32 brings shell32, winspool and more with it, a cost at every start
 // for dialogs most runs never open, so it is loaded at the first dialog.
 BOOL ShowFileDialog(OPENFILENAMEW &dialog, bool save);
+// The open dialog owned by owner, with this title (UTF-8) and filters,
+// starting in folder (empty: the dialog's own); the chosen file, nothing on
+// cancel.
+std::optional<std::string> AskOpenFile(HWND owner, const std::string &folder, const char *title,
+                                       std::initializer_list<form::TFileFilter> filters);
 
 // The resolution of the monitor a window is on (the screen's before it has
 // one), and the desktop's work area.

@@ -1,23 +1,20 @@
-// The back-test window's period table: a virtual list view that asks the
-// form's table only for the cells on screen, so two million periods cost
-// nothing to show and selecting them all is instant.
-#include "u_backtest.h"
+#include "u_list.h"
 
-#include <commctrl.h> // after windows.h, which u_backtest.h brings
+#include <algorithm>
+#include <stdexcept>
 
 #include "layout.h"
 #include "u_public.h"
 
 namespace vostrel::win32 {
 
-using form::TBtControl;
-using form::TPeriodTable;
-
 namespace {
 
 // The list's first column never stands centred; a column of no width takes
 // its place, and the table's columns follow it.
 constexpr int kSpacer = 1;
+// At 96 DPI, what a header's sort arrow takes beside its text.
+constexpr int kArrowRoom = 28;
 
 int ColumnOfItem(int subItem)
 {
@@ -35,7 +32,7 @@ void SelectAll(HWND list, bool selected)
 }
 
 // The rows stand in a new order, or are new rows: what was selected or had
-// the focus was a place, not a period, and goes.
+// the focus was a place, not a row's content, and goes.
 void ClearSelection(HWND list)
 {
     if (ListView_GetSelectedCount(list) > 0)
@@ -47,83 +44,90 @@ void ClearSelection(HWND list)
 
 } // namespace
 
-void Tfrmbacktest::CreateTable()
+HWND TVirtualList::Create(HWND parent, int id)
 {
-    HWND list = CreateWindowExW(
+    list_ = CreateWindowExW(
         WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0, 0,
-        hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + static_cast<int>(TBtControl::grdperiods))),
-        GetModuleHandleW(nullptr), nullptr);
-    if (!list)
-        throw std::runtime_error("cannot create the period table");
-    controls_[static_cast<std::size_t>(TBtControl::grdperiods)] = list;
-    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES);
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (!list_)
+        throw std::runtime_error("cannot create a table");
+    ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES);
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
     column.pszText = const_cast<wchar_t *>(L"");
-    ListView_InsertColumn(list, 0, &column);
-    for (int c = 0; c < TPeriodTable::kColumns; ++c) {
-        const std::wstring header = FromAnsi(TPeriodTable::Header(c));
-        column.fmt = TPeriodTable::Centred(c) ? LVCFMT_CENTER : LVCFMT_LEFT;
+    ListView_InsertColumn(list_, 0, &column);
+    for (int c = 0; c < table_.Columns(); ++c) {
+        const std::wstring header = FromAnsi(table_.Header(c));
+        column.fmt = table_.Centred(c) ? LVCFMT_CENTER : LVCFMT_LEFT;
         column.pszText = const_cast<wchar_t *>(header.c_str());
-        ListView_InsertColumn(list, c + kSpacer, &column);
+        ListView_InsertColumn(list_, c + kSpacer, &column);
     }
+    return list_;
 }
 
-// Fixed widths from the font's digit: measuring the rows would cost more than
-// the whole back-test.
-void Tfrmbacktest::SetColumnWidths()
+void TVirtualList::SetColumnWidths(HFONT font, int dpi)
 {
-    HWND list = Control(TBtControl::grdperiods);
-    HDC dc = GetDC(list);
-    HGDIOBJ old = SelectObject(dc, font_);
+    HDC dc = GetDC(list_);
+    HGDIOBJ old = SelectObject(dc, font);
     SIZE digit{};
     GetTextExtentPoint32W(dc, L"0", 1, &digit);
+    ListView_SetColumnWidth(list_, 0, 0);
+    for (int c = 0; c < table_.Columns(); ++c) {
+        // A narrow column of digits still shows its header whole, with room
+        // for the sort arrow beside it.
+        const std::wstring header = FromAnsi(table_.Header(c));
+        SIZE title{};
+        GetTextExtentPoint32W(dc, header.c_str(), static_cast<int>(header.size()), &title);
+        const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + form::Scale(kArrowRoom, dpi));
+        ListView_SetColumnWidth(list_, c + kSpacer, width + form::Scale(12, dpi));
+    }
     SelectObject(dc, old);
-    ReleaseDC(list, dc);
-    ListView_SetColumnWidth(list, 0, 0);
-    for (int c = 0; c < TPeriodTable::kColumns; ++c)
-        ListView_SetColumnWidth(list, c + kSpacer,
-                                TPeriodTable::ColumnChars(c) * digit.cx + form::Scale(12, dpi_));
+    ReleaseDC(list_, dc);
 }
 
 // The arrow in the header of the column the rows are sorted by.
-void Tfrmbacktest::ShowSortColumn()
+void TVirtualList::ShowSortColumn()
 {
-    HWND header = ListView_GetHeader(Control(TBtControl::grdperiods));
-    const form::TPeriodTable &table = form_.Table();
-    for (int c = 0; c < TPeriodTable::kColumns; ++c) {
+    HWND header = ListView_GetHeader(list_);
+    for (int c = 0; c < table_.Columns(); ++c) {
         HDITEMW item{};
         item.mask = HDI_FORMAT;
         Header_GetItem(header, c + kSpacer, &item);
         item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-        if (c == table.SortColumn())
-            item.fmt |= table.Ascending() ? HDF_SORTUP : HDF_SORTDOWN;
+        if (c == table_.SortColumn())
+            item.fmt |= table_.Ascending() ? HDF_SORTUP : HDF_SORTDOWN;
         Header_SetItem(header, c + kSpacer, &item);
     }
 }
 
-void Tfrmbacktest::ReportChanged()
+void TVirtualList::Changed()
 {
-    HWND list = Control(TBtControl::grdperiods);
-    ClearSelection(list);
-    ListView_SetItemCountEx(list, form_.Table().Rows(), 0);
+    ClearSelection(list_);
+    ListView_SetItemCountEx(list_, table_.Rows(), 0);
     ShowSortColumn();
-    InvalidateRect(list, nullptr, FALSE);
-    HideChartTip();
-    chartStale_ = true;
-    InvalidateRect(Control(TBtControl::chart), nullptr, FALSE);
+    InvalidateRect(list_, nullptr, FALSE);
 }
 
-LRESULT Tfrmbacktest::TableNotify(const NMHDR &header)
+bool TVirtualList::Owns(const NMHDR &header) const
+{
+    return list_ && (header.hwndFrom == list_ || header.hwndFrom == ListView_GetHeader(list_));
+}
+
+int TVirtualList::SelectedRow() const
+{
+    return ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+}
+
+LRESULT TVirtualList::Notify(const NMHDR &header, const std::function<void(int column)> &headerClicked)
 {
     switch (header.code) {
     case LVN_GETDISPINFOW: {
         LVITEMW &item = const_cast<NMLVDISPINFOW &>(reinterpret_cast<const NMLVDISPINFOW &>(header)).item;
         const int column = ColumnOfItem(item.iSubItem);
         if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-            const std::wstring text = column >= 0 && item.iItem < form_.Table().Rows()
-                                          ? FromAnsi(form_.Table().Cell(item.iItem, column))
+            const std::wstring text = column >= 0 && item.iItem < table_.Rows()
+                                          ? FromAnsi(table_.Cell(item.iItem, column))
                                           : std::wstring();
             lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
         }
@@ -131,9 +135,8 @@ LRESULT Tfrmbacktest::TableNotify(const NMHDR &header)
     }
     case LVN_COLUMNCLICK: {
         const int column = ColumnOfItem(reinterpret_cast<const NMLISTVIEW &>(header).iSubItem);
-        // The form sorts and asks for the redraw (ReportChanged).
         if (column >= 0)
-            RunGuarded([&] { form_.grdperiodsHeaderClick(column); });
+            headerClicked(column);
         return 0;
     }
     case LVN_KEYDOWN: {

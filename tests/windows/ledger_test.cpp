@@ -1,0 +1,357 @@
+// The ledger's two windows wired on Win32, in-process under Wine with real
+// key input: Ctrl+R after a Filter run opens the record dialog, which Enter
+// and Esc answer; Ctrl+L opens the ledger window, which lists what was
+// recorded, follows new entries, reads a history on its thread and removes
+// an entry once 是 is pressed. What the windows say is tested on the form
+// (tests/form).
+#include "wintest.h"
+
+#include <commctrl.h> // after windows.h, which wintest.h brings
+
+#include <fstream>
+#include <memory>
+
+#include "ledgerfile.h"
+#include "numfilter.h"
+#include "u_ledger.h"
+#include "u_public.h"
+#include "u_record.h"
+
+namespace vostrel {
+namespace {
+
+using form::TControl;
+using form::TLgControl;
+using form::TRcControl;
+using win32::Tfrmmain;
+using wintest::Pump;
+using wintest::PumpUntil;
+using wintest::TBoxScript;
+using wintest::TBoxSeen;
+using wintest::WindowText;
+
+// A folder of the test's own as %APPDATA% and as the AppData known folder,
+// which the ledger's default place is read from (Wine does not take it from
+// the variable), for as long as it lives; the user's own are never touched.
+class TAppDataFolder {
+public:
+    TAppDataFolder()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"vostrel-ledger-test-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        wchar_t old[32768];
+        if (const DWORD length = GetEnvironmentVariableW(L"APPDATA", old, 32768);
+            length > 0 && length < 32768)
+            oldVariable_ = old;
+        SetEnvironmentVariableW(L"APPDATA", folder_.c_str());
+        RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_WRITE, &key_);
+        DWORD size = sizeof(old);
+        DWORD type = 0;
+        if (RegQueryValueExW(key_, L"AppData", nullptr, &type, reinterpret_cast<BYTE *>(old), &size) ==
+            ERROR_SUCCESS) {
+            oldValue_ = old;
+            oldType_ = type;
+        }
+        Store(folder_, REG_EXPAND_SZ);
+    }
+    ~TAppDataFolder()
+    {
+        if (oldValue_.empty())
+            RegDeleteValueW(key_, L"AppData");
+        else
+            Store(oldValue_, oldType_);
+        RegCloseKey(key_);
+        SetEnvironmentVariableW(L"APPDATA", oldVariable_.empty() ? nullptr : oldVariable_.c_str());
+        const std::wstring mine = folder_ + L"\\Vostrel";
+        WIN32_FIND_DATAW found;
+        if (HANDLE search = FindFirstFileW((mine + L"\\*").c_str(), &found); search != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileW((mine + L"\\" + found.cFileName).c_str());
+            while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(mine.c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    TAppDataFolder(const TAppDataFolder &) = delete;
+    TAppDataFolder &operator=(const TAppDataFolder &) = delete;
+
+    const std::wstring &Path() const { return folder_; }
+
+private:
+    static constexpr const wchar_t *kShellFolders =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    void Store(const std::wstring &value, DWORD type)
+    {
+        RegSetValueExW(key_, L"AppData", 0, type, reinterpret_cast<const BYTE *>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+
+    std::wstring folder_, oldVariable_, oldValue_;
+    DWORD oldType_ = REG_EXPAND_SZ;
+    HKEY key_ = nullptr;
+};
+
+// Keys as a user presses them: characters, then keys by their codes.
+void SendKeys(const std::wstring &text, const std::vector<WORD> &keys)
+{
+    std::vector<INPUT> input;
+    for (wchar_t c : text)
+        for (DWORD up : {0, KEYEVENTF_KEYUP}) {
+            INPUT key{};
+            key.type = INPUT_KEYBOARD;
+            key.ki.wScan = c;
+            key.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            input.push_back(key);
+        }
+    for (WORD code : keys)
+        for (DWORD up : {0, KEYEVENTF_KEYUP}) {
+            INPUT key{};
+            key.type = INPUT_KEYBOARD;
+            key.ki.wVk = code;
+            key.ki.dwFlags = up;
+            input.push_back(key);
+        }
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+// Acts in the record dialog from inside its own modal loop, where only
+// timers and input reach the test: once it is shown, notes what it shows and
+// sends the keys. The loop takes them as a user's.
+class TRecordWatch {
+public:
+    TRecordWatch(Tfrmmain &window, std::wstring typed, std::initializer_list<WORD> keys)
+        : window_(window), typed_(std::move(typed)), keys_(keys)
+    {
+        active_ = this;
+        timer_ = SetTimer(nullptr, 0, 20, &TRecordWatch::OnTimer);
+    }
+    ~TRecordWatch()
+    {
+        KillTimer(nullptr, timer_);
+        active_ = nullptr;
+    }
+    TRecordWatch(const TRecordWatch &) = delete;
+    TRecordWatch &operator=(const TRecordWatch &) = delete;
+
+    bool Seen() const { return seen_; }
+    std::wstring title, what;
+    bool focusInIssue = false;
+    bool ownerDisabled = false;
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        TRecordWatch *self = active_;
+        win32::Tfrmrecord *dialog = self ? self->window_.Record() : nullptr;
+        if (!dialog || self->seen_ || !IsWindowVisible(dialog->Handle()) ||
+            GetForegroundWindow() != dialog->Handle())
+            return;
+        self->seen_ = true;
+        self->title = WindowText(dialog->Handle());
+        self->what = WindowText(dialog->Control(TRcControl::lblwhat));
+        self->focusInIssue = GetFocus() == dialog->Control(TRcControl::edtissue);
+        self->ownerDisabled = !IsWindowEnabled(self->window_.Handle());
+        SendKeys(self->typed_, self->keys_);
+    }
+
+    Tfrmmain &window_;
+    std::wstring typed_;
+    std::vector<WORD> keys_;
+    UINT_PTR timer_ = 0;
+    bool seen_ = false;
+    static inline TRecordWatch *active_ = nullptr;
+};
+
+class LedgerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        place = DefaultLedgerPlace();
+        ASSERT_EQ(win32::Widen(place.path), appData.Path() + L"\\Vostrel\\ledger.csv")
+            << "the test must never write the user's ledger";
+        window = std::make_unique<Tfrmmain>(false);
+        window->Show();
+        SetForegroundWindow(window->Handle());
+        Pump(*window, 100);
+        // The box of a Filter run: what Ctrl+R records.
+        SetWindowTextW(Get(TControl::edtcode), L"123");
+        SetWindowTextW(Get(TControl::edtreima), L"12");
+        SetWindowTextW(Get(TControl::edtdanma), L"5");
+        SendMessageW(Get(TControl::btnfilt), BM_CLICK, 0, 0);
+        Pump(*window);
+        TNumTable table;
+        BuildNumTable(table);
+        FilterNumbers(table, {1, 2, 3}, "12", "5", {});
+        boxCount = MakeResultText(table).count;
+    }
+    void TearDown() override { window.reset(); }
+
+    HWND Get(TControl c) const { return window->Control(c); }
+    HWND Get(TLgControl c) const { return window->Ledger()->Control(c); }
+    TLedger Read() const { return LoadLedgerFile(place).ledger; }
+    bool LedgerShown() const { return window->Ledger() && IsWindowVisible(window->Ledger()->Handle()); }
+    int Rows() const { return ListView_GetItemCount(Get(TLgControl::grdentries)); }
+    std::wstring Cell(int row, int column) const
+    {
+        wchar_t text[256] = {};
+        ListView_GetItemText(Get(TLgControl::grdentries), row, column + 1, text, 256); // after the spacer
+        return text;
+    }
+
+    // Ctrl+R in the main window, answered in the dialog; the message boxes
+    // that follow are answered with their first button.
+    std::vector<TBoxSeen> Record(TRecordWatch &watch)
+    {
+        TBoxScript boxes;
+        SetFocus(Get(TControl::edtcode));
+        wintest::PressChord(*window, window->Handle(), {VK_CONTROL, 'R'});
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return watch.Seen() && !window->Record(); }, 10000));
+        Pump(*window, 100);
+        return boxes.Seen();
+    }
+    void OpenLedgerByKey()
+    {
+        SetFocus(Get(TControl::memcode));
+        wintest::PressChord(*window, window->Handle(), {VK_CONTROL, 'L'});
+        ASSERT_TRUE(PumpUntil(
+            *window, [&] { return LedgerShown(); }, 5000));
+    }
+
+    TAppDataFolder appData;
+    TLedgerPlace place;
+    std::unique_ptr<Tfrmmain> window;
+    int boxCount = 0;
+};
+
+TEST_F(LedgerTest, CtrlRThenAnIssueAndEnterRecordsTheBoxWithTheMultipleStepped)
+{
+    // Tab to the multiple, Up once, Enter from there.
+    TRecordWatch watch(*window, L"2026123", {VK_TAB, VK_UP, VK_RETURN});
+    const std::vector<TBoxSeen> boxes = Record(watch);
+    ASSERT_TRUE(watch.Seen()) << "Ctrl+R opened no record dialog";
+    EXPECT_EQ(watch.title, L"记入投注记录 - Vostrel");
+    EXPECT_NE(watch.what.find(std::to_wstring(boxCount)), std::wstring::npos) << watch.what;
+    EXPECT_TRUE(watch.focusInIssue);
+    EXPECT_TRUE(watch.ownerDisabled) << "the dialog is modal";
+    EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+
+    const TLedger ledger = Read();
+    ASSERT_EQ(ledger.entries.size(), 1u);
+    EXPECT_EQ(ledger.entries[0].issue, "2026123");
+    EXPECT_EQ(ledger.entries[0].multiple, 2);
+    EXPECT_EQ(ledger.entries[0].Count(), boxCount);
+    EXPECT_EQ(ledger.entries[0].previous, "123");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(L"已记入投注记录，编号 1。", 0), 0u) << wintest::Utf8(boxes[0].text);
+}
+
+TEST_F(LedgerTest, EscInTheRecordDialogAddsNothing)
+{
+    TRecordWatch watch(*window, L"2026123", {VK_ESCAPE});
+    const std::vector<TBoxSeen> boxes = Record(watch);
+    ASSERT_TRUE(watch.Seen());
+    EXPECT_TRUE(Read().entries.empty());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+    EXPECT_EQ(GetFileAttributesW(win32::Widen(place.path).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(LedgerTest, CtrlLListsWhatIsRecordedAndRemovesAnEntryOnlyAfterYes)
+{
+    OpenLedgerByKey();
+    win32::Tfrmledger *ledger = window->Ledger();
+    EXPECT_EQ(WindowText(ledger->Handle()), L"投注记录 - Vostrel");
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(win32::Widen(win32::ToAnsi(WindowText(Get(TLgControl::edtledger)))), win32::Widen(place.path));
+
+    // Recorded while the window is open: it follows.
+    SetForegroundWindow(window->Handle());
+    TRecordWatch watch(*window, L"2026123", {VK_RETURN});
+    Record(watch);
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(0, form::TLedgerTable::kIssue), L"2026123");
+    EXPECT_EQ(Cell(0, form::TLedgerTable::kCount), std::to_wstring(boxCount));
+
+    // A price stepped by its arrows' key scores again.
+    const std::wstring summary = WindowText(Get(TLgControl::lblsummary));
+    SetForegroundWindow(ledger->Handle());
+    SetFocus(Get(TLgControl::spnprice));
+    wintest::PressChord(*window, ledger->Handle(), {VK_UP});
+    EXPECT_EQ(WindowText(Get(TLgControl::spnprice)), L"3.00 元");
+    EXPECT_NE(WindowText(Get(TLgControl::lblsummary)), summary);
+
+    // 删除记录 with the row selected: 否 keeps it, 是 removes it.
+    ListView_SetItemState(Get(TLgControl::grdentries), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    const auto press = [](const wchar_t *prefix) {
+        return [prefix](const TBoxSeen &box) {
+            for (HWND button = GetWindow(box.hwnd, GW_CHILD); button; button = GetWindow(button, GW_HWNDNEXT))
+                if (WindowText(button).rfind(prefix, 0) == 0)
+                    PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(button));
+        };
+    };
+    for (const wchar_t *answer : {L"否", L"是"}) {
+        SCOPED_TRACE(wintest::Utf8(answer));
+        TBoxScript boxes({press(answer)});
+        wintest::ClickAt(Get(TLgControl::btnremove));
+        ASSERT_TRUE(PumpUntil(
+            *window, [&] { return !boxes.Seen().empty() && !IsWindow(boxes.Seen()[0].hwnd); }, 5000));
+        Pump(*window, 50);
+        ASSERT_EQ(boxes.Seen().size(), 1u);
+        EXPECT_EQ(boxes.Seen()[0].buttons.size(), 2u);
+        EXPECT_NE(boxes.Seen()[0].text.find(L"2026123"), std::wstring::npos);
+    }
+    EXPECT_TRUE(Read().entries.empty());
+    EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(LedgerTest, EscClosesTheLedgerAloneAndShownAgainItReadsTheFileAfresh)
+{
+    OpenLedgerByKey();
+    win32::Tfrmledger *ledger = window->Ledger();
+    wintest::PressChord(*window, ledger->Handle(), {VK_ESCAPE});
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return !LedgerShown(); }, 5000));
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+
+    // Written meanwhile by another program, as vostrel-cli ledger add does.
+    TLedgerEntry entry;
+    entry.issue = "2026124";
+    entry.numbers = {1, 2, 3};
+    ASSERT_TRUE(AddLedgerEntry(place, entry).error.Ok());
+    OpenLedgerByKey();
+    EXPECT_EQ(window->Ledger(), ledger);
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(0, form::TLedgerTable::kIssue), L"2026124");
+}
+
+TEST_F(LedgerTest, EnterInTheHistoryFieldReadsItOnAThreadAndScoresByIt)
+{
+    const std::wstring history = appData.Path() + L"\\draws.txt";
+    std::ofstream(history.c_str(), std::ios::binary) << "2026123 456\n2026124 123\n";
+    TLedgerEntry entry;
+    entry.issue = "2026124";
+    entry.numbers = {123};
+    ASSERT_TRUE(AddLedgerEntry(place, entry).error.Ok());
+    OpenLedgerByKey();
+    win32::Tfrmledger *ledger = window->Ledger();
+    EXPECT_EQ(Cell(0, form::TLedgerTable::kResult), L"待开奖");
+
+    SetWindowTextW(Get(TLgControl::edthistory), history.c_str());
+    SetFocus(Get(TLgControl::edthistory));
+    wintest::PressChord(*window, ledger->Handle(), {VK_RETURN});
+    ASSERT_TRUE(PumpUntil(*window, [&] { return !ledger->Loading() && !ledger->Form().Loading(); }));
+    EXPECT_NE(WindowText(Get(TLgControl::lblstatus)).find(history), std::wstring::npos)
+        << wintest::Utf8(WindowText(Get(TLgControl::lblstatus)));
+    EXPECT_EQ(Cell(0, form::TLedgerTable::kDraw), L"123");
+    EXPECT_NE(Cell(0, form::TLedgerTable::kResult), L"待开奖");
+    DeleteFileW(history.c_str());
+}
+
+} // namespace
+} // namespace vostrel

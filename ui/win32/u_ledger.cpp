@@ -1,0 +1,457 @@
+#include "u_ledger.h"
+
+#include <commctrl.h> // after windows.h, which u_ledger.h brings
+
+#include "layout.h"
+#include "u_controls.h"
+#include "u_public.h"
+
+namespace vostrel::win32 {
+
+using form::TBtKind;
+using form::TLgControl;
+
+namespace {
+
+constexpr int kFirstId = 100;
+constexpr int kFirstArrowsId = 200;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+int IdOf(TLgControl control)
+{
+    return kFirstId + static_cast<int>(control);
+}
+
+bool IsButton(TLgControl control)
+{
+    return form::LgEntry(control).kind == TBtKind::Button;
+}
+
+void RegisterClassOnce(WNDPROC procedure)
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                        ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpfnWndProc = procedure;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = Tfrmledger::kClassName;
+    RegisterClassExW(&wc);
+}
+
+} // namespace
+
+Tfrmledger::Tfrmledger(form::TLedgerChoice &ledger, TBacktestHistory backtestHistory)
+    : form_(*this, ledger), backtestHistory_(std::move(backtestHistory))
+{
+    RegisterClassOnce(&Tfrmledger::WindowProc);
+    dpi_ = WindowDpi(nullptr);
+    const RECT place = FirstPlace(form::kLgWidth, form::kLgHeight, kStyle, dpi_);
+    CreateWindowExW(0, kClassName, Widen(form::kLgTitle).c_str(), kStyle, place.left, place.top,
+                    place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), this);
+    if (!hwnd_)
+        throw std::runtime_error("cannot create the ledger window");
+    try {
+        CreateControls();
+    } catch (...) {
+        DestroyWindow(hwnd_); // no window may outlive the object it calls
+        throw;
+    }
+    ApplyDpi(WindowDpi(hwnd_), nullptr);
+    SetFocus(Control(form::kLgTabOrder.front()));
+    lastFocus_ = Control(form::kLgTabOrder.front());
+    ready_ = true;
+    RunGuarded([&] { form_.FormCreate(); });
+}
+
+Tfrmledger::~Tfrmledger()
+{
+    reader_.Stop();
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+    if (font_)
+        DeleteObject(font_);
+}
+
+void Tfrmledger::Show()
+{
+    const bool again = opened_;
+    opened_ = true;
+    if (IsIconic(hwnd_))
+        ShowWindow(hwnd_, SW_RESTORE);
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    // What was written to the ledger meanwhile, by vostrel-cli too, shows;
+    // the first time FormCreate has just read it.
+    if (again)
+        Run(&form::Tfrmledger::btnscoreClick);
+}
+
+void Tfrmledger::LedgerChanged()
+{
+    Run(&form::Tfrmledger::LedgerChanged);
+}
+
+void Tfrmledger::CreateControls()
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto make = [&](TLgControl control) {
+        const form::TLgEntry &entry = form::LgEntry(control);
+        const wchar_t *windowClass = WC_EDITW;
+        const std::wstring text = Widen(entry.text);
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        DWORD exStyle = 0;
+        switch (entry.kind) {
+        case TBtKind::Label:
+            // The summary takes several lines, the others one, cut off with an
+            // ellipsis where the window is narrow; "&" is no accelerator.
+            windowClass = WC_STATICW;
+            style |= SS_NOPREFIX | (control == TLgControl::lblsummary
+                                        ? SS_LEFT
+                                        : SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE);
+            break;
+        case TBtKind::Field:
+        case TBtKind::Number:
+            style |= WS_TABSTOP | ES_AUTOHSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case TBtKind::Button:
+            windowClass = WC_BUTTONW;
+            style |= WS_TABSTOP | (control == form::kLgDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            break;
+        case TBtKind::Table:
+            controls_[static_cast<std::size_t>(control)] = entries_.Create(hwnd_, IdOf(control));
+            return;
+        case TBtKind::Progress: // only while a reading lasts
+            controls_[static_cast<std::size_t>(control)] = CreateProgressBar(hwnd_, IdOf(control));
+            return;
+        case TBtKind::Chart:
+            throw std::runtime_error("the ledger window has no chart");
+        }
+        const bool placeholder = entry.kind == TBtKind::Field;
+        HWND hwnd =
+            CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
+        if (!hwnd)
+            throw std::runtime_error("cannot create a control");
+        controls_[static_cast<std::size_t>(control)] = hwnd;
+        if (placeholder && !text.empty())
+            SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        if (entry.kind == TBtKind::Number) {
+            arrows_[static_cast<std::size_t>(control)] =
+                CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control));
+            SetNumber(control, entry.range.value);
+        }
+    };
+    // Tab walks the children in the order they were made.
+    for (TLgControl control : form::kLgTabOrder)
+        make(control);
+    for (std::size_t i = 0; i < form::kLgControlCount; ++i)
+        if (!controls_[i])
+            make(static_cast<TLgControl>(i));
+}
+
+void Tfrmledger::ApplyDpi(int dpi, const RECT *suggested)
+{
+    dpi_ = dpi;
+    HFONT font = CreateWindowFont(dpi);
+    for (HWND control : controls_)
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (font_)
+        DeleteObject(font_);
+    font_ = font;
+    entries_.SetColumnWidths(font_, dpi);
+    if (suggested) {
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        const RECT place = FirstPlace(form::kLgWidth, form::kLgHeight, kStyle, dpi);
+        SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    PlaceControls();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Tfrmledger::PlaceControls()
+{
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const std::array<form::TRect, form::kLgControlCount> places =
+        form::LedgerLayout(client.right, client.bottom, dpi_);
+    for (std::size_t i = 0; i < form::kLgControlCount; ++i)
+        PlaceField(controls_[i], arrows_[i], places[i], dpi_);
+}
+
+bool Tfrmledger::PreTranslate(MSG &message)
+{
+    if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
+        return false;
+    return IsDialogMessageW(hwnd_, &message);
+}
+
+std::optional<TLgControl> Tfrmledger::ControlOf(HWND hwnd) const
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == hwnd && hwnd)
+            return static_cast<TLgControl>(i);
+    return std::nullopt;
+}
+
+void Tfrmledger::Run(void (form::Tfrmledger::*handler)())
+{
+    ++handling_;
+    form_.Guarded(handler);
+    --handling_;
+}
+
+void Tfrmledger::Withdraw()
+{
+    reader_.Cancel();
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
+// ---- What the form reads and sets -------------------------------------------
+
+std::string Tfrmledger::Text(TLgControl control) const
+{
+    return ControlText(Control(control));
+}
+
+void Tfrmledger::SetText(TLgControl control, std::string_view ansiText)
+{
+    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
+}
+
+double Tfrmledger::Number(TLgControl control) const
+{
+    const std::size_t index = static_cast<std::size_t>(control);
+    return FieldNumber(Control(control), form::LgEntry(control).range, numbers_[index]);
+}
+
+void Tfrmledger::SetNumber(TLgControl control, double value)
+{
+    numbers_[static_cast<std::size_t>(control)] =
+        ShowNumber(Control(control), form::LgEntry(control).range, value);
+}
+
+void Tfrmledger::SetEnabled(TLgControl control, bool enabled)
+{
+    EnableControl(hwnd_, Control(control), Arrows(control), enabled);
+}
+
+void Tfrmledger::SetVisible(TLgControl control, bool visible)
+{
+    ShowControl(hwnd_, Control(control), Arrows(control), visible);
+}
+
+void Tfrmledger::SetProgress(int permille)
+{
+    SetProgressBar(Control(TLgControl::barread), permille);
+}
+
+void Tfrmledger::SetBusy(bool busy)
+{
+    busy_ = busy;
+    ShowBusyCursor(hwnd_, busy);
+}
+
+void Tfrmledger::ShowMessage(std::string_view ansiText)
+{
+    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK);
+}
+
+void Tfrmledger::ShowErrorBox(std::string_view ansiText)
+{
+    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+bool Tfrmledger::AskYesNo(std::string_view ansiText)
+{
+    return MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+std::optional<std::string> Tfrmledger::AskHistoryFile(const std::string &folder)
+{
+    return AskOpenFile(hwnd_, folder, form::kOpenHistoryTitle,
+                       {form::kHistoryFilters[0], form::kHistoryFilters[1]});
+}
+
+std::optional<std::string> Tfrmledger::AskLedgerFile(const std::string &folder)
+{
+    return AskOpenFile(hwnd_, folder, form::kOpenLedgerTitle,
+                       {form::kLedgerFilters[0], form::kLedgerFilters[1]});
+}
+
+void Tfrmledger::StartLoad(form::THistoryLoad &job)
+{
+    reader_.Start(hwnd_, job);
+}
+
+void Tfrmledger::TableChanged()
+{
+    entries_.Changed();
+}
+
+int Tfrmledger::SelectedRow() const
+{
+    return entries_.SelectedRow();
+}
+
+const THistory *Tfrmledger::BacktestHistory(std::string &path)
+{
+    return backtestHistory_ ? backtestHistory_(path) : nullptr;
+}
+
+// ---- Messages -----------------------------------------------------------------
+
+LRESULT CALLBACK Tfrmledger::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Tfrmledger *self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<Tfrmledger *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Tfrmledger *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->Handle(hwnd, message, wParam, lParam);
+}
+
+// The list's notices go to the table; the arrows' to their number field.
+LRESULT Tfrmledger::Notify(const NMHDR &header)
+{
+    if (entries_.Owns(header))
+        // The form sorts and asks for the redraw (TableChanged).
+        return entries_.Notify(
+            header, [this](int column) { RunGuarded([&] { form_.grdentriesHeaderClick(column); }); });
+    if (header.code == UDN_DELTAPOS) {
+        for (std::size_t i = 0; i < arrows_.size(); ++i)
+            if (arrows_[i] && arrows_[i] == header.hwndFrom) {
+                const auto control = static_cast<TLgControl>(i);
+                numbers_[i] = StepNumber(Control(control), form::LgEntry(control).range, numbers_[i],
+                                         reinterpret_cast<const NMUPDOWN &>(header).iDelta);
+                return TRUE; // the arrows' own position stays
+            }
+    }
+    return 0;
+}
+
+LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc: this window alone goes
+            ShowWindow(hwnd_, SW_HIDE);
+            return 0;
+        }
+        const std::optional<TLgControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
+        if (!control)
+            break;
+        const WORD code = HIWORD(wParam);
+        if (code == BN_CLICKED && IsButton(*control)) {
+            switch (*control) {
+            case TLgControl::btnledger:
+                Run(&form::Tfrmledger::btnledgerClick);
+                break;
+            case TLgControl::btnhistory:
+                Run(&form::Tfrmledger::btnhistoryClick);
+                break;
+            case TLgControl::btnscore:
+                Run(&form::Tfrmledger::btnscoreClick);
+                break;
+            case TLgControl::btnremove:
+                Run(&form::Tfrmledger::btnremoveClick);
+                break;
+            case TLgControl::btncancel:
+                Run(&form::Tfrmledger::btncancelClick);
+                break;
+            default:
+                break;
+            }
+        } else if (arrows_[static_cast<std::size_t>(*control)]) {
+            if (code == EN_CHANGE && ready_)
+                Run(&form::Tfrmledger::PricesChanged);
+            else if (code == EN_KILLFOCUS)
+                SetNumber(*control, Number(*control)); // what was typed, as the number it stands for
+        }
+        return 0;
+    }
+    case DM_GETDEFID: {
+        // Enter presses the focused button, and 计算 from anywhere else.
+        const std::optional<TLgControl> focused = ControlOf(GetFocus());
+        const TLgControl button = focused && IsButton(*focused) ? *focused : form::kLgDefaultButton;
+        return MAKELRESULT(IdOf(button), DC_HASDEFID);
+    }
+    case WM_NOTIFY:
+        return Notify(*reinterpret_cast<const NMHDR *>(lParam));
+    case WM_TIMER:
+        if (wParam == THistoryReader::kTimer && reader_.Running()) {
+            const int elapsed = reader_.Elapsed();
+            RunGuarded([&] { form_.LoadTick(elapsed); });
+        }
+        return 0;
+    case THistoryReader::kDone:
+        if (reader_.Finish())
+            Run(&form::Tfrmledger::LoadFinished);
+        return 0;
+    case WM_SIZE:
+        PlaceControls();
+        return 0;
+    case WM_GETMINMAXINFO: {
+        const SIZE least = OuterSize(form::Scale(form::kLgMinWidth, dpi_),
+                                     form::Scale(form::kLgMinHeight, dpi_), kStyle, 0, dpi_);
+        reinterpret_cast<MINMAXINFO *>(lParam)->ptMinTrackSize = POINT{least.cx, least.cy};
+        return 0;
+    }
+    case WM_DPICHANGED:
+        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
+        return 0;
+    case WM_ACTIVATE:
+        // A window that is no dialog gives its controls' focus back itself.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focused = GetFocus(); focused && IsChild(hwnd_, focused))
+                lastFocus_ = focused;
+        } else if (lastFocus_ && IsWindow(lastFocus_)) {
+            SetFocus(lastFocus_);
+            return 0;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (busy_) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        break;
+    case WM_CLOSE: // the close box and Alt+F4: hidden, opened again as it was
+        ShowWindow(hwnd_, SW_HIDE);
+        return 0;
+    case WM_DESTROY:
+        hwnd_ = nullptr;
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+} // namespace vostrel::win32

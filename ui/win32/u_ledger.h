@@ -1,0 +1,110 @@
+// The ledger window on Win32: the controls of form/frmledger.h's Tfrmledger
+// as native controls, placed by form::LedgerLayout, their events forwarded to
+// the form's handlers. A resizable top-level window of its own beside the
+// main one, which owns it and runs its messages through PreTranslate; the
+// entries are a virtual list over the form's table, as the back-test's periods.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "frmledger.h"
+#include "u_list.h"
+#include "u_loader.h"
+#include "winapi.h"
+
+namespace vostrel::win32 {
+
+class Tfrmledger final : public form::TLedgerView {
+public:
+    static constexpr const wchar_t *kClassName = L"Tfrmledger";
+    // The back-test window's history while one is loaded, and its path.
+    using TBacktestHistory = std::function<const THistory *(std::string &path)>;
+
+    // Creates the window hidden, with its controls, and runs FormCreate.
+    Tfrmledger(form::TLedgerChoice &ledger, TBacktestHistory backtestHistory);
+    // Cancels a reading under way and waits for its thread.
+    ~Tfrmledger() override;
+    Tfrmledger(const Tfrmledger &) = delete;
+    Tfrmledger &operator=(const Tfrmledger &) = delete;
+
+    // Shows the window, restored if minimised, in front. Shown again, it
+    // reads the ledger and scores it afresh.
+    void Show();
+    // Tab, Enter and Esc for a message of this window. True when handled.
+    bool PreTranslate(MSG &message);
+    // Another window recorded an entry.
+    void LedgerChanged();
+
+    HWND Handle() const { return hwnd_; }
+    HWND Control(form::TLgControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    HWND Arrows(form::TLgControl control) const { return arrows_[static_cast<std::size_t>(control)]; }
+    int Dpi() const { return dpi_; }
+    bool Loading() const { return reader_.Running(); }
+    // As the back-test window's: a handler waiting in a box or dialog of its
+    // own keeps the object alive; Withdraw hides the window meanwhile.
+    bool Handling() const { return handling_ > 0; }
+    void Withdraw();
+    const form::Tfrmledger &Form() const { return form_; }
+
+    // form::TLedgerView
+    std::string Text(form::TLgControl control) const override;
+    void SetText(form::TLgControl control, std::string_view ansiText) override;
+    double Number(form::TLgControl control) const override;
+    void SetEnabled(form::TLgControl control, bool enabled) override;
+    void SetVisible(form::TLgControl control, bool visible) override;
+    void SetProgress(int permille) override;
+    void SetBusy(bool busy) override;
+    void ShowMessage(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    bool AskYesNo(std::string_view ansiText) override;
+    std::optional<std::string> AskHistoryFile(const std::string &folder) override;
+    std::optional<std::string> AskLedgerFile(const std::string &folder) override;
+    void StartLoad(form::THistoryLoad &job) override;
+    void TableChanged() override;
+    int SelectedRow() const override;
+    const THistory *BacktestHistory(std::string &path) override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Notify(const NMHDR &header);
+    void Run(void (form::Tfrmledger::*handler)());
+    template <class F> void RunGuarded(F &&handler)
+    {
+        ++handling_;
+        try {
+            handler();
+        } catch (const std::exception &error) {
+            ShowErrorBox(error.what());
+        }
+        --handling_;
+    }
+
+    void CreateControls();
+    void ApplyDpi(int dpi, const RECT *suggested);
+    void PlaceControls();
+    std::optional<form::TLgControl> ControlOf(HWND hwnd) const;
+    void SetNumber(form::TLgControl control, double value);
+
+    form::Tfrmledger form_;
+    TListTableOf<form::TLedgerTable> entryTable_{form_.Table()};
+    TVirtualList entries_{entryTable_};
+    TBacktestHistory backtestHistory_;
+    HWND hwnd_ = nullptr;
+    std::array<HWND, form::kLgControlCount> controls_{};
+    std::array<HWND, form::kLgControlCount> arrows_{};
+    std::array<double, form::kLgControlCount> numbers_{};
+    HWND lastFocus_ = nullptr; // given back when the window is activated again
+    HFONT font_ = nullptr;
+    int dpi_ = 96;
+    bool busy_ = false;
+    bool ready_ = false; // the controls' own creation sends change notices
+    bool opened_ = false;
+    int handling_ = 0;
+    THistoryReader reader_;
+};
+
+} // namespace vostrel::win32

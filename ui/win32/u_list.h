@@ -1,0 +1,73 @@
+// A table as a virtual list view, which asks the table only for the cells on
+// screen: two million back-test periods cost nothing to show, and selecting
+// them all is instant. The back-test's periods and the ledger's entries are
+// both shown this way.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "winapi.h"
+
+#include <commctrl.h> // after windows.h, which winapi.h brings
+
+namespace vostrel::win32 {
+
+// What the list needs of a form's table. Texts are GBK.
+class TListTable {
+public:
+    virtual ~TListTable() = default;
+    virtual int Columns() const = 0;
+    virtual std::string Header(int column) const = 0;
+    virtual int ColumnChars(int column) const = 0; // its width in digit widths
+    virtual bool Centred(int column) const = 0;
+    virtual int Rows() const = 0;
+    virtual std::string Cell(int row, int column) const = 0;
+    virtual int SortColumn() const = 0;
+    virtual bool Ascending() const = 0;
+};
+
+// A form's table (TPeriodTable, TLedgerTable) as the list reads it.
+template <class T> class TListTableOf final : public TListTable {
+public:
+    explicit TListTableOf(const T &table) : table_(table) {}
+    int Columns() const override { return T::kColumns; }
+    std::string Header(int column) const override { return T::Header(column); }
+    int ColumnChars(int column) const override { return T::ColumnChars(column); }
+    bool Centred(int column) const override { return T::Centred(column); }
+    int Rows() const override { return table_.Rows(); }
+    std::string Cell(int row, int column) const override { return table_.Cell(row, column); }
+    int SortColumn() const override { return table_.SortColumn(); }
+    bool Ascending() const override { return table_.Ascending(); }
+
+private:
+    const T &table_;
+};
+
+class TVirtualList {
+public:
+    explicit TVirtualList(const TListTable &table) : table_(table) {}
+
+    // The list as a child of parent with this id, its columns the table's.
+    HWND Create(HWND parent, int id);
+    HWND Handle() const { return list_; }
+    // Fixed widths from the font's digit and the headers: measuring the rows
+    // would cost more than the whole back-test.
+    void SetColumnWidths(HFONT font, int dpi);
+    // The table has new rows, or its rows stand in a new order.
+    void Changed();
+    // The notices of the list and its header; a click on a header hands the
+    // table's column to headerClicked, which sorts and calls Changed.
+    bool Owns(const NMHDR &header) const;
+    LRESULT Notify(const NMHDR &header, const std::function<void(int column)> &headerClicked);
+    // The first selected row, or -1.
+    int SelectedRow() const;
+
+private:
+    void ShowSortColumn();
+
+    const TListTable &table_;
+    HWND list_ = nullptr;
+};
+
+} // namespace vostrel::win32

@@ -1,0 +1,302 @@
+#include "u_record.h"
+
+#include <commctrl.h> // after windows.h, which u_record.h brings
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "layout.h"
+#include "u_controls.h"
+#include "u_public.h"
+
+namespace vostrel::win32 {
+
+using form::TBtKind;
+using form::TRcControl;
+
+namespace {
+
+constexpr int kFirstId = 100;
+constexpr int kArrowsId = 200;
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+int IdOf(TRcControl control)
+{
+    return kFirstId + static_cast<int>(control);
+}
+
+bool IsButton(TRcControl control)
+{
+    return form::RcEntry(control).kind == TBtKind::Button;
+}
+
+} // namespace
+
+Tfrmrecord::Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDraft draft)
+    : form_(*this, ledger, std::move(draft)), owner_(owner)
+{
+    static bool registered = false;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!registered) {
+        registered = true;
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+        InitCommonControlsEx(&controls);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpfnWndProc = &Tfrmrecord::WindowProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kClassName;
+        RegisterClassExW(&wc);
+    }
+    dpi_ = WindowDpi(owner);
+    const SIZE outer = OuterSize(form::Scale(form::kRcWidth, dpi_), form::Scale(form::kRcHeight, dpi_),
+                                 kStyle, kExStyle, dpi_);
+    // Centred on the owner, and on the screen's work area whatever the owner's place.
+    RECT over = WorkArea();
+    if (owner)
+        GetWindowRect(owner, &over);
+    const RECT area = WorkArea();
+    const LONG left = std::clamp<LONG>(over.left + (over.right - over.left - outer.cx) / 2, area.left,
+                                       std::max(area.left, area.right - outer.cx));
+    const LONG top = std::clamp<LONG>(over.top + (over.bottom - over.top - outer.cy) / 2, area.top,
+                                      std::max(area.top, area.bottom - outer.cy));
+    CreateWindowExW(kExStyle, kClassName, Widen(form::kRcTitle).c_str(), kStyle, left, top, outer.cx,
+                    outer.cy, owner, nullptr, instance, this);
+    if (!hwnd_)
+        throw std::runtime_error("cannot create the record dialog");
+    try {
+        CreateControls();
+    } catch (...) {
+        DestroyWindow(hwnd_); // no window may outlive the object it calls
+        throw;
+    }
+    form_.FormCreate();
+    ready_ = true;
+}
+
+Tfrmrecord::~Tfrmrecord()
+{
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+    if (font_)
+        DeleteObject(font_);
+}
+
+void Tfrmrecord::CreateControls()
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    font_ = CreateWindowFont(dpi_);
+    const std::array<form::TRect, form::kRcControlCount> places = form::RecordLayout(dpi_);
+    const auto make = [&](TRcControl control) {
+        const form::TRcEntry &entry = form::RcEntry(control);
+        const wchar_t *windowClass = WC_EDITW;
+        const std::wstring text = Widen(entry.text);
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        DWORD exStyle = 0;
+        switch (entry.kind) {
+        case TBtKind::Label:
+            // What is recorded takes several lines; the cost one.
+            windowClass = WC_STATICW;
+            style |=
+                SS_NOPREFIX | (control == TRcControl::lblwhat ? SS_LEFT : SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
+            break;
+        case TBtKind::Field:
+        case TBtKind::Number:
+            style |= WS_TABSTOP | ES_AUTOHSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        default:
+            windowClass = WC_BUTTONW;
+            style |= WS_TABSTOP | (control == TRcControl::btnok ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            break;
+        }
+        const bool placeholder = entry.kind == TBtKind::Field;
+        HWND hwnd =
+            CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
+        if (!hwnd)
+            throw std::runtime_error("cannot create a control");
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        controls_[static_cast<std::size_t>(control)] = hwnd;
+        if (placeholder && !text.empty())
+            SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        if (entry.kind == TBtKind::Number) {
+            arrows_ = CreateArrows(hwnd_, hwnd, kArrowsId);
+            SetNumber(control, static_cast<int>(entry.range.value));
+        }
+        PlaceField(hwnd, entry.kind == TBtKind::Number ? arrows_ : nullptr,
+                   places[static_cast<std::size_t>(control)], dpi_);
+    };
+    // Tab walks the children in the order they were made.
+    for (TRcControl control : form::kRcTabOrder)
+        make(control);
+    for (std::size_t i = 0; i < form::kRcControlCount; ++i)
+        if (!controls_[i])
+            make(static_cast<TRcControl>(i));
+}
+
+std::optional<int> Tfrmrecord::Run()
+{
+    closed_ = false;
+    if (owner_)
+        EnableWindow(owner_, FALSE);
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    MSG message;
+    while (!closed_) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) { // the program ends: the outer loop must see it too
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got < 0)
+            break;
+        if (IsDialogMessageW(hwnd_, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    // The owner first, so that it is the window activated when this one goes.
+    if (owner_) {
+        EnableWindow(owner_, TRUE);
+        SetActiveWindow(owner_);
+    }
+    ShowWindow(hwnd_, SW_HIDE);
+    return form_.RecordedId();
+}
+
+void Tfrmrecord::Run(void (form::Tfrmrecord::*handler)())
+{
+    form_.Guarded(handler);
+}
+
+std::optional<TRcControl> Tfrmrecord::ControlOf(HWND hwnd) const
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == hwnd && hwnd)
+            return static_cast<TRcControl>(i);
+    return std::nullopt;
+}
+
+std::string Tfrmrecord::Text(TRcControl control) const
+{
+    return ControlText(Control(control));
+}
+
+void Tfrmrecord::SetText(TRcControl control, std::string_view ansiText)
+{
+    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
+}
+
+int Tfrmrecord::Number(TRcControl control) const
+{
+    return static_cast<int>(FieldNumber(Control(control), form::RcEntry(control).range, multiple_));
+}
+
+void Tfrmrecord::SetNumber(TRcControl control, int value)
+{
+    multiple_ = ShowNumber(Control(control), form::RcEntry(control).range, value);
+}
+
+void Tfrmrecord::Focus(TRcControl control)
+{
+    HWND hwnd = Control(control);
+    lastFocus_ = hwnd;
+    SetFocus(hwnd);
+    // As a dialog gives a field the focus: its text selected, to be typed over.
+    if (form::RcEntry(control).kind != TBtKind::Button)
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+}
+
+void Tfrmrecord::ShowErrorBox(std::string_view ansiText)
+{
+    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void Tfrmrecord::CloseDialog()
+{
+    closed_ = true;
+}
+
+LRESULT CALLBACK Tfrmrecord::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Tfrmrecord *self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<Tfrmrecord *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Tfrmrecord *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->Handle(hwnd, message, wParam, lParam);
+}
+
+LRESULT Tfrmrecord::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc
+            Run(&form::Tfrmrecord::btncancelClick);
+            return 0;
+        }
+        const std::optional<TRcControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
+        if (!control)
+            break;
+        const WORD code = HIWORD(wParam);
+        if (code == BN_CLICKED && *control == TRcControl::btnok)
+            Run(&form::Tfrmrecord::btnokClick);
+        else if (code == BN_CLICKED && *control == TRcControl::btncancel)
+            Run(&form::Tfrmrecord::btncancelClick);
+        else if (code == EN_CHANGE && ready_ && !IsButton(*control))
+            Run(&form::Tfrmrecord::Changed);
+        else if (code == EN_KILLFOCUS && *control == TRcControl::spnmultiple)
+            SetNumber(*control, Number(*control)); // what was typed, as the number it stands for
+        return 0;
+    }
+    case WM_NOTIFY: {
+        const auto &header = *reinterpret_cast<const NMHDR *>(lParam);
+        if (header.code == UDN_DELTAPOS && header.hwndFrom == arrows_) {
+            const TRcControl control = TRcControl::spnmultiple;
+            multiple_ = StepNumber(Control(control), form::RcEntry(control).range, multiple_,
+                                   reinterpret_cast<const NMUPDOWN &>(header).iDelta);
+            return TRUE; // the arrows' own position stays
+        }
+        break;
+    }
+    case DM_GETDEFID: {
+        // Enter presses the focused button, and 记入 from anywhere else.
+        const std::optional<TRcControl> focused = ControlOf(GetFocus());
+        const TRcControl button = focused && IsButton(*focused) ? *focused : TRcControl::btnok;
+        return MAKELRESULT(IdOf(button), DC_HASDEFID);
+    }
+    case WM_ACTIVATE:
+        // A window that is no dialog gives its controls' focus back itself.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focused = GetFocus(); focused && IsChild(hwnd_, focused))
+                lastFocus_ = focused;
+        } else if (lastFocus_ && IsWindow(lastFocus_)) {
+            SetFocus(lastFocus_);
+            return 0;
+        }
+        break;
+    case WM_CLOSE: // the close box and Alt+F4
+        Run(&form::Tfrmrecord::btncancelClick);
+        return 0;
+    case WM_DESTROY:
+        hwnd_ = nullptr;
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+} // namespace vostrel::win32

@@ -1,0 +1,63 @@
+// The dialog that records the results box in the ledger, on Win32: the
+// controls of form/frmledger.h's Tfrmrecord as native controls, placed by
+// form::RecordLayout. Run() keeps its owner disabled and runs a message loop
+// of its own until the dialog closes, as a modal dialog box does.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "frmledger.h"
+#include "winapi.h"
+
+namespace vostrel::win32 {
+
+class Tfrmrecord final : public form::TRecordView {
+public:
+    static constexpr const wchar_t *kClassName = L"Tfrmrecord";
+
+    // Creates the dialog hidden, centred on its owner, and runs FormCreate.
+    Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDraft draft);
+    ~Tfrmrecord() override;
+    Tfrmrecord(const Tfrmrecord &) = delete;
+    Tfrmrecord &operator=(const Tfrmrecord &) = delete;
+
+    // Shows the dialog and returns when it closes: the new entry's id, or
+    // nothing when it was cancelled.
+    std::optional<int> Run();
+
+    HWND Handle() const { return hwnd_; }
+    HWND Control(form::TRcControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    HWND Arrows() const { return arrows_; }
+    int Dpi() const { return dpi_; }
+
+    // form::TRecordView
+    std::string Text(form::TRcControl control) const override;
+    void SetText(form::TRcControl control, std::string_view ansiText) override;
+    int Number(form::TRcControl control) const override;
+    void SetNumber(form::TRcControl control, int value) override;
+    void Focus(form::TRcControl control) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    void CloseDialog() override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void Run(void (form::Tfrmrecord::*handler)());
+    std::optional<form::TRcControl> ControlOf(HWND hwnd) const;
+
+    form::Tfrmrecord form_;
+    HWND owner_;
+    HWND hwnd_ = nullptr;
+    std::array<HWND, form::kRcControlCount> controls_{};
+    HWND arrows_ = nullptr; // the multiple's up-down arrows
+    double multiple_ = 1;
+    HWND lastFocus_ = nullptr; // given back when the dialog is activated again
+    HFONT font_ = nullptr;
+    int dpi_ = 96;
+    bool ready_ = false; // the controls' own creation sends change notices
+    bool closed_ = false;
+};
+
+} // namespace vostrel::win32
