@@ -168,6 +168,8 @@ public:
     bool Loading() const { return job_ != nullptr; }
 
     const THistory &History() const { return history_; }
+    // The file History() was read from (UTF-8), empty before the first.
+    const std::string &HistoryPath() const { return path_; }
     const TBacktestReport &Report() const { return report_; }
     const TPeriodTable &Table() const { return table_; }
     const TChartData &Chart() const { return chart_; }
