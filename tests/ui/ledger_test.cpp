@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "backtestwindow.h"
+#include "history_gen.h"
 #include "ledgerfile.h"
 #include "ledgerwindow.h"
 #include "u_main.h"
@@ -370,6 +371,24 @@ private slots:
         activateMain();
         QVERIFY(openLedgerByKey());
         QCOMPARE(entries()->model()->rowCount(), 1);
+    }
+
+    void theProgramEndingMidReadingWaitsForTheThread()
+    {
+        // Long enough a reading that it is still running when the windows
+        // go; the job it reads into goes with the form.
+        const QString path = data->filePath(QStringLiteral("long.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray::fromStdString(MakeHistoryText(2000000, 20240508))) > 0);
+        file.close();
+        QVERIFY(openLedgerByKey());
+        Find<QLineEdit>(ledgerWindow(), "edthistory")->setText(path);
+        QTest::keyClick(Find<QDoubleSpinBox>(ledgerWindow(), "spnprice"), Qt::Key_Return);
+        QVERIFY(ledgerWindow()->Form().Loading());
+        QVERIFY(Find<QPushButton>(ledgerWindow(), "btncancel")->isVisible());
+        QVERIFY(!Find<QPushButton>(ledgerWindow(), "btnscore")->isEnabled());
+        session.Close();
     }
 };
 
