@@ -72,15 +72,19 @@ private slots:
         // After a separator, the form's entries in its order, each with its
         // key shown; the back-test stays last.
         const QList<QAction *> actions = menu->actions();
-        const QStringList names = {QStringLiteral("actconditions"), QStringLiteral("actrecord"),
-                                   QStringLiteral("actledger"), QStringLiteral("actbacktest")};
-        const qsizetype first = actions.size() - names.size();
+        using form::TBoxCommand;
+        const QList<std::pair<const char *, TBoxCommand>> entries = {
+            {"actconditions", TBoxCommand::Conditions},
+            {"actrecord", TBoxCommand::Record},
+            {"actledger", TBoxCommand::Ledger},
+            {"actbacktest", TBoxCommand::Backtest}};
+        const qsizetype first = actions.size() - entries.size();
         QVERIFY(first > 3);
         QVERIFY(actions[first - 1]->isSeparator());
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const form::TMenuEntry &entry = form::kBoxMenu[form::kBoxMenu.size() - names.size() + i];
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const form::TMenuEntry &entry = form::MenuEntry(entries[i].second);
             QAction *action = actions[first + i];
-            QCOMPARE(action->objectName(), names[i]);
+            QCOMPARE(action->objectName(), QLatin1String(entries[i].first));
             QCOMPARE(action->text(), QString::fromUtf8(entry.text));
             QCOMPARE(action->shortcut(), QKeySequence(QString::fromUtf8(entry.shortcut)));
             QVERIFY(action->isShortcutVisibleInContextMenu());

@@ -60,13 +60,14 @@ void Tfrmmain::memcodeContextMenu(const QPoint &pos)
     QMenu *menu = memcode->createStandardContextMenu(pos);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    for (const TBoxAction &action : kBoxActions) {
-        const form::TMenuEntry &entry = form::MenuEntry(action.command);
-        QAction *item = menu->addAction(QString::fromUtf8(entry.text), this, action.run);
-        item->setObjectName(QLatin1String(action.name));
-        item->setShortcut(Keys(entry));
-        item->setShortcutVisibleInContextMenu(true);
-    }
+    for (const form::TMenuEntry &entry : form::kBoxMenu)
+        for (const TBoxAction &action : kBoxActions)
+            if (action.command == entry.command) {
+                QAction *item = menu->addAction(QString::fromUtf8(entry.text), this, action.run);
+                item->setObjectName(QLatin1String(action.name));
+                item->setShortcut(Keys(entry));
+                item->setShortcutVisibleInContextMenu(true);
+            }
     menu->popup(memcode->viewport()->mapToGlobal(pos));
 }
 

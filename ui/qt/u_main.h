@@ -65,8 +65,8 @@ private:
     QString BoxText() const;
     QWidget *Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
 
-    // The results box's commands beyond editing, in the order of its menu,
-    // with the way each is run (u_backtest.cpp).
+    // The results box's commands beyond editing, with the way each is run;
+    // the menu lists them in the form's order (u_backtest.cpp).
     struct TBoxAction {
         form::TBoxCommand command;
         const char *name; // the menu entry's object name
