@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 
 #include <memory>
 
@@ -129,7 +130,15 @@ private:
     // Ctrl+R, with the dialog handed to fill; a recording ends in a message.
     QList<TModalSeen> record(const TResponder &fill, bool recorded)
     {
-        QList<TResponder> responders{fill};
+        // A dialog the keys failed to end would hold the test up for good.
+        const TResponder ended = [fill](QWidget *dialog) {
+            fill(dialog);
+            QTimer::singleShot(3000, dialog, [dialog] {
+                if (dialog->isVisible())
+                    dialog->close();
+            });
+        };
+        QList<TResponder> responders{ended};
         if (recorded)
             responders << TResponder{};
         return ExpectModals([&] { QTest::keyClick(edit("edtcode"), Qt::Key_R, Qt::ControlModifier); },
