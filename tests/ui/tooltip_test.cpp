@@ -1,7 +1,7 @@
 // The main window's wiring beyond its captions: the form's hints become
-// tooltips, and the results box's menu and Ctrl+B lead into the back-test
-// window, which Esc closes on its own. The hints' texts are tested on the
-// form (tests/form/hints_test.cpp).
+// tooltips, the results box's menu lists the form's entries with their keys,
+// and it and Ctrl+B lead into the back-test window, which Esc closes on its
+// own. The hints' texts are tested on the form (tests/form/hints_test.cpp).
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -64,16 +64,33 @@ private slots:
         QCOMPARE(edit("edtdj")->toolTip(), QString());
     }
 
-    void contextMenuEntryBelowTheStandardOnesOpensTheBacktest()
+    void contextMenuEntriesBelowTheStandardOnesOpenTheBacktest()
     {
         const QRect before = window->geometry();
         QMenu *menu = openContextMenu();
         QVERIFY(menu);
+        // After a separator, the form's entries in its order, each with its
+        // key shown; the back-test stays last.
         const QList<QAction *> actions = menu->actions();
-        QVERIFY(actions.size() > 3);
-        QCOMPARE(actions.last()->text(), QString::fromUtf8(form::kBoxMenu.back().text));
-        QCOMPARE(actions[actions.size() - 2]->objectName(), QStringLiteral("actconditions"));
-        QVERIFY(actions[actions.size() - 3]->isSeparator());
+        using form::TBoxCommand;
+        const QList<std::pair<const char *, TBoxCommand>> entries = {
+            {"actconditions", TBoxCommand::Conditions},
+            {"actrecord", TBoxCommand::Record},
+            {"actledger", TBoxCommand::Ledger},
+            {"actbacktest", TBoxCommand::Backtest}};
+        const qsizetype first = actions.size() - entries.size();
+        QVERIFY(first > 3);
+        QVERIFY(actions[first - 1]->isSeparator());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const form::TMenuEntry &entry = form::MenuEntry(entries[i].second);
+            QAction *action = actions[first + i];
+            QCOMPARE(action->objectName(), QLatin1String(entries[i].first));
+            QCOMPARE(action->text(), QString::fromUtf8(entry.text));
+            QCOMPARE(action->shortcut(), QKeySequence(QString::fromUtf8(entry.shortcut)));
+            QVERIFY(action->isShortcutVisibleInContextMenu());
+        }
+        QCOMPARE(actions[first + 1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        QCOMPARE(actions[first + 2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
         QCOMPARE(actions.last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
         actions.last()->trigger();
         QVERIFY(backtest());

@@ -6,18 +6,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
-#include <QThread>
-#include <QTimer>
 
 #include "backtestchart.h"
-#include "backtestmodel.h"
+#include "loadthread.h"
 #include "messages.h"
 #include "u_public.h"
 
@@ -27,9 +24,6 @@ using form::TBtControl;
 using form::TBtKind;
 
 namespace {
-
-// How often the form hears how a reading is doing.
-constexpr int kTickMs = 50;
 
 QString Utf8(const char *text)
 {
@@ -55,10 +49,9 @@ TBacktestWindow::TBacktestWindow(QWidget *parent) : QWidget(parent)
 TBacktestWindow::~TBacktestWindow()
 {
     // The job belongs to the form, which goes before the thread would end.
-    if (worker_) {
+    if (loader_->Running()) {
         form_.btncancelClick();
-        worker_->wait();
-        delete worker_;
+        loader_->Wait();
     }
 }
 
@@ -86,18 +79,9 @@ void TBacktestWindow::CreateControls()
             widget = edit;
             break;
         }
-        case TBtKind::Number: {
-            auto *spin = new QDoubleSpinBox(this);
-            spin->setDecimals(entry.range.decimals);
-            spin->setRange(entry.range.minimum, entry.range.maximum);
-            spin->setSingleStep(entry.range.step);
-            spin->setValue(entry.range.value);
-            spin->setSuffix(Utf8(entry.range.suffix));
-            spin->setSpecialValueText(Utf8(entry.range.zeroText));
-            spin->installEventFilter(this);
-            widget = spin;
+        case TBtKind::Number:
+            widget = NewNumberField(entry.range, this);
             break;
-        }
         case TBtKind::Button: {
             auto *button = new QPushButton(text, this);
             button->setAutoDefault(true);
@@ -109,23 +93,9 @@ void TBacktestWindow::CreateControls()
             widget = new TBacktestChart(form_.Chart(), this);
             break;
         case TBtKind::Table: {
-            model_ = new TBacktestModel(form_.Table(), this);
-            auto *table = new QTableView(this);
-            table->setModel(model_);
-            table->setSelectionBehavior(QAbstractItemView::SelectRows);
-            table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            table->verticalHeader()->hide();
-            // Fixed row heights and column widths: measuring two million rows
-            // would cost more than the whole back-test.
-            table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-            table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-            table->horizontalHeader()->setStretchLastSection(false);
-            table->horizontalHeader()->setSectionsClickable(true);
-            table->horizontalHeader()->setSortIndicatorShown(true);
-            table->horizontalHeader()->setSortIndicator(form_.Table().SortColumn(), Qt::AscendingOrder);
-            const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-            for (int column = 0; column < form::TPeriodTable::kColumns; ++column)
-                table->setColumnWidth(column, form::TPeriodTable::ColumnChars(column) * digit + 12);
+            model_ = new TTableModel<form::TPeriodTable>(form_.Table(), this);
+            QTableView *table = NewTableView(model_, this);
+            ShowSortIndicator(table, form_.Table().SortColumn(), true);
             widget = table;
             break;
         }
@@ -179,23 +149,15 @@ void TBacktestWindow::ConnectEvents()
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &form::Tfrmbacktest::btncsvClick);
     shortcut(QKeySequence(Qt::Key_Escape), &form::Tfrmbacktest::btncloseClick);
 
-    tick_ = new QTimer(this);
-    tick_->setInterval(kTickMs);
-    connect(tick_, &QTimer::timeout, this,
-            [this] { form_.LoadTick(static_cast<int>(std::min<qint64>(loadClock_.elapsed(), 1 << 30))); });
+    loader_ = new TLoadThread([this](int elapsedMs) { form_.LoadTick(elapsedMs); },
+                              [this] { Run(&form::Tfrmbacktest::LoadFinished); }, this);
 }
 
 bool TBacktestWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // A number field has no returnPressed of its own; Enter there runs the
-    // back-test as it does in the text fields.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QDoubleSpinBox *>(watched)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            static_cast<QDoubleSpinBox *>(watched)->interpretText();
-            Run(&form::Tfrmbacktest::btnrunClick);
-            return true;
-        }
+    if (EnterInNumberField(watched, event)) {
+        Run(&form::Tfrmbacktest::btnrunClick);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -276,12 +238,8 @@ void TBacktestWindow::ShowErrorBox(std::string_view ansiText)
 
 QString TBacktestWindow::ExecuteOpenDialog(const QString &folder)
 {
-    QStringList filters;
-    for (const form::TFileFilter &filter : form::kHistoryFilters)
-        filters << QtFilter(filter);
-    return QFileDialog::getOpenFileName(this, Utf8(form::kOpenHistoryTitle),
-                                        folder.isEmpty() ? QDir::homePath() : folder,
-                                        filters.join(QStringLiteral(";;")));
+    return QString::fromStdString(
+        AskOpenFile(this, form::kOpenHistoryTitle, form::kHistoryFilters, folder.toStdString()).value_or(""));
 }
 
 QString TBacktestWindow::ExecuteCsvDialog(const QString &folder, const QString &name)
@@ -320,30 +278,14 @@ TWriteResult TBacktestWindow::WriteFile(const std::string &path, std::string_vie
 
 void TBacktestWindow::StartLoad(form::THistoryLoad &job)
 {
-    worker_ = QThread::create([&job] { job.Run(); });
-    // Emitted on the worker's thread, delivered on this one.
-    connect(worker_, &QThread::finished, this, &TBacktestWindow::LoadEnded, Qt::QueuedConnection);
-    loadClock_.start();
-    tick_->start();
-    worker_->start();
-}
-
-void TBacktestWindow::LoadEnded()
-{
-    tick_->stop();
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
-    Run(&form::Tfrmbacktest::LoadFinished);
+    loader_->Start(job);
 }
 
 void TBacktestWindow::ReportChanged()
 {
     model_->Reset();
-    const form::TPeriodTable &table = form_.Table();
-    static_cast<QTableView *>(Control(TBtControl::grdperiods))
-        ->horizontalHeader()
-        ->setSortIndicator(table.SortColumn(), table.Ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ShowSortIndicator(static_cast<QTableView *>(Control(TBtControl::grdperiods)), form_.Table().SortColumn(),
+                      form_.Table().Ascending());
     Control(TBtControl::chart)->update();
 }
 

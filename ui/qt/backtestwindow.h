@@ -3,20 +3,17 @@
 // handlers of form::Tfrmbacktest, the reading run on a thread of its own.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
 
 #include "frmbacktest.h"
 #include "playchoice.h"
-
-class QThread;
-class QTimer;
+#include "tablemodel.h"
 
 namespace vostrel {
 
-class TBacktestModel;
+class TLoadThread;
 
 class TBacktestWindow : public QWidget, public form::TBacktestView {
     Q_OBJECT
@@ -60,14 +57,11 @@ private:
     void CreateControls();
     void ConnectEvents();
     void Run(void (form::Tfrmbacktest::*handler)());
-    void LoadEnded();
 
     form::Tfrmbacktest form_{*this};
     std::array<QWidget *, form::kBtControlCount> controls_{};
-    TBacktestModel *model_ = nullptr;
-    QThread *worker_ = nullptr; // while a reading runs
-    QTimer *tick_ = nullptr;
-    QElapsedTimer loadClock_;
+    TTableModel<form::TPeriodTable> *model_ = nullptr;
+    TLoadThread *loader_ = nullptr;
 };
 
 } // namespace vostrel

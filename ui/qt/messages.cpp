@@ -66,4 +66,14 @@ void ShowError(QWidget *parent, std::string_view ansiText)
     ShowModal(box, parent);
 }
 
+bool AskYesNo(QWidget *parent, std::string_view ansiText)
+{
+    QMessageBox box(QMessageBox::Question, kAppTitle, FromAnsi(ansiText), QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    ShowModal(box, parent);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
 } // namespace vostrel

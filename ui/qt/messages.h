@@ -1,5 +1,5 @@
-// The program's two kinds of modal box: the plain message box and the error
-// display that every failed handler ends in.
+// The program's modal boxes: the plain message box, the error display that
+// every failed handler ends in, and the question of the ledger's removal.
 #pragma once
 
 #include <string_view>
@@ -19,5 +19,10 @@ void ShowMessage(QWidget *parent, std::string_view ansiText);
 // Stop icon, the application title as caption, one OK button; a full stop is
 // added when the text's last byte sorts after '.'.
 void ShowError(QWidget *parent, std::string_view ansiText);
+
+// Question icon, the application title as caption, the buttons 是 and 否
+// (Qt's own, in its translation), 否 the default: what is asked cannot be
+// undone. True for 是.
+bool AskYesNo(QWidget *parent, std::string_view ansiText);
 
 } // namespace vostrel

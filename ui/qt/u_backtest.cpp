@@ -1,6 +1,7 @@
-// The main window's ways into the conditions and back-test windows, and the hints that
-// explain the last Filter run. Nothing here moves a control or changes what
-// the window's commands do.
+// The main window's ways into its other windows: the conditions, the ledger
+// and the back-test, and recording the results box in the ledger; and the
+// hints that explain the last Filter run. Nothing here moves a control or
+// changes what the window's own commands do.
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -8,22 +9,14 @@
 
 #include "backtestwindow.h"
 #include "conditionswindow.h"
+#include "ledgerwindow.h"
+#include "recorddialog.h"
 #include "u_main.h"
 #include "u_public.h"
 
 namespace vostrel {
 
 namespace {
-
-const form::TMenuEntry &BacktestEntry()
-{
-    return form::kBoxMenu.back();
-}
-
-const form::TMenuEntry &ConditionsEntry()
-{
-    return form::kBoxMenu[form::kBoxMenu.size() - 2];
-}
 
 QKeySequence Keys(const form::TMenuEntry &entry)
 {
@@ -32,23 +25,31 @@ QKeySequence Keys(const form::TMenuEntry &entry)
 
 } // namespace
 
+const std::array<Tfrmmain::TBoxAction, 4> Tfrmmain::kBoxActions = {{
+    {form::TBoxCommand::Conditions, "actconditions", &Tfrmmain::OpenConditions},
+    {form::TBoxCommand::Record, "actrecord", &Tfrmmain::RecordBox},
+    {form::TBoxCommand::Ledger, "actledger", &Tfrmmain::OpenLedger},
+    {form::TBoxCommand::Backtest, "actbacktest", &Tfrmmain::OpenBacktest},
+}};
+
 Tfrmmain::~Tfrmmain()
 {
+    // The ledger window asks the back-test window for its history.
+    delete ledger_;
     delete backtest_;
     delete conditions_;
 }
 
-void Tfrmmain::InstallBacktestEntry()
+void Tfrmmain::InstallBoxCommands()
 {
     auto *memcode = static_cast<QPlainTextEdit *>(Control(form::TControl::memcode));
     memcode->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memcode, &QWidget::customContextMenuRequested, this, &Tfrmmain::memcodeContextMenu);
-    auto *shortcut = new QShortcut(Keys(BacktestEntry()), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, &Tfrmmain::OpenBacktest);
-    auto *conditions = new QShortcut(Keys(ConditionsEntry()), this);
-    conditions->setContext(Qt::WindowShortcut);
-    connect(conditions, &QShortcut::activated, this, &Tfrmmain::OpenConditions);
+    for (const TBoxAction &action : kBoxActions) {
+        auto *shortcut = new QShortcut(Keys(form::MenuEntry(action.command)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action.run);
+    }
 }
 
 void Tfrmmain::memcodeContextMenu(const QPoint &pos)
@@ -59,14 +60,14 @@ void Tfrmmain::memcodeContextMenu(const QPoint &pos)
     QMenu *menu = memcode->createStandardContextMenu(pos);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    const auto add = [this, menu](const form::TMenuEntry &entry, const char *name, void (Tfrmmain::*open)()) {
-        QAction *action = menu->addAction(QString::fromUtf8(entry.text), this, open);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(Keys(entry));
-        action->setShortcutVisibleInContextMenu(true);
-    };
-    add(ConditionsEntry(), "actconditions", &Tfrmmain::OpenConditions);
-    add(BacktestEntry(), "actbacktest", &Tfrmmain::OpenBacktest);
+    for (const form::TMenuEntry &entry : form::kBoxMenu)
+        for (const TBoxAction &action : kBoxActions)
+            if (action.command == entry.command) {
+                QAction *item = menu->addAction(QString::fromUtf8(entry.text), this, action.run);
+                item->setObjectName(QLatin1String(action.name));
+                item->setShortcut(Keys(entry));
+                item->setShortcutVisibleInContextMenu(true);
+            }
     menu->popup(memcode->viewport()->mapToGlobal(pos));
 }
 
@@ -88,6 +89,52 @@ void Tfrmmain::OpenConditions()
     conditions_->show();
     conditions_->raise();
     conditions_->activateWindow();
+}
+
+void Tfrmmain::OpenLedger()
+{
+    if (!ledger_)
+        ledger_ = new TLedgerWindow(
+            form_.Ledger(), [this](std::string &path) { return LoadedHistory(path); }, this);
+    ledger_->show();
+    ledger_->raise();
+    ledger_->activateWindow();
+}
+
+void Tfrmmain::RecordBox()
+{
+    form_.Guarded(&form::Tfrmmain::RecordClick);
+}
+
+std::optional<int> Tfrmmain::AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft)
+{
+    TRecordDialog dialog(ledger, std::move(draft), this);
+    dialog.exec();
+    // Without a window manager nobody else gives the keyboard back.
+    activateWindow();
+    return dialog.RecordedId();
+}
+
+const THistory *Tfrmmain::LoadedHistory(std::string &path) const
+{
+    // A history counts once its test has periods: before that the window
+    // holds none, or one it could not test.
+    if (!backtest_ || backtest_->Form().Report().periods == 0)
+        return nullptr;
+    path = backtest_->Form().HistoryPath();
+    return &backtest_->Form().History();
+}
+
+const THistory *Tfrmmain::BacktestHistory()
+{
+    std::string path;
+    return LoadedHistory(path);
+}
+
+void Tfrmmain::LedgerChanged()
+{
+    if (ledger_)
+        ledger_->LedgerChanged();
 }
 
 void Tfrmmain::SetHint(form::TControl control, std::string_view ansiText)

@@ -58,7 +58,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QWidget(parent)
 
     CreateControls();
     ConnectEvents();
-    InstallBacktestEntry();
+    InstallBoxCommands();
     resize(kOuterSize);
     Focus(form::kTabOrder.front());
 

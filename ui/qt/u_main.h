@@ -16,12 +16,13 @@ namespace vostrel {
 
 class TBacktestWindow;
 class TConditionsWindow;
+class TLedgerWindow;
 
 class Tfrmmain : public QWidget, public form::TView {
     Q_OBJECT
 public:
     explicit Tfrmmain(QWidget *parent = nullptr);
-    // The conditions and back-test windows go first: they hold on to form_'s choice.
+    // The other windows go first: they hold on to form_'s choices.
     ~Tfrmmain() override;
 
     // form::TView
@@ -37,6 +38,9 @@ public:
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
     void SetHint(form::TControl control, std::string_view ansiText) override;
+    std::optional<int> AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft) override;
+    const THistory *BacktestHistory() override;
+    void LedgerChanged() override;
 
 protected:
     // Sets up and shows savedlg in saveFolder_; returns the chosen file, or an
@@ -61,11 +65,22 @@ private:
     QString BoxText() const;
     QWidget *Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
 
-    // The ways into the conditions and back-test windows (u_backtest.cpp).
-    void InstallBacktestEntry();
+    // The results box's commands beyond editing, with the way each is run;
+    // the menu lists them in the form's order (u_backtest.cpp).
+    struct TBoxAction {
+        form::TBoxCommand command;
+        const char *name; // the menu entry's object name
+        void (Tfrmmain::*run)();
+    };
+    static const std::array<TBoxAction, 4> kBoxActions;
+    void InstallBoxCommands();
     void memcodeContextMenu(const QPoint &pos);
     void OpenBacktest();
     void OpenConditions();
+    void OpenLedger();
+    void RecordBox();
+    // The back-test window's history while one is loaded, and its path.
+    const THistory *LoadedHistory(std::string &path) const;
 
     form::Tfrmmain form_{*this};
     std::array<QWidget *, form::kControlCount> controls_{};
@@ -76,6 +91,7 @@ private:
 
     TBacktestWindow *backtest_ = nullptr;     // made when first opened
     TConditionsWindow *conditions_ = nullptr; // the same
+    TLedgerWindow *ledger_ = nullptr;         // the same
 };
 
 } // namespace vostrel

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -38,6 +41,45 @@ QString FromAnsi(std::string_view bytes)
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     const std::string utf8 = AnsiToUtf8(bytes);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::optional<std::string> AskOpenFile(QWidget *parent, const char *title,
+                                       std::span<const form::TFileFilter> filters, const std::string &folder)
+{
+    QStringList qtFilters;
+    for (const form::TFileFilter &filter : filters)
+        qtFilters << QtFilter(filter);
+    const QString start = folder.empty() ? QDir::homePath() : QString::fromStdString(folder);
+    const QString path = QFileDialog::getOpenFileName(parent, QString::fromUtf8(title), start,
+                                                      qtFilters.join(QStringLiteral(";;")));
+    if (path.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+QDoubleSpinBox *NewNumberField(const form::TNumberRange &range, QWidget *window)
+{
+    auto *spin = new QDoubleSpinBox(window);
+    spin->setDecimals(range.decimals);
+    spin->setRange(range.minimum, range.maximum);
+    spin->setSingleStep(range.step);
+    spin->setValue(range.value);
+    spin->setSuffix(QString::fromUtf8(range.suffix));
+    spin->setSpecialValueText(QString::fromUtf8(range.zeroText));
+    spin->installEventFilter(window);
+    return spin;
+}
+
+bool EnterInNumberField(QObject *watched, QEvent *event)
+{
+    auto *spin = qobject_cast<QDoubleSpinBox *>(watched);
+    if (!spin || event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    spin->interpretText();
+    return true;
 }
 
 bool InstallQtTranslation(const QString &folder)

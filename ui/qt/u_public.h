@@ -4,12 +4,15 @@
 #include <QString>
 
 #include <optional>
-
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "frmmain.h"
 
+class QDoubleSpinBox;
+class QEvent;
+class QObject;
 class QWidget;
 
 namespace vostrel {
@@ -32,6 +35,20 @@ bool SetWidgetText(QWidget *widget, const QString &text);
 
 // A form's file filter as Qt writes one: "名称(*.txt *.csv)".
 QString QtFilter(const form::TFileFilter &filter);
+
+// Shows the open dialog with this title (UTF-8) and these filters in folder
+// (the home folder when empty); the chosen file's path (UTF-8), or nothing
+// on cancel.
+std::optional<std::string> AskOpenFile(QWidget *parent, const char *title,
+                                       std::span<const form::TFileFilter> filters, const std::string &folder);
+
+// A number field as the form's range describes it, in a window that watches
+// it for Enter with EnterInNumberField.
+QDoubleSpinBox *NewNumberField(const form::TNumberRange &range, QWidget *window);
+// Whether the event is Enter in a number field, whose typed text is taken
+// first: a number field has no returnPressed of its own, and Enter there
+// presses the window's default button as it does in a text field.
+bool EnterInNumberField(QObject *watched, QEvent *event);
 
 // Qt's own texts (the save dialog, the standard buttons, a text box's context
 // menu) in Simplified Chinese whatever the locale, from Qt's translations in

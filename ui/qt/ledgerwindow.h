@@ -1,0 +1,73 @@
+// The ledger window on Qt: the controls of form/frmledger.h's Tfrmledger as
+// widgets, placed by form::LedgerLayout, their events forwarded to the shared
+// handlers, a history read on a thread of its own. A separate, resizable
+// window beside the main one, like the back-test's; it never blocks it.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "frmledger.h"
+#include "ledgertable.h"
+#include "tablemodel.h"
+
+namespace vostrel {
+
+class TLoadThread;
+
+class TLedgerWindow : public QWidget, public form::TLedgerView {
+    Q_OBJECT
+public:
+    // The back-test window's history while one is loaded, and its path
+    // (UTF-8); nullptr otherwise.
+    using THistorySource = std::function<const THistory *(std::string &path)>;
+
+    TLedgerWindow(form::TLedgerChoice &ledger, THistorySource backtestHistory, QWidget *parent = nullptr);
+    ~TLedgerWindow() override;
+
+    const form::Tfrmledger &Form() const { return form_; }
+    QWidget *Control(form::TLgControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    // Another window recorded an entry.
+    void LedgerChanged() { Run(&form::Tfrmledger::LedgerChanged); }
+
+    // form::TLedgerView
+    std::string Text(form::TLgControl control) const override;
+    void SetText(form::TLgControl control, std::string_view ansiText) override;
+    double Number(form::TLgControl control) const override;
+    void SetEnabled(form::TLgControl control, bool enabled) override;
+    void SetVisible(form::TLgControl control, bool visible) override;
+    void SetProgress(int permille) override;
+    void SetBusy(bool busy) override;
+    void ShowMessage(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    bool AskYesNo(std::string_view ansiText) override;
+    std::optional<std::string> AskHistoryFile(const std::string &folder) override;
+    std::optional<std::string> AskLedgerFile(const std::string &folder) override;
+    void StartLoad(form::THistoryLoad &job) override;
+    void TableChanged() override;
+    int SelectedRow() const override;
+    const THistory *BacktestHistory(std::string &path) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateControls();
+    void ConnectEvents();
+    void Run(void (form::Tfrmledger::*handler)());
+    QTableView *Table() const;
+
+    form::Tfrmledger form_;
+    THistorySource backtestHistory_;
+    std::array<QWidget *, form::kLgControlCount> controls_{};
+    TTableModel<form::TLedgerTable> *model_ = nullptr;
+    TLoadThread *loader_ = nullptr;
+    bool shownOnce_ = false;
+};
+
+} // namespace vostrel

@@ -1,0 +1,137 @@
+#include "recorddialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "messages.h"
+#include "u_public.h"
+
+namespace vostrel {
+
+using form::TBtKind;
+using form::TRcControl;
+
+TRecordDialog::TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft draft, QWidget *parent)
+    : QDialog(parent), form_(*this, ledger, std::move(draft))
+{
+    setObjectName(QStringLiteral("frmrecord"));
+    setWindowTitle(QString::fromUtf8(form::kRcTitle));
+    CreateControls();
+    setFixedSize(form::kRcWidth, form::kRcHeight);
+    form_.FormCreate();
+
+    // Connected after FormCreate: the form sets the cost line itself then.
+    connect(static_cast<QLineEdit *>(Control(TRcControl::edtissue)), &QLineEdit::textChanged, this,
+            [this] { Run(&form::Tfrmrecord::Changed); });
+    connect(static_cast<QSpinBox *>(Control(TRcControl::spnmultiple)), &QSpinBox::valueChanged, this,
+            [this] { Run(&form::Tfrmrecord::Changed); });
+    // Enter in either field presses the default button, 记入: the dialog
+    // does that itself.
+    connect(static_cast<QPushButton *>(Control(TRcControl::btnok)), &QPushButton::clicked, this,
+            [this] { Run(&form::Tfrmrecord::btnokClick); });
+    connect(static_cast<QPushButton *>(Control(TRcControl::btncancel)), &QPushButton::clicked, this,
+            [this] { Run(&form::Tfrmrecord::btncancelClick); });
+}
+
+void TRecordDialog::CreateControls()
+{
+    const std::array<form::TRect, form::kRcControlCount> places = form::RecordLayout(96);
+    for (std::size_t i = 0; i < form::kRcControlCount; ++i) {
+        const form::TRcEntry &entry = form::RcEntry(static_cast<TRcControl>(i));
+        const QString text = QString::fromUtf8(entry.text);
+        QWidget *widget = nullptr;
+        switch (entry.kind) {
+        case TBtKind::Label: {
+            auto *label = new QLabel(text, this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            if (entry.id == TRcControl::lblwhat) {
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                label->setWordWrap(true);
+            }
+            widget = label;
+            break;
+        }
+        case TBtKind::Field: {
+            auto *edit = new QLineEdit(this);
+            edit->setPlaceholderText(text);
+            widget = edit;
+            break;
+        }
+        case TBtKind::Number: {
+            auto *spin = new QSpinBox(this);
+            spin->setRange(static_cast<int>(entry.range.minimum), static_cast<int>(entry.range.maximum));
+            spin->setSingleStep(static_cast<int>(entry.range.step));
+            spin->setValue(static_cast<int>(entry.range.value));
+            spin->setSuffix(QString::fromUtf8(entry.range.suffix));
+            widget = spin;
+            break;
+        }
+        case TBtKind::Button: {
+            auto *button = new QPushButton(text, this);
+            button->setAutoDefault(true);
+            button->setDefault(entry.id == TRcControl::btnok);
+            widget = button;
+            break;
+        }
+        default:
+            qFatal("the record dialog has no control of kind %d", static_cast<int>(entry.kind));
+        }
+        widget->setObjectName(QLatin1String(entry.name));
+        widget->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
+        controls_[i] = widget;
+    }
+    for (std::size_t i = 1; i < form::kRcTabOrder.size(); ++i)
+        setTabOrder(Control(form::kRcTabOrder[i - 1]), Control(form::kRcTabOrder[i]));
+}
+
+void TRecordDialog::Run(void (form::Tfrmrecord::*handler)())
+{
+    form_.Guarded(handler);
+}
+
+void TRecordDialog::reject()
+{
+    Run(&form::Tfrmrecord::btncancelClick);
+}
+
+std::string TRecordDialog::Text(TRcControl control) const
+{
+    return ToAnsi(WidgetText(Control(control)).value_or(QString()));
+}
+
+void TRecordDialog::SetText(TRcControl control, std::string_view ansiText)
+{
+    SetWidgetText(Control(control), FromAnsi(ansiText));
+}
+
+int TRecordDialog::Number(TRcControl control) const
+{
+    auto *spin = qobject_cast<QSpinBox *>(Control(control));
+    return spin ? spin->value() : 0;
+}
+
+void TRecordDialog::SetNumber(TRcControl control, int value)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(Control(control)))
+        spin->setValue(value);
+}
+
+void TRecordDialog::Focus(TRcControl control)
+{
+    Control(control)->setFocus();
+}
+
+void TRecordDialog::ShowErrorBox(std::string_view ansiText)
+{
+    vostrel::ShowError(this, ansiText);
+}
+
+void TRecordDialog::CloseDialog()
+{
+    // done() itself, not reject(): reject() is 取消's way in.
+    QDialog::done(RecordedId() ? QDialog::Accepted : QDialog::Rejected);
+}
+
+} // namespace vostrel

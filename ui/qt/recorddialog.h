@@ -1,0 +1,44 @@
+// The dialog that records the results box in the ledger, on Qt: the controls
+// of form/frmledger.h's Tfrmrecord as widgets, placed by form::RecordLayout.
+// Modal; Enter is 记入, Esc and the close box 取消.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+
+#include "frmledger.h"
+
+namespace vostrel {
+
+class TRecordDialog : public QDialog, public form::TRecordView {
+    Q_OBJECT
+public:
+    TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft draft, QWidget *parent);
+
+    // The new entry's id once recorded; nothing after a cancel.
+    std::optional<int> RecordedId() const { return form_.RecordedId(); }
+    QWidget *Control(form::TRcControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+
+    // form::TRecordView
+    std::string Text(form::TRcControl control) const override;
+    void SetText(form::TRcControl control, std::string_view ansiText) override;
+    int Number(form::TRcControl control) const override;
+    void SetNumber(form::TRcControl control, int value) override;
+    void Focus(form::TRcControl control) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    void CloseDialog() override;
+
+    // Esc and the close box, as 取消.
+    void reject() override;
+
+private:
+    void CreateControls();
+    void Run(void (form::Tfrmrecord::*handler)());
+
+    form::Tfrmrecord form_;
+    std::array<QWidget *, form::kRcControlCount> controls_{};
+};
+
+} // namespace vostrel
