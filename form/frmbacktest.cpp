@@ -79,6 +79,11 @@ const TBtEntry &BtEntry(TBtControl control)
     return kBtTable[static_cast<std::size_t>(control)];
 }
 
+std::string FileNameOf(const std::string &path)
+{
+    return FileName(path);
+}
+
 std::string FolderOf(const std::string &path)
 {
     const std::size_t start = NameStart(path);

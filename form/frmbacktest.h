@@ -201,6 +201,8 @@ private:
 // The folder a path names its file in ("" for a bare name), where the next
 // dialog opens.
 std::string FolderOf(const std::string &path);
+// The file's own name, without its folder.
+std::string FileNameOf(const std::string &path);
 // The name the save dialog proposes for the CSV of a history (UTF-8):
 // "<history name>-回测.csv".
 std::string CsvFileName(const std::string &historyPath);

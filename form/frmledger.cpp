@@ -98,7 +98,7 @@ std::array<TRect, kLgControlCount> LedgerLayout(int clientWidth, int clientHeigh
     }
     place(btnscore, buttonLeft, rows[3], button, row);
 
-    // The status line at the bottom: the file's path, the bar and 取消 while
+    // The status line at the bottom: the files' names, the bar and 取消 while
     // a history is read, 删除记录 at the right.
     const int bottom = clientHeight - margin - row;
     place(btnremove, right - button, bottom, button, row);
@@ -340,10 +340,12 @@ void Tfrmledger::ShowScore()
         summary = Ansi("选择开奖历史文件，就能算出每条记录是否中奖。\n\n");
     summary += std::string(Trim(LedgerScoreSummary(score_, prices)));
     view_.SetText(TLgControl::lblsummary, summary);
-    std::string status = FormatMessage(
-        Ansi("%s：%s 条记录"), {Ansi(ledger_.Place().path), std::to_string(ledgerData_.entries.size())});
+    // The fields above name both files in full; this line names them short
+    // enough to be read whole.
+    std::string status = FormatMessage(Ansi("%s：%s 条记录"), {Ansi(FileNameOf(ledger_.Place().path)),
+                                                               std::to_string(ledgerData_.entries.size())});
     if (history)
-        status += FormatMessage(Ansi("，按 %s 计算"), Ansi(historyPath));
+        status += FormatMessage(Ansi("，按 %s 计算"), Ansi(FileNameOf(historyPath)));
     view_.SetText(TLgControl::lblstatus, status);
 }
 

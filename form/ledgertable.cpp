@@ -48,14 +48,14 @@ std::int64_t Cents(double yuan)
 
 std::string TLedgerTable::Header(int column)
 {
-    static const char *const kHeaders[kColumns] = {"编号", "记录时间", "期号", "玩法", "注数",    "倍数",
-                                                   "金额", "开奖号码", "结果", "奖金", "选号依据"};
+    static const char *const kHeaders[kColumns] = {"编号",     "期号", "玩法", "注数",     "倍数",    "金额",
+                                                   "开奖号码", "结果", "奖金", "记录时间", "选号依据"};
     return column >= 0 && column < kColumns ? Utf8ToAnsi(kHeaders[column]) : std::string();
 }
 
 int TLedgerTable::ColumnChars(int column)
 {
-    static const int kChars[kColumns] = {6, 20, 10, 6, 6, 6, 10, 9, 8, 10, 40};
+    static const int kChars[kColumns] = {5, 9, 5, 5, 5, 8, 8, 6, 8, 19, 40};
     return column >= 0 && column < kColumns ? kChars[column] : 8;
 }
 

@@ -13,9 +13,10 @@ namespace vostrel::form {
 
 class TLedgerTable {
 public:
+    // What was bought and how it did come first, so that a window of the
+    // usual size shows them without scrolling; when and why after them.
     enum TColumn {
         kId,
-        kRecorded,
         kIssue,
         kPlay,
         kCount,
@@ -24,6 +25,7 @@ public:
         kDraw,
         kResult,
         kPrize,
+        kRecorded,
         kInputs,
         kColumns
     };

@@ -346,7 +346,7 @@ TEST_F(LedgerTest, EnterInTheHistoryFieldReadsItOnAThreadAndScoresByIt)
     SetFocus(Get(TLgControl::edthistory));
     wintest::PressChord(*window, ledger->Handle(), {VK_RETURN});
     ASSERT_TRUE(PumpUntil(*window, [&] { return !ledger->Loading() && !ledger->Form().Loading(); }));
-    EXPECT_NE(WindowText(Get(TLgControl::lblstatus)).find(history), std::wstring::npos)
+    EXPECT_NE(WindowText(Get(TLgControl::lblstatus)).find(L"draws.txt"), std::wstring::npos)
         << wintest::Utf8(WindowText(Get(TLgControl::lblstatus)));
     EXPECT_EQ(Cell(0, form::TLedgerTable::kDraw), L"123");
     EXPECT_NE(Cell(0, form::TLedgerTable::kResult), L"待开奖");
