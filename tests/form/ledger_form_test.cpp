@@ -377,6 +377,33 @@ TEST_F(LedgerWindowTest, AnotherLedgerChosenIsTheOneRecordedInto)
     EXPECT_TRUE(view.errors.empty());
 }
 
+TEST_F(LedgerWindowTest, FilesNamedWithCharactersGbkLacksStayTheFilesChosen)
+{
+    // The fields hold GBK, in which Hangul is "?": Enter with the fields as
+    // they were filled must neither switch the ledger to a "?" name, which
+    // the record dialog would then write, nor look for such a history.
+    const std::string ledger = dir / "장부.csv", draws = dir / "기록.txt";
+    WriteFileBytes(ledger, ReadAll(dir / "ledger.csv"));
+    WriteFileBytes(draws, historyText);
+    choice.Choose(ledger);
+    Open();
+    view.historyAnswer = draws;
+    frm->Guarded(&form::Tfrmledger::btnhistoryClick);
+    Finish();
+
+    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    EXPECT_EQ(view.job, nullptr);
+    EXPECT_EQ(choice.Place().path, ledger);
+    EXPECT_EQ(frm->Table().Rows(), 3);
+    EXPECT_EQ(Column(form::TLedgerTable::kDraw), (std::vector<std::string>{"581", "123", ""}));
+    EXPECT_TRUE(view.errors.empty());
+
+    // Another name typed over one is the file from then on.
+    view.texts[TLgControl::edtledger] = A(dir / "typed.csv");
+    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    EXPECT_EQ(choice.Place().path, dir / "typed.csv");
+}
+
 TEST(LedgerTable, SortsPendingLastEitherWay)
 {
     TLedger ledger;
