@@ -218,6 +218,14 @@ void Tfrmledger::Run(void (form::Tfrmledger::*handler)())
     --handling_;
 }
 
+void Tfrmledger::Close()
+{
+    // A reading under way is not wanted any more: left to run, its end would
+    // score a window no one sees, or show its error over nothing.
+    Run(&form::Tfrmledger::btncancelClick);
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
 void Tfrmledger::Withdraw()
 {
     reader_.Cancel();
@@ -358,7 +366,7 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_COMMAND: {
         if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc: this window alone goes
-            ShowWindow(hwnd_, SW_HIDE);
+            Close();
             return 0;
         }
         const std::optional<TLgControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
@@ -440,7 +448,7 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_CLOSE: // the close box and Alt+F4: hidden, opened again as it was
-        ShowWindow(hwnd_, SW_HIDE);
+        Close();
         return 0;
     case WM_DESTROY:
         hwnd_ = nullptr;
