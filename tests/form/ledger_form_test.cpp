@@ -365,6 +365,24 @@ TEST_F(LedgerWindowTest, RemovesOnlyTheSelectedEntryAndOnlyOnYes)
     EXPECT_TRUE(Has(view.messages.back(), "先在列表里选中"));
 }
 
+TEST_F(LedgerWindowTest, TheOrderChosenOutlastsScoringAgain)
+{
+    // Each price typed scores again, and so does an entry recorded elsewhere.
+    Open();
+    frm->grdentriesHeaderClick(form::TLedgerTable::kIssue);
+    frm->grdentriesHeaderClick(form::TLedgerTable::kIssue); // descending
+    view.numbers[TLgControl::spnprize] = 500;
+    frm->Guarded(&form::Tfrmledger::PricesChanged);
+    EXPECT_EQ(Column(form::TLedgerTable::kIssue),
+              (std::vector<std::string>{"2026303", "2026302", "2026301"}));
+    Add("2026304", false, {7}, 1);
+    frm->Guarded(&form::Tfrmledger::LedgerChanged);
+    EXPECT_EQ(Column(form::TLedgerTable::kIssue),
+              (std::vector<std::string>{"2026304", "2026303", "2026302", "2026301"}));
+    EXPECT_EQ(frm->Table().SortColumn(), form::TLedgerTable::kIssue);
+    EXPECT_FALSE(frm->Table().Ascending());
+}
+
 TEST_F(LedgerWindowTest, AnotherLedgerChosenIsTheOneRecordedInto)
 {
     Open();
