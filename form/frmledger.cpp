@@ -138,7 +138,7 @@ void Tfrmledger::FormCreate()
             view_.SetText(entry.id, Ansi(entry.text));
     view_.SetVisible(TLgControl::barread, false);
     view_.SetVisible(TLgControl::btncancel, false);
-    view_.SetText(TLgControl::edtledger, Ansi(ledger_.Place().path));
+    ShowPath(TLgControl::edtledger, ledger_.Place().path);
     btnscoreClick();
 }
 
@@ -148,7 +148,7 @@ void Tfrmledger::btnledgerClick()
         return;
     if (const std::optional<std::string> path = view_.AskLedgerFile(FolderOf(ledger_.Place().path))) {
         ledger_.Choose(*path);
-        view_.SetText(TLgControl::edtledger, Ansi(*path));
+        ShowPath(TLgControl::edtledger, *path);
         btnscoreClick();
     }
 }
@@ -159,14 +159,32 @@ void Tfrmledger::btnhistoryClick()
         return;
     std::string folder = FolderOf(HistoryFieldPath());
     if (const std::optional<std::string> path = view_.AskHistoryFile(folder)) {
-        view_.SetText(TLgControl::edthistory, Ansi(*path));
+        ShowPath(TLgControl::edthistory, *path);
         btnscoreClick();
     }
 }
 
+std::string Tfrmledger::FieldPath(TLgControl field) const
+{
+    // The fields hold GBK; a path chosen in a dialog may hold characters GBK
+    // lacks, so while a field still shows the path put there, that path
+    // itself is taken, not the "?" the field has for them.
+    const std::string text(Trim(view_.Text(field)));
+    const std::string &shown = field == TLgControl::edtledger ? shownLedger_ : shownHistory_;
+    if (!shown.empty() && text == Ansi(shown))
+        return shown;
+    return AnsiToUtf8(text);
+}
+
+void Tfrmledger::ShowPath(TLgControl field, const std::string &path)
+{
+    (field == TLgControl::edtledger ? shownLedger_ : shownHistory_) = path;
+    view_.SetText(field, Ansi(path));
+}
+
 std::string Tfrmledger::HistoryFieldPath() const
 {
-    return AnsiToUtf8(std::string(Trim(view_.Text(TLgControl::edthistory))));
+    return FieldPath(TLgControl::edthistory);
 }
 
 void Tfrmledger::btnscoreClick()
@@ -175,7 +193,7 @@ void Tfrmledger::btnscoreClick()
         return;
     // A path typed into the ledger field is the file from now on; an empty
     // field goes back to the default.
-    const std::string typed = AnsiToUtf8(std::string(Trim(view_.Text(TLgControl::edtledger))));
+    const std::string typed = FieldPath(TLgControl::edtledger);
     if (typed != ledger_.Place().path)
         ledger_.Choose(typed);
     ReadLedger();
@@ -186,7 +204,7 @@ void Tfrmledger::btnscoreClick()
     std::string shared;
     const THistory *backtest = view_.BacktestHistory(shared);
     if (wanted.empty() && backtest)
-        view_.SetText(TLgControl::edthistory, Ansi(shared));
+        ShowPath(TLgControl::edthistory, shared);
     if (!wanted.empty() && wanted != ownPath_ && !(backtest && wanted == shared)) {
         job_ = std::make_unique<THistoryLoad>(wanted);
         for (TLgControl control :
@@ -232,7 +250,7 @@ void Tfrmledger::LoadFinished()
         ownHistory_ = std::move(job->History());
     } else {
         // The field goes back to the history the figures are of.
-        view_.SetText(TLgControl::edthistory, Ansi(scoredPath_));
+        ShowPath(TLgControl::edthistory, scoredPath_);
     }
     ReadLedger(); // a script may have recorded meanwhile
     ShowScore();
@@ -287,7 +305,7 @@ bool Tfrmledger::ReadLedger()
 {
     table_.Set(nullptr, nullptr);
     const TLedgerPlace place = ledger_.Place();
-    view_.SetText(TLgControl::edtledger, Ansi(place.path));
+    ShowPath(TLgControl::edtledger, place.path);
     TLedgerLoad load;
     if (place.path.empty())
         load.error = NoPlaceError();

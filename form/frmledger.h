@@ -236,12 +236,16 @@ private:
     void ShowScore();
     TLedgerPrices Prices() const;
     const THistory *History(std::string &path);
+    // A file field's path (UTF-8), and a path put in one.
+    std::string FieldPath(TLgControl field) const;
+    void ShowPath(TLgControl field, const std::string &path);
     std::string HistoryFieldPath() const;
 
     TLedgerView &view_;
     TLedgerChoice &ledger_;
     TLedger ledgerData_;
-    std::string ledgerError_; // GBK, while the file cannot be read
+    std::string ledgerError_;                // GBK, while the file cannot be read
+    std::string shownLedger_, shownHistory_; // last put in the file fields, UTF-8
     std::unique_ptr<THistoryLoad> job_;
     // A history chosen here; otherwise the back-test's is used.
     std::string ownPath_; // UTF-8, empty when none

@@ -64,9 +64,8 @@ void TLedgerTable::Set(const TLedger *ledger, const TLedgerScore *score)
     ledger_ = ledger;
     score_ = ledger && score && score->rows.size() == ledger->entries.size() ? score : nullptr;
     order_.resize(score_ ? ledger_->entries.size() : 0);
-    std::iota(order_.begin(), order_.end(), 0);
-    sortColumn_ = kId;
-    ascending_ = true;
+    // Scored again, as every price typed does, the rows keep the player's order.
+    Sort(sortColumn_, ascending_);
 }
 
 std::string TLedgerTable::Cell(int row, int column) const

@@ -35,7 +35,8 @@ public:
     static bool Centred(int column) { return column != kRecorded && column != kInputs; }
 
     // Reads both until the next call; score's rows stand in the ledger's
-    // order, one an entry. The rows then stand in the order recorded.
+    // order, one an entry. The rows keep the order last chosen, at first the
+    // order recorded.
     void Set(const TLedger *ledger, const TLedgerScore *score);
     int Rows() const { return static_cast<int>(order_.size()); }
     std::string Cell(int row, int column) const; // GBK

@@ -365,6 +365,24 @@ TEST_F(LedgerWindowTest, RemovesOnlyTheSelectedEntryAndOnlyOnYes)
     EXPECT_TRUE(Has(view.messages.back(), "先在列表里选中"));
 }
 
+TEST_F(LedgerWindowTest, TheOrderChosenOutlastsScoringAgain)
+{
+    // Each price typed scores again, and so does an entry recorded elsewhere.
+    Open();
+    frm->grdentriesHeaderClick(form::TLedgerTable::kIssue);
+    frm->grdentriesHeaderClick(form::TLedgerTable::kIssue); // descending
+    view.numbers[TLgControl::spnprize] = 500;
+    frm->Guarded(&form::Tfrmledger::PricesChanged);
+    EXPECT_EQ(Column(form::TLedgerTable::kIssue),
+              (std::vector<std::string>{"2026303", "2026302", "2026301"}));
+    Add("2026304", false, {7}, 1);
+    frm->Guarded(&form::Tfrmledger::LedgerChanged);
+    EXPECT_EQ(Column(form::TLedgerTable::kIssue),
+              (std::vector<std::string>{"2026304", "2026303", "2026302", "2026301"}));
+    EXPECT_EQ(frm->Table().SortColumn(), form::TLedgerTable::kIssue);
+    EXPECT_FALSE(frm->Table().Ascending());
+}
+
 TEST_F(LedgerWindowTest, AnotherLedgerChosenIsTheOneRecordedInto)
 {
     Open();
@@ -375,6 +393,33 @@ TEST_F(LedgerWindowTest, AnotherLedgerChosenIsTheOneRecordedInto)
     EXPECT_EQ(frm->Table().Rows(), 0);
     EXPECT_TRUE(Has(view.Text(TLgControl::lblsummary), "还没有投注记录"));
     EXPECT_TRUE(view.errors.empty());
+}
+
+TEST_F(LedgerWindowTest, FilesNamedWithCharactersGbkLacksStayTheFilesChosen)
+{
+    // The fields hold GBK, in which Hangul is "?": Enter with the fields as
+    // they were filled must neither switch the ledger to a "?" name, which
+    // the record dialog would then write, nor look for such a history.
+    const std::string ledger = dir / "장부.csv", draws = dir / "기록.txt";
+    WriteFileBytes(ledger, ReadAll(dir / "ledger.csv"));
+    WriteFileBytes(draws, historyText);
+    choice.Choose(ledger);
+    Open();
+    view.historyAnswer = draws;
+    frm->Guarded(&form::Tfrmledger::btnhistoryClick);
+    Finish();
+
+    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    EXPECT_EQ(view.job, nullptr);
+    EXPECT_EQ(choice.Place().path, ledger);
+    EXPECT_EQ(frm->Table().Rows(), 3);
+    EXPECT_EQ(Column(form::TLedgerTable::kDraw), (std::vector<std::string>{"581", "123", ""}));
+    EXPECT_TRUE(view.errors.empty());
+
+    // Another name typed over one is the file from then on.
+    view.texts[TLgControl::edtledger] = A(dir / "typed.csv");
+    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    EXPECT_EQ(choice.Place().path, dir / "typed.csv");
 }
 
 TEST(LedgerTable, SortsPendingLastEitherWay)

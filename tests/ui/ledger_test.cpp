@@ -362,6 +362,27 @@ private slots:
                       form::kLgTabOrder);
     }
 
+    void keysWorkFromEveryControlOfTheMainWindow()
+    {
+        filter();
+        for (form::TControl c : form::kTabOrder) {
+            const char *name = form::Entry(c).name;
+            QWidget *control = Find<QWidget>(window.get(), name);
+            activateMain();
+            control->setFocus();
+            const TModalSeen seen =
+                ExpectModal([&] { QTest::keyClick(control, Qt::Key_R, Qt::ControlModifier); },
+                            [](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+            QVERIFY2(seen.title == QString::fromUtf8(form::kRcTitle), name);
+            activateMain();
+            QVERIFY2(control->hasFocus(), name);
+            QTest::keyClick(control, Qt::Key_L, Qt::ControlModifier);
+            QVERIFY2(ledgerWindow() && QTest::qWaitForWindowExposed(ledgerWindow()), name);
+            ledgerWindow()->close();
+        }
+        QVERIFY(Stored().entries.empty());
+    }
+
     void escClosesAndShowingAgainReadsTheFile()
     {
         QVERIFY(openLedgerByKey());

@@ -330,6 +330,30 @@ TEST_F(LedgerTest, EscClosesTheLedgerAloneAndShownAgainItReadsTheFileAfresh)
     EXPECT_EQ(Cell(0, form::TLedgerTable::kIssue), L"2026124");
 }
 
+TEST_F(LedgerTest, ClosedWhileAHistoryIsReadTheReadingStopsAndTellsNothing)
+{
+    // The reading of a missing file fails at once on its thread; its end
+    // waits in the queue until the window is closed, as Esc or the close box.
+    OpenLedgerByKey();
+    win32::Tfrmledger *ledger = window->Ledger();
+    const std::wstring missing = appData.Path() + L"\\no-such.txt";
+    const std::pair<UINT, WPARAM> closes[] = {{WM_CLOSE, 0}, {WM_COMMAND, IDCANCEL}};
+    for (const auto &[message, wParam] : closes) {
+        SCOPED_TRACE(message);
+        ledger->Show();
+        SetWindowTextW(Get(TLgControl::edthistory), missing.c_str());
+        SendMessageW(Get(TLgControl::btnscore), BM_CLICK, 0, 0);
+        ASSERT_TRUE(ledger->Form().Loading());
+        SendMessageW(ledger->Handle(), message, wParam, 0);
+        EXPECT_FALSE(LedgerShown());
+        TBoxScript boxes;
+        ASSERT_TRUE(PumpUntil(*window, [&] { return !ledger->Loading() && !ledger->Form().Loading(); }));
+        Pump(*window, 50);
+        EXPECT_TRUE(boxes.Seen().empty()) << wintest::Utf8(boxes.Seen().front().text);
+        EXPECT_EQ(WindowText(Get(TLgControl::edthistory)), L"");
+    }
+}
+
 TEST_F(LedgerTest, EnterInTheHistoryFieldReadsItOnAThreadAndScoresByIt)
 {
     const std::wstring history = appData.Path() + L"\\draws.txt";

@@ -1,3 +1,5 @@
+// The ledger window on Win32: making and placing its controls, and its
+// messages; what the form reads and sets of them is u_lgview.cpp.
 #include "u_ledger.h"
 
 #include <commctrl.h> // after windows.h, which u_ledger.h brings
@@ -218,103 +220,18 @@ void Tfrmledger::Run(void (form::Tfrmledger::*handler)())
     --handling_;
 }
 
+void Tfrmledger::Close()
+{
+    // A reading under way is not wanted any more: left to run, its end would
+    // score a window no one sees, or show its error over nothing.
+    Run(&form::Tfrmledger::btncancelClick);
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
 void Tfrmledger::Withdraw()
 {
     reader_.Cancel();
     ShowWindow(hwnd_, SW_HIDE);
-}
-
-// ---- What the form reads and sets -------------------------------------------
-
-std::string Tfrmledger::Text(TLgControl control) const
-{
-    return ControlText(Control(control));
-}
-
-void Tfrmledger::SetText(TLgControl control, std::string_view ansiText)
-{
-    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
-}
-
-double Tfrmledger::Number(TLgControl control) const
-{
-    const std::size_t index = static_cast<std::size_t>(control);
-    return FieldNumber(Control(control), form::LgEntry(control).range, numbers_[index]);
-}
-
-void Tfrmledger::SetNumber(TLgControl control, double value)
-{
-    numbers_[static_cast<std::size_t>(control)] =
-        ShowNumber(Control(control), form::LgEntry(control).range, value);
-}
-
-void Tfrmledger::SetEnabled(TLgControl control, bool enabled)
-{
-    EnableControl(hwnd_, Control(control), Arrows(control), enabled);
-}
-
-void Tfrmledger::SetVisible(TLgControl control, bool visible)
-{
-    ShowControl(hwnd_, Control(control), Arrows(control), visible);
-}
-
-void Tfrmledger::SetProgress(int permille)
-{
-    SetProgressBar(Control(TLgControl::barread), permille);
-}
-
-void Tfrmledger::SetBusy(bool busy)
-{
-    busy_ = busy;
-    ShowBusyCursor(hwnd_, busy);
-}
-
-void Tfrmledger::ShowMessage(std::string_view ansiText)
-{
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK);
-}
-
-void Tfrmledger::ShowErrorBox(std::string_view ansiText)
-{
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
-}
-
-bool Tfrmledger::AskYesNo(std::string_view ansiText)
-{
-    return MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(),
-                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-}
-
-std::optional<std::string> Tfrmledger::AskHistoryFile(const std::string &folder)
-{
-    return AskOpenFile(hwnd_, folder, form::kOpenHistoryTitle,
-                       {form::kHistoryFilters[0], form::kHistoryFilters[1]});
-}
-
-std::optional<std::string> Tfrmledger::AskLedgerFile(const std::string &folder)
-{
-    return AskOpenFile(hwnd_, folder, form::kOpenLedgerTitle,
-                       {form::kLedgerFilters[0], form::kLedgerFilters[1]});
-}
-
-void Tfrmledger::StartLoad(form::THistoryLoad &job)
-{
-    reader_.Start(hwnd_, job);
-}
-
-void Tfrmledger::TableChanged()
-{
-    entries_.Changed();
-}
-
-int Tfrmledger::SelectedRow() const
-{
-    return entries_.SelectedRow();
-}
-
-const THistory *Tfrmledger::BacktestHistory(std::string &path)
-{
-    return backtestHistory_ ? backtestHistory_(path) : nullptr;
 }
 
 // ---- Messages -----------------------------------------------------------------
@@ -358,7 +275,7 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_COMMAND: {
         if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc: this window alone goes
-            ShowWindow(hwnd_, SW_HIDE);
+            Close();
             return 0;
         }
         const std::optional<TLgControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
@@ -440,7 +357,7 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_CLOSE: // the close box and Alt+F4: hidden, opened again as it was
-        ShowWindow(hwnd_, SW_HIDE);
+        Close();
         return 0;
     case WM_DESTROY:
         hwnd_ = nullptr;

@@ -72,6 +72,8 @@ private:
     LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Notify(const NMHDR &header);
     void Run(void (form::Tfrmledger::*handler)());
+    // Esc, the close box and Alt+F4.
+    void Close();
     template <class F> void RunGuarded(F &&handler)
     {
         ++handling_;

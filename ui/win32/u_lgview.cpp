@@ -1,0 +1,104 @@
+// What the form reads and sets of the ledger window's controls, and the
+// boxes and dialogs it asks through; the number fields, the progress bar and
+// the table are the back-test window's too (u_controls.h, u_list.h).
+#include "u_ledger.h"
+
+#include "u_controls.h"
+#include "u_public.h"
+
+namespace vostrel::win32 {
+
+using form::TLgControl;
+
+std::string Tfrmledger::Text(TLgControl control) const
+{
+    return ControlText(Control(control));
+}
+
+void Tfrmledger::SetText(TLgControl control, std::string_view ansiText)
+{
+    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
+}
+
+double Tfrmledger::Number(TLgControl control) const
+{
+    const std::size_t index = static_cast<std::size_t>(control);
+    return FieldNumber(Control(control), form::LgEntry(control).range, numbers_[index]);
+}
+
+void Tfrmledger::SetNumber(TLgControl control, double value)
+{
+    numbers_[static_cast<std::size_t>(control)] =
+        ShowNumber(Control(control), form::LgEntry(control).range, value);
+}
+
+void Tfrmledger::SetEnabled(TLgControl control, bool enabled)
+{
+    EnableControl(hwnd_, Control(control), Arrows(control), enabled);
+}
+
+void Tfrmledger::SetVisible(TLgControl control, bool visible)
+{
+    ShowControl(hwnd_, Control(control), Arrows(control), visible);
+}
+
+void Tfrmledger::SetProgress(int permille)
+{
+    SetProgressBar(Control(TLgControl::barread), permille);
+}
+
+void Tfrmledger::SetBusy(bool busy)
+{
+    busy_ = busy;
+    ShowBusyCursor(hwnd_, busy);
+}
+
+void Tfrmledger::ShowMessage(std::string_view ansiText)
+{
+    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK);
+}
+
+void Tfrmledger::ShowErrorBox(std::string_view ansiText)
+{
+    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+bool Tfrmledger::AskYesNo(std::string_view ansiText)
+{
+    return MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+std::optional<std::string> Tfrmledger::AskHistoryFile(const std::string &folder)
+{
+    return AskOpenFile(hwnd_, folder, form::kOpenHistoryTitle,
+                       {form::kHistoryFilters[0], form::kHistoryFilters[1]});
+}
+
+std::optional<std::string> Tfrmledger::AskLedgerFile(const std::string &folder)
+{
+    return AskOpenFile(hwnd_, folder, form::kOpenLedgerTitle,
+                       {form::kLedgerFilters[0], form::kLedgerFilters[1]});
+}
+
+void Tfrmledger::StartLoad(form::THistoryLoad &job)
+{
+    reader_.Start(hwnd_, job);
+}
+
+void Tfrmledger::TableChanged()
+{
+    entries_.Changed();
+}
+
+int Tfrmledger::SelectedRow() const
+{
+    return entries_.SelectedRow();
+}
+
+const THistory *Tfrmledger::BacktestHistory(std::string &path)
+{
+    return backtestHistory_ ? backtestHistory_(path) : nullptr;
+}
+
+} // namespace vostrel::win32
