@@ -108,8 +108,11 @@ const TLedgerPlace &TLedgerChoice::Place()
 
 void TLedgerChoice::Choose(std::string path)
 {
-    if (path.empty())
-        place_.reset();
+    // The default file named again is still the default, whose folder is
+    // made when the first entry is recorded.
+    const TLedgerPlace byDefault = DefaultLedgerPlace();
+    if (path.empty() || path == byDefault.path)
+        place_ = byDefault;
     else
         place_ = LedgerPlaceAt(std::move(path));
 }

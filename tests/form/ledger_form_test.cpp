@@ -422,6 +422,17 @@ TEST_F(LedgerWindowTest, FilesNamedWithCharactersGbkLacksStayTheFilesChosen)
     EXPECT_EQ(choice.Place().path, dir / "typed.csv");
 }
 
+TEST(LedgerChoice, TheDefaultNamedAgainStillMakesItsFolder)
+{
+    form::TLedgerChoice choice;
+    const TLedgerPlace byDefault = DefaultLedgerPlace();
+    choice.Choose("/elsewhere/ledger.csv");
+    EXPECT_FALSE(choice.Place().makeFolder);
+    choice.Choose(byDefault.path);
+    EXPECT_EQ(choice.Place().path, byDefault.path);
+    EXPECT_EQ(choice.Place().makeFolder, byDefault.makeFolder);
+}
+
 TEST(LedgerTable, SortsPendingLastEitherWay)
 {
     TLedger ledger;
