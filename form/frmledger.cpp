@@ -1,6 +1,7 @@
 #include "frmledger.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ansicodec.h"
 #include "frmmain.h"
@@ -272,8 +273,33 @@ void Tfrmledger::PricesChanged()
 
 void Tfrmledger::grdentriesHeaderClick(int column)
 {
+    KeepSelection();
     table_.HeaderClicked(column);
     view_.TableChanged();
+    Reselect();
+}
+
+void Tfrmledger::KeepSelection()
+{
+    // Only a table that stands for the ledger knows which entry a row is.
+    if (table_.Rows() == 0)
+        return;
+    const int row = view_.SelectedRow();
+    keptId_ = row >= 0 && row < table_.Rows()
+                  ? ledgerData_.entries[static_cast<std::size_t>(table_.EntryOfRow(row))].id
+                  : 0;
+}
+
+void Tfrmledger::Reselect()
+{
+    const int id = std::exchange(keptId_, 0);
+    if (id == 0)
+        return;
+    for (int row = 0; row < table_.Rows(); ++row)
+        if (ledgerData_.entries[static_cast<std::size_t>(table_.EntryOfRow(row))].id == id) {
+            view_.SelectRow(row);
+            return;
+        }
 }
 
 void Tfrmledger::btnremoveClick()
@@ -303,6 +329,7 @@ void Tfrmledger::btnremoveClick()
 
 bool Tfrmledger::ReadLedger()
 {
+    KeepSelection();
     table_.Set(nullptr, nullptr);
     const TLedgerPlace place = ledger_.Place();
     ShowPath(TLgControl::edtledger, place.path);
@@ -334,6 +361,7 @@ const THistory *Tfrmledger::History(std::string &path)
 
 void Tfrmledger::ShowScore()
 {
+    KeepSelection();
     table_.Set(nullptr, nullptr);
     const TLedgerPrices prices = Prices();
     std::string historyPath;
@@ -343,6 +371,7 @@ void Tfrmledger::ShowScore()
     scoredPath_ = history ? historyPath : std::string();
     table_.Set(&ledgerData_, &score_);
     view_.TableChanged();
+    Reselect();
     view_.SetEnabled(TLgControl::btnremove, !ledgerData_.entries.empty());
 
     if (!ledgerError_.empty()) {

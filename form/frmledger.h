@@ -193,8 +193,10 @@ public:
     virtual void StartLoad(THistoryLoad &job) = 0;
     // The table reads the form again.
     virtual void TableChanged() = 0;
-    // The place in the shown order of the selected row, or -1.
+    // The place in the shown order of the selected row, or -1; and
+    // selecting one, brought into sight.
     virtual int SelectedRow() const = 0;
+    virtual void SelectRow(int row) = 0;
 
     // The back-test window's history while one is loaded, and its path
     // (UTF-8); nullptr otherwise.
@@ -234,6 +236,10 @@ private:
     // line then says why, and nothing of it is shown).
     bool ReadLedger();
     void ShowScore();
+    // The entry selected stays selected when the table is shown afresh
+    // (new prices, a sort, an entry recorded elsewhere), wherever its row goes.
+    void KeepSelection();
+    void Reselect();
     TLedgerPrices Prices() const;
     const THistory *History(std::string &path);
     // A file field's path (UTF-8), and a path put in one.
@@ -253,6 +259,7 @@ private:
     std::string scoredPath_; // the history the score is of, UTF-8
     TLedgerScore score_;
     TLedgerTable table_;
+    int keptId_ = 0; // the selected entry's id while the table is redone
 };
 
 } // namespace vostrel::form

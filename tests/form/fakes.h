@@ -284,8 +284,14 @@ public:
     std::optional<std::string> AskHistoryFile(const std::string &) override { return historyAnswer; }
     std::optional<std::string> AskLedgerFile(const std::string &) override { return ledgerAnswer; }
     void StartLoad(form::THistoryLoad &started) override { job = &started; }
-    void TableChanged() override { ++tableChanges; }
+    // As a list does, a table shown afresh loses its selection.
+    void TableChanged() override
+    {
+        ++tableChanges;
+        selected = -1;
+    }
     int SelectedRow() const override { return selected; }
+    void SelectRow(int row) override { selected = row; }
     const THistory *BacktestHistory(std::string &path) override
     {
         path = backtestPath;

@@ -383,6 +383,23 @@ TEST_F(LedgerWindowTest, TheOrderChosenOutlastsScoringAgain)
     EXPECT_FALSE(frm->Table().Ascending());
 }
 
+TEST_F(LedgerWindowTest, TheSelectedEntryStaysSelectedWhereverItsRowGoes)
+{
+    Open();
+    view.selected = 0; // 2026301, recorded first
+    frm->grdentriesHeaderClick(form::TLedgerTable::kIssue);
+    frm->grdentriesHeaderClick(form::TLedgerTable::kIssue); // descending: last now
+    EXPECT_EQ(view.selected, 2);
+    view.numbers[TLgControl::spnprice] = 3;
+    frm->Guarded(&form::Tfrmledger::PricesChanged);
+    EXPECT_EQ(view.selected, 2);
+    EXPECT_EQ(frm->Table().Cell(view.selected, form::TLedgerTable::kIssue), "2026301");
+    // The entry removed takes its selection along.
+    frm->Guarded(&form::Tfrmledger::btnremoveClick);
+    EXPECT_EQ(frm->Table().Rows(), 2);
+    EXPECT_EQ(view.selected, -1);
+}
+
 TEST_F(LedgerWindowTest, AnotherLedgerChosenIsTheOneRecordedInto)
 {
     Open();

@@ -300,9 +300,12 @@ private slots:
         QCOMPARE(ledgerWindow()->Form().Score().scored, 1);
         for (int column = 0; column < TLedgerTable::kColumns; ++column)
             QCOMPARE(entries()->model()->index(0, column).data().toString(), FromAnsi(table.Cell(0, column)));
+        // New figures redo the table; the row chosen stays chosen.
+        entries()->selectRow(0);
         const QString scored = summary();
         Find<QDoubleSpinBox>(ledgerWindow(), "spnprize")->setValue(2000);
         QVERIFY(summary() != scored);
+        QCOMPARE(ledgerWindow()->SelectedRow(), 0);
 
         // A header click sorts through the form, and the header shows it.
         QHeaderView *header = entries()->horizontalHeader();

@@ -276,17 +276,19 @@ TEST_F(LedgerTest, CtrlLListsWhatIsRecordedAndRemovesAnEntryOnlyAfterYes)
     EXPECT_EQ(Cell(0, form::TLedgerTable::kIssue), L"2026123");
     EXPECT_EQ(Cell(0, form::TLedgerTable::kCount), std::to_wstring(boxCount));
 
-    // A price stepped by its arrows' key scores again.
+    // A price stepped by its arrows' key scores again, the row chosen kept.
+    ListView_SetItemState(Get(TLgControl::grdentries), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
     const std::wstring summary = WindowText(Get(TLgControl::lblsummary));
     SetForegroundWindow(ledger->Handle());
     SetFocus(Get(TLgControl::spnprice));
     wintest::PressChord(*window, ledger->Handle(), {VK_UP});
     EXPECT_EQ(WindowText(Get(TLgControl::spnprice)), L"3.00 元");
     EXPECT_NE(WindowText(Get(TLgControl::lblsummary)), summary);
+    EXPECT_EQ(ListView_GetNextItem(Get(TLgControl::grdentries), -1, LVNI_SELECTED), 0);
 
-    // 删除记录 with the row selected: 否 keeps it, 是 removes it.
-    ListView_SetItemState(Get(TLgControl::grdentries), 0, LVIS_SELECTED | LVIS_FOCUSED,
-                          LVIS_SELECTED | LVIS_FOCUSED);
+    // 删除记录 with the row selected (and still selected after the new
+    // figures): 否 keeps it, 是 removes it.
     const auto press = [](const wchar_t *prefix) {
         return [prefix](const TBoxSeen &box) {
             for (HWND button = GetWindow(box.hwnd, GW_CHILD); button; button = GetWindow(button, GW_HWNDNEXT))

@@ -313,6 +313,16 @@ int TLedgerWindow::SelectedRow() const
     return current.isValid() && Table()->selectionModel()->isRowSelected(current.row()) ? current.row() : -1;
 }
 
+void TLedgerWindow::SelectRow(int row)
+{
+    if (row < 0) {
+        Table()->clearSelection();
+        return;
+    }
+    Table()->selectRow(row);
+    Table()->scrollTo(Table()->model()->index(row, 0));
+}
+
 const THistory *TLedgerWindow::BacktestHistory(std::string &path)
 {
     return backtestHistory_ ? backtestHistory_(path) : nullptr;

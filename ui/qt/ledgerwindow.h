@@ -48,6 +48,7 @@ public:
     void StartLoad(form::THistoryLoad &job) override;
     void TableChanged() override;
     int SelectedRow() const override;
+    void SelectRow(int row) override;
     const THistory *BacktestHistory(std::string &path) override;
 
 protected:

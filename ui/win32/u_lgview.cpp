@@ -96,6 +96,11 @@ int Tfrmledger::SelectedRow() const
     return entries_.SelectedRow();
 }
 
+void Tfrmledger::SelectRow(int row)
+{
+    entries_.SelectRow(row);
+}
+
 const THistory *Tfrmledger::BacktestHistory(std::string &path)
 {
     return backtestHistory_ ? backtestHistory_(path) : nullptr;

@@ -119,6 +119,15 @@ int TVirtualList::SelectedRow() const
     return ListView_GetNextItem(list_, -1, LVNI_SELECTED);
 }
 
+void TVirtualList::SelectRow(int row)
+{
+    ClearSelection(list_);
+    if (row < 0 || row >= table_.Rows())
+        return;
+    ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(list_, row, FALSE);
+}
+
 LRESULT TVirtualList::Notify(const NMHDR &header, const std::function<void(int column)> &headerClicked)
 {
     switch (header.code) {

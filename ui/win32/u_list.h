@@ -62,6 +62,8 @@ public:
     LRESULT Notify(const NMHDR &header, const std::function<void(int column)> &headerClicked);
     // The first selected row, or -1.
     int SelectedRow() const;
+    // Selects this row alone and brings it into sight.
+    void SelectRow(int row);
 
 private:
     void ShowSortColumn();
