@@ -245,17 +245,7 @@ void Tfrmbacktest::Withdraw()
 
 LRESULT CALLBACK Tfrmbacktest::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Tfrmbacktest *self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<Tfrmbacktest *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Tfrmbacktest *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (!self)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->Handle(hwnd, message, wParam, lParam);
+    return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmbacktest::hwnd_, &Tfrmbacktest::Handle);
 }
 
 LRESULT Tfrmbacktest::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -312,30 +302,20 @@ LRESULT Tfrmbacktest::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SIZE:
         PlaceControls();
         return 0;
-    case WM_GETMINMAXINFO: {
-        const SIZE least = OuterSize(form::Scale(form::kBtMinWidth, dpi_),
-                                     form::Scale(form::kBtMinHeight, dpi_), kStyle, 0, dpi_);
-        reinterpret_cast<MINMAXINFO *>(lParam)->ptMinTrackSize = POINT{least.cx, least.cy};
+    case WM_GETMINMAXINFO:
+        SetLeastSize(lParam, OuterSize(form::Scale(form::kBtMinWidth, dpi_),
+                                       form::Scale(form::kBtMinHeight, dpi_), kStyle, 0, dpi_));
         return 0;
-    }
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_ACTIVATE:
-        // A window that is no dialog gives its controls' focus back itself.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            if (HWND focused = GetFocus(); focused && IsChild(hwnd_, focused))
-                lastFocus_ = focused;
-        } else if (lastFocus_ && IsWindow(lastFocus_)) {
-            SetFocus(lastFocus_);
+        if (KeepControlFocus(hwnd_, message, wParam, lastFocus_))
             return 0;
-        }
         break;
     case WM_SETCURSOR:
-        if (busy_) {
-            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        if (ShowBusyCursor(busy_))
             return TRUE;
-        }
         break;
     case WM_CLOSE: // the close box and Alt+F4
         Run(&form::Tfrmbacktest::btncloseClick);
@@ -343,9 +323,6 @@ LRESULT Tfrmbacktest::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_DESTROY:
         hwnd_ = nullptr;
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
     default:
         break;
     }

@@ -219,17 +219,7 @@ void Tfrmconditions::CloseWindow()
 
 LRESULT CALLBACK Tfrmconditions::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Tfrmconditions *self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<Tfrmconditions *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Tfrmconditions *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (!self)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->Handle(hwnd, message, wParam, lParam);
+    return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmconditions::hwnd_, &Tfrmconditions::Handle);
 }
 
 LRESULT Tfrmconditions::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -261,9 +251,6 @@ LRESULT Tfrmconditions::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
         hwnd_ = nullptr;
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
     default:
         break;
     }

@@ -238,17 +238,7 @@ void Tfrmledger::Withdraw()
 
 LRESULT CALLBACK Tfrmledger::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Tfrmledger *self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<Tfrmledger *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Tfrmledger *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (!self)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->Handle(hwnd, message, wParam, lParam);
+    return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmledger::hwnd_, &Tfrmledger::Handle);
 }
 
 // The list's notices go to the table; the arrows' to their number field.
@@ -331,30 +321,20 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE:
         PlaceControls();
         return 0;
-    case WM_GETMINMAXINFO: {
-        const SIZE least = OuterSize(form::Scale(form::kLgMinWidth, dpi_),
-                                     form::Scale(form::kLgMinHeight, dpi_), kStyle, 0, dpi_);
-        reinterpret_cast<MINMAXINFO *>(lParam)->ptMinTrackSize = POINT{least.cx, least.cy};
+    case WM_GETMINMAXINFO:
+        SetLeastSize(lParam, OuterSize(form::Scale(form::kLgMinWidth, dpi_),
+                                       form::Scale(form::kLgMinHeight, dpi_), kStyle, 0, dpi_));
         return 0;
-    }
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_ACTIVATE:
-        // A window that is no dialog gives its controls' focus back itself.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            if (HWND focused = GetFocus(); focused && IsChild(hwnd_, focused))
-                lastFocus_ = focused;
-        } else if (lastFocus_ && IsWindow(lastFocus_)) {
-            SetFocus(lastFocus_);
+        if (KeepControlFocus(hwnd_, message, wParam, lastFocus_))
             return 0;
-        }
         break;
     case WM_SETCURSOR:
-        if (busy_) {
-            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        if (ShowBusyCursor(busy_))
             return TRUE;
-        }
         break;
     case WM_CLOSE: // the close box and Alt+F4: hidden, opened again as it was
         Close();
@@ -362,9 +342,6 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_DESTROY:
         hwnd_ = nullptr;
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
     default:
         break;
     }

@@ -232,17 +232,7 @@ void Tfrmmain::Run(void (form::Tfrmmain::*handler)())
 
 LRESULT CALLBACK Tfrmmain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Tfrmmain *self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<Tfrmmain *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Tfrmmain *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (!self)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->Handle(hwnd, message, wParam, lParam);
+    return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmmain::hwnd_, &Tfrmmain::Handle);
 }
 
 LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -267,10 +257,8 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return MAKELRESULT(IdOf(button), DC_HASDEFID);
     }
     case WM_SETCURSOR:
-        if (busy_) {
-            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        if (ShowBusyCursor(busy_))
             return TRUE;
-        }
         break;
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
@@ -292,9 +280,6 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (mainWindow_)
             PostQuitMessage(0);
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
     default:
         break;
     }

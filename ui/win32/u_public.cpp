@@ -194,4 +194,31 @@ std::optional<std::string> AskOpenFile(HWND owner, const std::string &folder, co
     return Narrow(file.data());
 }
 
+bool KeepControlFocus(HWND window, UINT message, WPARAM wParam, HWND &lastFocus)
+{
+    if (message != WM_ACTIVATE)
+        return false;
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        if (HWND focused = GetFocus(); focused && IsChild(window, focused))
+            lastFocus = focused;
+        return false;
+    }
+    if (!lastFocus || !IsWindow(lastFocus))
+        return false;
+    SetFocus(lastFocus);
+    return true;
+}
+
+void SetLeastSize(LPARAM minMaxInfo, SIZE least)
+{
+    reinterpret_cast<MINMAXINFO *>(minMaxInfo)->ptMinTrackSize = POINT{least.cx, least.cy};
+}
+
+bool ShowBusyCursor(bool busy)
+{
+    if (busy)
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    return busy;
+}
+
 } // namespace vostrel::win32

@@ -52,4 +52,37 @@ HFONT CreateWindowFont(int dpi);
 // A window's outer size for a client size at a resolution.
 SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);
 
+// The window procedure of a class whose object comes as CreateWindowExW's
+// last argument: the object is kept with the window from WM_NCCREATE on,
+// given the window in its member window, and handed every message by handle
+// until WM_NCDESTROY parts them.
+template <class T>
+LRESULT DispatchToObject(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HWND T::*window,
+                         LRESULT (T::*handle)(HWND, UINT, WPARAM, LPARAM))
+{
+    T *self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<T *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->*window = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<T *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    const LRESULT result = (self->*handle)(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    return result;
+}
+
+// A window that is no dialog gives its controls' focus back itself: on
+// WM_ACTIVATE the focused control is kept when it goes inactive and focused
+// again when it comes back. True when the message is answered (return 0).
+bool KeepControlFocus(HWND window, UINT message, WPARAM wParam, HWND &lastFocus);
+// WM_GETMINMAXINFO's answer: the least outer size a window may be dragged to.
+void SetLeastSize(LPARAM minMaxInfo, SIZE least);
+// WM_SETCURSOR's answer while a window is busy: the wait cursor.
+bool ShowBusyCursor(bool busy);
+
 } // namespace vostrel::win32

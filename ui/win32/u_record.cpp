@@ -223,17 +223,7 @@ void Tfrmrecord::CloseDialog()
 
 LRESULT CALLBACK Tfrmrecord::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Tfrmrecord *self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<Tfrmrecord *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Tfrmrecord *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (!self)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->Handle(hwnd, message, wParam, lParam);
+    return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmrecord::hwnd_, &Tfrmrecord::Handle);
 }
 
 LRESULT Tfrmrecord::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -275,14 +265,8 @@ LRESULT Tfrmrecord::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return MAKELRESULT(IdOf(button), DC_HASDEFID);
     }
     case WM_ACTIVATE:
-        // A window that is no dialog gives its controls' focus back itself.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            if (HWND focused = GetFocus(); focused && IsChild(hwnd_, focused))
-                lastFocus_ = focused;
-        } else if (lastFocus_ && IsWindow(lastFocus_)) {
-            SetFocus(lastFocus_);
+        if (KeepControlFocus(hwnd_, message, wParam, lastFocus_))
             return 0;
-        }
         break;
     case WM_CLOSE: // the close box and Alt+F4
         Run(&form::Tfrmrecord::btncancelClick);
@@ -290,9 +274,6 @@ LRESULT Tfrmrecord::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_DESTROY:
         hwnd_ = nullptr;
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
     default:
         break;
     }
