@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "messages.h"
+#include "textfile.h"
 
 namespace vostrel::cli {
 
 // A kill-pair or banker text: given inline, or the name of a file ("-" for
-// standard input) whose raw bytes are the text.
+// standard input) whose bytes are the text, in UTF-8 or GBK (see textfile.h).
 struct TTextSource {
     enum class Kind { None, Inline, File };
     Kind kind = Kind::None;
@@ -64,6 +65,14 @@ bool WriteStdout(std::string_view bytes);
 
 // Reads one text into its digest; a file is streamed, so its size is bounded
 // only by time, never by memory.
+//
+// Whether a file is UTF-8 is known only at its end, and a file read from
+// standard input cannot be read twice. So its bytes go two ways at once: as
+// they are (GBK) into digest, and converted from UTF-8 into a second digest
+// until a byte shows that they are no UTF-8; the end tells which to keep. A
+// digest is a few flags, so reading both ways costs no memory that grows with
+// the file, and the result is the inline text's for any size, where deciding
+// from a first part of the file would not be.
 template <typename Digest> std::string LoadText(const TTextSource &source, Digest &digest)
 {
     switch (source.kind) {
@@ -72,11 +81,21 @@ template <typename Digest> std::string LoadText(const TTextSource &source, Diges
     case TTextSource::Kind::Inline:
         digest.Feed(ArgToAnsi(source.value));
         return {};
-    case TTextSource::Kind::File:
-        return StreamFile(source.value, [&](std::string_view chunk) {
+    case TTextSource::Kind::File: {
+        Digest asUtf8;
+        TUtf8Pieces utf8;
+        std::string error = StreamFile(source.value, [&](std::string_view chunk) {
             digest.Feed(chunk);
-            return !digest.Complete(); // later bytes cannot change a flag
+            if (utf8.Possible())
+                asUtf8.Feed(utf8.Convert(chunk));
+            // Later bytes cannot change a flag of a complete digest, and two
+            // complete digests are alike whichever is kept.
+            return !(digest.Complete() && (!utf8.Possible() || asUtf8.Complete()));
         });
+        if (error.empty() && utf8.Finish())
+            digest = asUtf8;
+        return error;
+    }
     }
     return {};
 }

@@ -192,10 +192,10 @@ std::string ArgToAnsi(std::string_view arg)
 #endif
 }
 
-int Fail(std::string_view message)
+int Fail(std::string_view message, TExitStatus status)
 {
     std::fprintf(stderr, "vostrel-cli: %.*s\n", static_cast<int>(message.size()), message.data());
-    return 2;
+    return status;
 }
 
 } // namespace vostrel::cli
