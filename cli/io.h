@@ -70,9 +70,10 @@ bool WriteStdout(std::string_view bytes);
 // standard input cannot be read twice. So its bytes go two ways at once: as
 // they are (GBK) into digest, and converted from UTF-8 into a second digest
 // until a byte shows that they are no UTF-8; the end tells which to keep. A
-// digest is a few flags, so reading both ways costs no memory that grows with
-// the file, and the result is the inline text's for any size, where deciding
-// from a first part of the file would not be.
+// digest is a few flags, so this costs no memory that grows with the file,
+// and the result is the typed text's for a file of any size, which deciding
+// from a first part of the file would not give. While the conversion changes
+// nothing (ASCII), both ways are one.
 template <typename Digest> std::string LoadText(const TTextSource &source, Digest &digest)
 {
     switch (source.kind) {
@@ -83,16 +84,25 @@ template <typename Digest> std::string LoadText(const TTextSource &source, Diges
         return {};
     case TTextSource::Kind::File: {
         Digest asUtf8;
+        bool apart = false; // asUtf8 has been fed other bytes than digest
         TUtf8Pieces utf8;
         std::string error = StreamFile(source.value, [&](std::string_view chunk) {
+            if (utf8.Possible()) {
+                const std::string_view converted = utf8.Convert(chunk);
+                const bool same = converted.data() == chunk.data() && converted.size() == chunk.size();
+                if (!apart && !same) {
+                    asUtf8 = digest;
+                    apart = true;
+                }
+                if (apart)
+                    asUtf8.Feed(converted);
+            }
             digest.Feed(chunk);
-            if (utf8.Possible())
-                asUtf8.Feed(utf8.Convert(chunk));
             // Later bytes cannot change a flag of a complete digest, and two
             // complete digests are alike whichever is kept.
-            return !(digest.Complete() && (!utf8.Possible() || asUtf8.Complete()));
+            return !(digest.Complete() && (!apart || !utf8.Possible() || asUtf8.Complete()));
         });
-        if (error.empty() && utf8.Finish())
+        if (error.empty() && apart && utf8.Finish())
             digest = asUtf8;
         return error;
     }
