@@ -32,9 +32,9 @@ inline constexpr std::string_view kWholeAtLeast = "选项 %s 需要不小于 %s 
 inline constexpr std::string_view kBadList = "选项 %s：%s"; // the option, what is wrong with its list
 inline constexpr std::string_view kWholeTooLarge = "选项 %s 的值太大";
 inline constexpr std::string_view kWholeAtMost = "选项 %s 的值太大，至多 %s";
-// The largest tolerance, then how many conditions were given.
+// The largest tolerance, then how many rules and how many conditions it counts.
 inline constexpr std::string_view kToleranceTooLarge =
-    "选项 --tolerance 的值太大，至多 %s（4 条规则和给出的 %s 个条件）";
+    "选项 --tolerance 的值太大，至多 %s（%s 条规则和给出的 %s 个条件）";
 inline constexpr std::string_view kAmountRange =
     "选项 %s 需要 %s 到 %s 之间的金额（元），只用数字和小数点，如 1.5";
 inline constexpr std::string_view kAmountAbove =

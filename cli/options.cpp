@@ -1,7 +1,5 @@
 #include "options.h"
 
-#include <algorithm>
-
 #include "ansicodec.h"
 #include "explain.h"
 
@@ -73,8 +71,8 @@ std::string ReadConditions(const TArgs &args, TConditions &conditions)
     if (const std::optional<std::uint64_t> tolerance = args.Whole("--tolerance")) {
         const int most = MaxTolerance(conditions);
         if (*tolerance > static_cast<std::uint64_t>(most))
-            return Say(text::kToleranceTooLarge,
-                       {std::to_string(most), std::to_string(ConditionsOn(conditions))});
+            return Say(text::kToleranceTooLarge, {std::to_string(most), std::to_string(kRuleCount),
+                                                  std::to_string(ConditionsOn(conditions))});
         conditions.tolerance = static_cast<int>(*tolerance);
     }
     return {};
