@@ -26,11 +26,15 @@ std::string Check(const TOptionDecl &option, const std::string &text, std::uint6
         const std::from_chars_result r = AllDigits(text)
                                              ? std::from_chars(first, last, whole)
                                              : std::from_chars_result{first, std::errc::invalid_argument};
-        if (r.ec == std::errc::result_out_of_range)
-            return Say(text::kWholeTooLarge,
-                       {name, std::to_string(std::numeric_limits<std::uint64_t>::max())});
-        if (r.ec != std::errc() || r.ptr != last || whole < option.min)
+        if (r.ec == std::errc::result_out_of_range) {
+            if (option.max == 0 && !option.saturates)
+                return Say(text::kWholeTooLarge, {name});
+            whole = std::numeric_limits<std::uint64_t>::max();
+        } else if (r.ec != std::errc() || r.ptr != last || whole < option.min) {
             return Say(text::kWholeAtLeast, {name, std::to_string(option.min)});
+        }
+        if (option.max != 0 && whole > option.max)
+            return Say(text::kWholeAtMost, {name, std::to_string(option.max)});
         return {};
     }
     // Digits with at most one point between them: no sign, exponent, hex,

@@ -21,14 +21,19 @@ struct TOptionDecl {
     enum class Kind {
         Flag,   // no value
         Text,   // any value
-        Whole,  // digits only, from min up to the largest std::uint64_t
+        Whole,  // digits only, from min up to max (0: no bound of its own)
         Amount, // a plain decimal such as 2 or 1.5, from min (or above it) to max
     };
     std::string_view name; // with its leading "--"
     Kind kind = Kind::Flag;
     std::uint64_t min = 0;
-    std::uint64_t max = 0; // Amount only
+    std::uint64_t max = 0;
     bool aboveMin = false; // Amount only: min itself is refused
+    // Whole without a max: a value past what 64 bits hold reads as the
+    // largest they hold, for the command to bound by what it knows then.
+    // Otherwise such a value is refused, never with that largest number in
+    // the message: nobody typed it.
+    bool saturates = false;
 };
 
 struct TArgsResult;

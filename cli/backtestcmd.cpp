@@ -143,6 +143,9 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
     if (report.periods == 0)
         return Fail(
             Say(text::kFileSays, {DisplayName(history), AnsiToLocale(NoPeriodsReason(result.history))}));
+    // So would one of a list that bought nothing in any period.
+    if (report.meanKept == 0)
+        return Fail(Say(text::kNothingTested));
 
     if (csv) {
         // Spreadsheets get UTF-8 whatever the history's encoding. Only dates

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "messages.h"
+#include "textfile.h"
 
 namespace vostrel::cli {
 
 // A kill-pair or banker text: given inline, or the name of a file ("-" for
-// standard input) whose raw bytes are the text.
+// standard input) whose bytes are the text, in UTF-8 or GBK (see textfile.h).
 struct TTextSource {
     enum class Kind { None, Inline, File };
     Kind kind = Kind::None;
@@ -64,6 +65,15 @@ bool WriteStdout(std::string_view bytes);
 
 // Reads one text into its digest; a file is streamed, so its size is bounded
 // only by time, never by memory.
+//
+// Whether a file is UTF-8 is known only at its end, and a file read from
+// standard input cannot be read twice. So its bytes go two ways at once: as
+// they are (GBK) into digest, and converted from UTF-8 into a second digest
+// until a byte shows that they are no UTF-8; the end tells which to keep. A
+// digest is a few flags, so this costs no memory that grows with the file,
+// and the result is the typed text's for a file of any size, which deciding
+// from a first part of the file would not give. While the conversion changes
+// nothing (ASCII), both ways are one.
 template <typename Digest> std::string LoadText(const TTextSource &source, Digest &digest)
 {
     switch (source.kind) {
@@ -72,11 +82,30 @@ template <typename Digest> std::string LoadText(const TTextSource &source, Diges
     case TTextSource::Kind::Inline:
         digest.Feed(ArgToAnsi(source.value));
         return {};
-    case TTextSource::Kind::File:
-        return StreamFile(source.value, [&](std::string_view chunk) {
+    case TTextSource::Kind::File: {
+        Digest asUtf8;
+        bool apart = false; // asUtf8 has been fed other bytes than digest
+        TUtf8Pieces utf8;
+        std::string error = StreamFile(source.value, [&](std::string_view chunk) {
+            if (utf8.Possible()) {
+                const std::string_view converted = utf8.Convert(chunk);
+                const bool same = converted.data() == chunk.data() && converted.size() == chunk.size();
+                if (!apart && !same) {
+                    asUtf8 = digest;
+                    apart = true;
+                }
+                if (apart)
+                    asUtf8.Feed(converted);
+            }
             digest.Feed(chunk);
-            return !digest.Complete(); // later bytes cannot change a flag
+            // Later bytes cannot change a flag of a complete digest, and two
+            // complete digests are alike whichever is kept.
+            return !(digest.Complete() && (!apart || !utf8.Possible() || asUtf8.Complete()));
         });
+        if (error.empty() && apart && utf8.Finish())
+            digest = asUtf8;
+        return error;
+    }
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "numfilter.h"
 #include "options.h"
+#include "textfile.h"
 
 namespace vostrel::cli {
 
@@ -21,9 +22,15 @@ using Kind = TOptionDecl::Kind;
 constexpr std::size_t kRecordedTextLimit = std::size_t{1} << 20;
 
 constexpr TOptionDecl kAddOptions[] = {
-    {"--issue", Kind::Text},       {"--multiple", Kind::Whole, 1}, {"--numbers", Kind::Text},
-    {"--kill", Kind::Text},        {"--kill-file", Kind::Text},    {"--banker", Kind::Text},
-    {"--banker-file", Kind::Text}, {"--ledger", Kind::Text},       {"--help"},
+    {"--issue", Kind::Text},
+    {"--multiple", Kind::Whole, 1, kLedgerMaxMultiple},
+    {"--numbers", Kind::Text},
+    {"--kill", Kind::Text},
+    {"--kill-file", Kind::Text},
+    {"--banker", Kind::Text},
+    {"--banker-file", Kind::Text},
+    {"--ledger", Kind::Text},
+    {"--help"},
 };
 constexpr TOptionDecl kListOptions[] = {{"--json"}, {"--ledger", Kind::Text}, {"--help"}};
 constexpr TOptionDecl kRemoveOptions[] = {{"--ledger", Kind::Text}, {"--help"}};
@@ -55,7 +62,8 @@ int Print(const std::string &out)
     return WriteStdout(out) ? 0 : Fail(Say(text::kCannotWriteStdout));
 }
 
-// A whole text to record: inline (GBK from the terminal's encoding) or a file's bytes.
+// A whole text to record, in GBK: inline from the terminal's encoding, or a
+// file's in UTF-8 or GBK, so that both are stored and shown alike.
 std::string RecordedText(const TTextSource &source, std::string &out)
 {
     if (source.kind == TTextSource::Kind::Inline)
@@ -71,6 +79,7 @@ std::string RecordedText(const TTextSource &source, std::string &out)
     });
     if (error.empty() && tooLarge)
         error = Say(text::kTextTooLarge, {DisplayName(source.value)});
+    out = FileTextToAnsi(out);
     return error;
 }
 
@@ -84,11 +93,8 @@ int Add(const TArgs &args)
     TLedgerEntry entry;
     entry.issue = *issue;
     entry.group = args.Has("--group");
-    if (const std::optional<std::uint64_t> multiple = args.Whole("--multiple")) {
-        if (*multiple > kLedgerMaxMultiple)
-            return Fail(Say(text::kWholeTooLarge, {"--multiple", std::to_string(kLedgerMaxMultiple)}));
+    if (const std::optional<std::uint64_t> multiple = args.Whole("--multiple"))
         entry.multiple = static_cast<int>(*multiple);
-    }
 
     if (const std::optional<std::string> numbers = args.Text("--numbers")) {
         if (!args.positionals.empty())

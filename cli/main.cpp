@@ -29,9 +29,6 @@ namespace {
 using namespace vostrel;
 using namespace vostrel::cli;
 
-// Bad input exits with 2, from Fail().
-enum ExitCode { kSuccess = 0, kMiss = 1 };
-
 // The engine speaks GBK; the terminal speaks the locale's encoding.
 int FailAnsi(std::string_view message)
 {
@@ -70,12 +67,12 @@ int Run(const TOptions &opt)
 
     // What the command prints, or writes to --output instead.
     std::string out;
-    int status = kSuccess;
+    int status = kExitSuccess;
     if (opt.check) {
         // A listed number is always followed by a blank, as the window's check expects.
         const bool hit = CheckDraw(*opt.check + " ", result.text) == TCheckOutcome::Hit;
         out = AnsiToLocale(CheckOutcomeText(hit ? TCheckOutcome::Hit : TCheckOutcome::Miss)) + "\n";
-        status = hit ? kSuccess : kMiss;
+        status = hit ? kExitSuccess : kExitNone;
     } else if (opt.explain) {
         const TExplanation explanation =
             ExplainNumber(parse.digits, kill, banker, opt.conditions, std::stoi(*opt.explain));
@@ -86,7 +83,7 @@ int Run(const TOptions &opt)
             out = Say(text::kPasses, {*opt.explain}) + "\n";
         else if (const std::string tolerance = explanation.ToleranceText(); !tolerance.empty())
             out += AnsiToLocale(tolerance) + "\n";
-        status = explanation.kept ? kSuccess : kMiss;
+        status = explanation.kept ? kExitSuccess : kExitNone;
     } else if (opt.stats) {
         const TRuleStats stats = ComputeRuleStats(parse.digits, kill, banker, opt.conditions);
         out = opt.json ? RuleStatsJson(stats) : AnsiToLocale(RuleStatsTable(stats));
@@ -95,8 +92,11 @@ int Run(const TOptions &opt)
         if (opt.group)
             groups = MakeGroupText(table);
         const std::string &text = opt.group ? groups.text : result.text;
+        const int count = opt.group ? groups.count : result.count;
         if (opt.count)
-            out = std::to_string(opt.group ? groups.count : result.count) + "\n";
+            out = std::to_string(count) + "\n"; // 0 is an answer to "how many"
+        else if (count == 0) // before --output is touched: an empty file would pass for a list
+            return Fail(Say(opt.group ? text::kNoGroupLeft : text::kNothingLeft), kExitNone);
         else // a file holds exactly what the window program saves
             out = opt.output ? text : text + "\n";
     }
@@ -121,7 +121,7 @@ int Main(const std::vector<std::string> &args)
         return Fail(parsed.error);
     if (parsed.options.help || parsed.options.version) {
         const std::string out = parsed.options.help ? Say(text::kUsage) : "vostrel-cli " VOSTREL_VERSION "\n";
-        return WriteStdout(out) ? kSuccess : Fail(Say(text::kCannotWriteStdout));
+        return WriteStdout(out) ? kExitSuccess : Fail(Say(text::kCannotWriteStdout));
     }
     return Run(parsed.options);
 }

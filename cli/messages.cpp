@@ -51,13 +51,15 @@ const std::string_view text::kUsage =
   --form 列表          形态：豹子（triple，三位相同）、组三（pair，
                        恰有两位相同）、组六（distinct，三位各不相同）
   --tolerance K        未通过的规则和条件至多 K 项仍保留（默认 0）；
-                       杀二码和胆码只在给出时才算
+                       杀二码和胆码只在给出时才算；
+                       K 至多为 4 加上给出的条件个数
   --group              打印组选列表而不是直选号码：每个组合一次，
                        数字从小到大（051、105 都是 015），不含豹子；
                        --count 数组合；--check 和 --explain 仍看直选号码
   --output 文件        把本应打印的内容写入文件；
                        只列号码时与窗口程序保存的完全相同（末尾不加换行）。
-                       文件写完整后才替换原文件；不能是要读的文件
+                       文件写完整后才替换原文件；不能是要读的文件；
+                       一注不剩时不写文件
   --help               显示此帮助并退出
   --version            显示版本并退出
 
@@ -65,11 +67,15 @@ const std::string_view text::kUsage =
 "--" 之后的参数都不作选项。
 列表是以逗号分隔的值和范围，如 10-17、8,10-12 或 0,3,6,9。
 命令行上的文本转换为窗口程序所用的 GBK（代码页 936），GBK 没有的字符变成 "?"。
-文件按原始字节流式读取，每个至多 1 GiB（标准输入也一样），更多即为错误。
+文件流式读取：整个文件是 UTF-8 时按 UTF-8 转换（可带字节顺序标记），
+否则按 GBK 原样读取，与在命令行上给出同样的文本结果相同；
+每个至多 1 GiB（标准输入也一样），更多即为错误。
 标准输入只能供一个文本使用。
 
 退出状态：0 表示成功（--check 为中，--explain 的号码通过），
-1 表示 --check 未中或 --explain 的号码被排除，2 表示输入有误。
+1 表示 --check 未中、--explain 的号码被排除，或者规则和条件一注不剩
+（这时在标准错误上说明，不打印空列表；--count 照样打印 0），
+2 表示输入有误。
 
 示例:
   $ vostrel-cli 123 --kill 12 --banker 5
@@ -116,7 +122,7 @@ const std::string_view text::kBacktestUsage =
 选项的值写作 --last 100 或 --last=100 都可以；每个选项至多给一次。
 金额只用数字和小数点，如 2 或 1.5。开奖历史至多 %s MiB。
 
-退出状态：0 表示成功，2 表示输入有误。
+退出状态：0 表示成功，2 表示输入有误，包括规则和条件在每一期都一注不剩。
 )";
 
 const std::string_view text::kLedgerUsage =
@@ -131,6 +137,7 @@ add 记下一注列表并打印它的编号：给出上期号码时，记下这�
 （--kill、--kill-file、--banker、--banker-file、条件和 --tolerance，
 与不带 ledger 时相同）得到的号码；给出 --numbers 时，记下文件
 （"-" 为标准输入）中的号码：以空白分隔的三位数，如窗口程序保存的结果。
+文件是 UTF-8 或 GBK，记下的文本与在命令行上给出的相同。
 有了 --group，记下的是组选：每个号码代表它的组合，豹子不能按组选买。
 list 列出每条记录；remove 删除一条记录。
 score 计算期号在开奖历史中的每条记录：开奖号码、是否命中、
@@ -192,10 +199,10 @@ std::string ArgToAnsi(std::string_view arg)
 #endif
 }
 
-int Fail(std::string_view message)
+int Fail(std::string_view message, TExitStatus status)
 {
     std::fprintf(stderr, "vostrel-cli: %.*s\n", static_cast<int>(message.size()), message.data());
-    return 2;
+    return status;
 }
 
 } // namespace vostrel::cli

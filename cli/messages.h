@@ -30,7 +30,11 @@ inline constexpr std::string_view kMissingHistory = "缺少开奖历史文件（
 inline constexpr std::string_view kThreeDigits = "选项 %s 需要一个三位数，如 051";
 inline constexpr std::string_view kWholeAtLeast = "选项 %s 需要不小于 %s 的整数，如 100";
 inline constexpr std::string_view kBadList = "选项 %s：%s"; // the option, what is wrong with its list
-inline constexpr std::string_view kWholeTooLarge = "选项 %s 的值太大，至多 %s";
+inline constexpr std::string_view kWholeTooLarge = "选项 %s 的值太大";
+inline constexpr std::string_view kWholeAtMost = "选项 %s 的值太大，至多 %s";
+// The largest tolerance, then how many rules and how many conditions it counts.
+inline constexpr std::string_view kToleranceTooLarge =
+    "选项 --tolerance 的值太大，至多 %s（%s 条规则和给出的 %s 个条件）";
 inline constexpr std::string_view kAmountRange =
     "选项 %s 需要 %s 到 %s 之间的金额（元），只用数字和小数点，如 1.5";
 inline constexpr std::string_view kAmountAbove =
@@ -58,6 +62,11 @@ inline constexpr std::string_view kTooLarge = "文件太大";
 inline constexpr std::string_view kOutOfMemory = "内存不足，无法完成";
 
 inline constexpr std::string_view kPasses = "%s 通过全部规则";
+// An empty list printed or saved would read as a result.
+inline constexpr std::string_view kNothingLeft = "按这些规则和条件过滤，一注不剩";
+inline constexpr std::string_view kNoGroupLeft = "按这些规则和条件过滤，没有可买的组选（组选不含豹子）";
+inline constexpr std::string_view kNothingTested =
+    "按这些规则和条件过滤，回测的每一期都一注不剩，没有可回测的投注";
 
 // The betting ledger.
 inline constexpr std::string_view kMissingLedgerCommand =
@@ -101,8 +110,17 @@ std::string ArgText(std::string_view arg);
 // UTF-8 (see wmain), other systems in the locale's encoding.
 std::string ArgToAnsi(std::string_view arg);
 
-// "vostrel-cli: " and the message on standard error; returns 2, the exit
-// status for bad input.
-int Fail(std::string_view message);
+// The exit statuses of every command.
+enum TExitStatus {
+    kExitSuccess = 0,
+    // --check missed, --explain's number is excluded, or the list the rules
+    // and conditions leave is empty: an answer, but not a list to use.
+    kExitNone = 1,
+    kExitBadInput = 2,
+};
+
+// "vostrel-cli: " and the message on standard error; returns status, bad
+// input unless told otherwise.
+int Fail(std::string_view message, TExitStatus status = kExitBadInput);
 
 } // namespace vostrel::cli

@@ -1,7 +1,5 @@
 #include "options.h"
 
-#include <algorithm>
-
 #include "ansicodec.h"
 #include "explain.h"
 
@@ -51,7 +49,8 @@ std::vector<TOptionDecl> WithConditionOptions(std::span<const TOptionDecl> own)
     std::vector<TOptionDecl> all(own.begin(), own.end());
     for (std::string_view name : kConditionOptionNames)
         all.push_back({name, Kind::Text});
-    all.push_back({"--tolerance", Kind::Whole, 0});
+    // Its bound depends on the conditions given: see ReadConditions.
+    all.push_back({"--tolerance", Kind::Whole, 0, 0, false, true});
     all.push_back({"--group"});
     return all;
 }
@@ -67,11 +66,15 @@ std::string ReadConditions(const TArgs &args, TConditions &conditions)
             return Say(text::kBadList, {ArgText(kConditionOptionNames[c]), AnsiToLocale(parse.error)});
         conditions.sets[c] = parse.set;
     }
-    // Past the four rules and every condition a tolerance keeps everything;
-    // capping it keeps the count in an int.
-    if (const std::optional<std::uint64_t> tolerance = args.Whole("--tolerance"))
-        conditions.tolerance = static_cast<int>(
-            std::min<std::uint64_t>(*tolerance, static_cast<int>(kRuleCount) + kConditionCount));
+    // Past the rules and conditions in force a tolerance keeps every number
+    // whatever was asked: refused as the conditions window's file refuses it.
+    if (const std::optional<std::uint64_t> tolerance = args.Whole("--tolerance")) {
+        const int most = MaxTolerance(conditions);
+        if (*tolerance > static_cast<std::uint64_t>(most))
+            return Say(text::kToleranceTooLarge, {std::to_string(most), std::to_string(kRuleCount),
+                                                  std::to_string(ConditionsOn(conditions))});
+        conditions.tolerance = static_cast<int>(*tolerance);
+    }
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "explain.h"
 #include "texts.h"
 
 namespace vostrel {
@@ -80,6 +81,18 @@ bool TConditions::AnyOn() const
 {
     return std::any_of(sets.begin(), sets.end(),
                        [](const std::optional<TValueSet> &set) { return set.has_value(); });
+}
+
+int ConditionsOn(const TConditions &conditions)
+{
+    return static_cast<int>(
+        std::count_if(conditions.sets.begin(), conditions.sets.end(),
+                      [](const std::optional<TValueSet> &set) { return set.has_value(); }));
+}
+
+int MaxTolerance(const TConditions &conditions)
+{
+    return kRuleCount + ConditionsOn(conditions);
 }
 
 int ConditionValue(TCondition condition, int candidate)

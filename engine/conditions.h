@@ -52,6 +52,13 @@ struct TConditions {
     }
 };
 
+// How many conditions are on.
+int ConditionsOn(const TConditions &conditions);
+// The largest tolerance that still asks something: the four rules and every
+// condition that is on. A larger one keeps every number whatever was asked,
+// which the conditions window, its settings file and the command line refuse alike.
+int MaxTolerance(const TConditions &conditions);
+
 // The condition's value for a candidate 0-999.
 int ConditionValue(TCondition condition, int candidate);
 

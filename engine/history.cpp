@@ -223,7 +223,9 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 }
 
 // ASCII text saved as UTF-16 without a byte-order mark: every other byte NUL.
-// A quarter of the units suffices, as Chinese units hold no NUL byte.
+// A quarter of the units suffices, as few Chinese units hold a NUL byte; those
+// that do (开 is U+5F00, 一 U+4E00) hold it at the other place of the unit, so
+// that place may hold some too, far fewer. No 8-bit text holds NUL at all.
 bool LooksLikeUtf16(std::string_view bytes)
 {
     const std::size_t size = std::min<std::size_t>(bytes.size(), 4096) & ~std::size_t{1};
@@ -231,7 +233,8 @@ bool LooksLikeUtf16(std::string_view bytes)
     for (std::size_t at = 0; at < size; ++at)
         nul[at % 2] += bytes[at] == '\0';
     const std::size_t units = size / 2;
-    return units > 0 && ((nul[0] == 0 && nul[1] * 4 >= units) || (nul[1] == 0 && nul[0] * 4 >= units));
+    const std::size_t more = std::max(nul[0], nul[1]), fewer = std::min(nul[0], nul[1]);
+    return units > 0 && more * 4 >= units && fewer * 4 < more;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix)

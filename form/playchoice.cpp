@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ansicodec.h"
-#include "explain.h"
 #include "texts.h"
 
 #ifdef _WIN32
@@ -141,19 +140,6 @@ bool TPlayChoice::operator==(const TPlayChoice &other) const
 {
     return conditions.sets == other.conditions.sets && conditions.tolerance == other.conditions.tolerance &&
            group == other.group;
-}
-
-int ConditionsOn(const TConditions &conditions)
-{
-    int on = 0;
-    for (const auto &set : conditions.sets)
-        on += set.has_value();
-    return on;
-}
-
-int MaxTolerance(const TConditions &conditions)
-{
-    return kRuleCount + ConditionsOn(conditions);
 }
 
 std::string PlayMarker(const TPlayChoice &choice)

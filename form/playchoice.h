@@ -24,12 +24,6 @@ struct TPlayChoice {
     bool operator==(const TPlayChoice &other) const;
 };
 
-// How many conditions are on.
-int ConditionsOn(const TConditions &conditions);
-// The largest tolerance that still asks something: the four rules and every
-// condition that is on.
-int MaxTolerance(const TConditions &conditions);
-
 // The short marker after the count caption: "（条件 3）", "（组选）",
 // "（条件 3，组选）", "（容错 1）"; empty with nothing on.
 std::string PlayMarker(const TPlayChoice &choice);

@@ -44,11 +44,11 @@ TEST(CliConditions, ListsAreTheLiteralRulesOnes)
     EXPECT_EQ(ReadFileBytes(dir / "groups.txt"), groups) << "saved like the results file";
 }
 
-// An error leaves standard output empty, a success standard error.
+// A refusal leaves standard output empty, an answer standard error.
 struct ConditionCase {
     std::vector<std::string> args;
     int status;
-    const char *excerpt; // of standard output on success, of standard error otherwise
+    const char *excerpt; // of standard output for an answer, of standard error for a refusal
 };
 
 class CliConditionCases : public ::testing::TestWithParam<ConditionCase> {};
@@ -61,9 +61,10 @@ TEST_P(CliConditionCases, PrintOrRefuseNamingTheOption)
             arg = std::string(VOSTREL_TEST_DATA) + "/history.txt";
     const TProcessResult r = Cli(args);
     EXPECT_EQ(r.status, GetParam().status) << r.err;
-    const std::string &shown = r.status == 2 ? r.err : r.out;
+    const bool refused = r.out.empty();
+    const std::string &shown = refused ? r.err : r.out;
     EXPECT_NE(shown.find(GetParam().excerpt), std::string::npos) << shown;
-    EXPECT_EQ(r.status == 2 ? r.out : r.err, "");
+    EXPECT_EQ(refused ? r.out : r.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConditionCase{{"123", "--sum", "10-17", "--form", "组六", "--count"}, 0, "384\n"},
         ConditionCase{{"123", "--sum=10-17", "--form=distinct", "--group", "--count"}, 0, "74\n"},
-        ConditionCase{{"123", "--tolerance", "99", "--count"}, 0, "1000\n"},
+        ConditionCase{{"123", "--tolerance", "4", "--count"}, 0, "1000\n"},
+        // Nothing left is said, not printed as an empty list.
+        ConditionCase{{"123", "--sum", "0", "--hundreds", "5"}, 1, "按这些规则和条件过滤，一注不剩\n"},
+        ConditionCase{{"123", "--form", "triple", "--group"}, 1, "没有可买的组选"},
+        ConditionCase{{"backtest", "HISTORY", "--sum", "0", "--hundreds", "5"}, 2, "回测的每一期都一注不剩"},
+        ConditionCase{{"backtest", "HISTORY", "--form", "triple", "--group"}, 2, "回测的每一期都一注不剩"},
         // --check and --explain answer for the number given, not its group.
         ConditionCase{{"123", "--hundreds", "0", "--group", "--check", "510"}, 1, "X\n"},
         ConditionCase{{"123", "--hundreds", "0", "--group", "--check", "051"}, 0, "中\n"},
@@ -105,6 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{{"123", "--form", "对子"}, 2, "选项 --form：未知的形态“对子”（可用 豹子、组三、组六"},
         ConditionCase{{"123", "--tolerance", "-1"}, 2, "选项 --tolerance 需要不小于 0 的整数"},
         ConditionCase{{"123", "--tolerance", "1.5"}, 2, "选项 --tolerance 需要不小于 0 的整数"},
+        // Past the rules and conditions in force, as the conditions window's file refuses it.
+        ConditionCase{
+            {"123", "--tolerance", "5"}, 2, "选项 --tolerance 的值太大，至多 4（4 条规则和给出的 0 个条件）"},
+        ConditionCase{{"123", "--sum", "1", "--odd", "2", "--tolerance", "7"},
+                      2,
+                      "至多 6（4 条规则和给出的 2 个条件）"},
+        ConditionCase{
+            {"123", "--tolerance", "99999999999999999999999"}, 2, "选项 --tolerance 的值太大，至多 4（"},
+        ConditionCase{{"backtest", "HISTORY", "--tolerance", "5"}, 2, "选项 --tolerance 的值太大，至多 4"},
+        ConditionCase{
+            {"ledger", "add", "--issue", "1", "123", "--tolerance", "99", "--ledger", "/nonexistent/l.csv"},
+            2,
+            "选项 --tolerance 的值太大，至多 4"},
         ConditionCase{{"123", "--group=1"}, 2, "选项 --group 不带值"},
         ConditionCase{{"123", "--ones", "1", "--ones", "2"}, 2, "选项 --ones 只能给一次"},
         ConditionCase{{"backtest", "HISTORY", "--prime", "4"}, 2, "选项 --prime：“4”超出 0–3"},

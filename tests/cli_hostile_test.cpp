@@ -31,16 +31,21 @@ TEST(CliHostile, BinaryFilesGiveTheLiteralRulesResult)
     TTempDir dir;
     std::mt19937 rng(7);
     std::string kill(1 << 20, '\0'), banker(4096, '\0');
-    for (char &c : kill)
-        c = static_cast<char>(rng() % 256 < 20 ? '0' + rng() % 10 : rng());
+    // Any byte but the digits 5-9, whose pairs then live, so that some numbers pass.
+    for (char &c : kill) {
+        const unsigned byte = rng() % 256 < 20 ? '0' + rng() % 5 : rng() % 256;
+        c = static_cast<char>(byte >= '5' && byte <= '9' ? byte - 5 : byte);
+    }
     for (char &c : banker)
         c = static_cast<char>(rng() % 40 == 0 ? '7' : (rng() % 2 ? 'a' : '\0'));
     WriteFileBytes(dir / "kill.bin", kill);
     WriteFileBytes(dir / "banker.bin", banker);
     const TProcessResult r =
         Cli({"456", "--kill-file", dir / "kill.bin", "--banker-file", dir / "banker.bin"});
+    const std::string expected = reference::Results({4, 5, 6}, kill, banker);
+    ASSERT_FALSE(expected.empty());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, reference::Results({4, 5, 6}, kill, banker) + "\n");
+    EXPECT_EQ(r.out, expected + "\n");
 }
 
 TEST(CliHostile, HugeStandardInputInBoundedMemory)
@@ -92,8 +97,10 @@ TEST(CliHostile, EndlessFifoThatKillsEveryPairStillGivesTheResult)
     if (release >= 0)
         close(release);
     writer.join();
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "\n"); // every pair is killed: nothing passes
+    // Every pair is killed: nothing passes, which is said rather than printed.
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("一注不剩"), std::string::npos) << r.err;
 }
 
 // What each kind of file that cannot be read is called, for the history and

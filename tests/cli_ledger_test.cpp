@@ -140,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "numbers.txt：051 与 105 是同一组合"},
         LedgerCase{{"add", "--issue", "1", "--numbers", "-", "--ledger", "LEDGER"}, 2, "标准输入：没有号码"},
+        LedgerCase{{"add", "--issue", "1", "--numbers", "-", "--ledger", "LEDGER"},
+                   2,
+                   "标准输入：“051，999”不是三位数号码",
+                   kLedger,
+                   "051，999"},
         LedgerCase{{"add", "--issue", "1", "--multiple", "1000001", "123", "--ledger", "LEDGER"},
                    2,
                    "选项 --multiple 的值太大，至多 1000000"},
@@ -205,6 +210,33 @@ TEST(CliLedger, AddRecordsTheFilteredListOrTheGivenNumbers)
               ",2026123,123,12,\"5,中\",\"和值 10-17；形态 组三,组六\",1,组选,3," + std::to_string(count) +
                   "," + std::to_string(count * 6) + "," + groups);
     EXPECT_EQ(lines[1].substr(lines[1].find(",2026124,")), ",2026124,,,,,,直选,1,3,6,005 015 999");
+}
+
+TEST(CliLedger, TextsFromFilesAreRecordedAsTheSameTextsTyped)
+{
+    TTempDir dir;
+    const std::string ledger = dir / "ledger.csv";
+    WriteFileBytes(dir / "utf8.txt", "12，34 杀");
+    WriteFileBytes(dir / "gbk.txt", "12\xA3\xAC"
+                                    "34 \xC9\xB1");
+    TProcessOptions marked;
+    marked.input = "\xEF\xBB\xBF"
+                   "12，34 杀";
+    const std::vector<std::vector<std::string>> kills = {
+        {"--kill", "12，34 杀"}, {"--kill-file", dir / "utf8.txt"}, {"--kill-file", dir / "gbk.txt"}};
+    for (const std::vector<std::string> &kill : kills) {
+        std::vector<std::string> add = {"ledger", "add", "--issue", "1", "123", "--ledger", ledger};
+        add.insert(add.end(), kill.begin(), kill.end());
+        EXPECT_EQ(Cli(add).status, 0);
+    }
+    EXPECT_EQ(
+        Cli({"ledger", "add", "--issue", "1", "123", "--kill-file", "-", "--ledger", ledger}, marked).status,
+        0);
+    const std::vector<std::string> lines = Lines(ReadFileBytes(ledger));
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string &line : lines)
+        EXPECT_EQ(line.substr(line.find(",1,123,")), lines[0].substr(lines[0].find(",1,123,")));
+    EXPECT_NE(lines[0].find(",1,123,12，34 杀,"), std::string::npos) << lines[0];
 }
 
 TEST(CliLedger, TwoProgramsAddingAtOnceKeepEveryEntry)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -41,6 +42,38 @@ TEST(Cli, ReadsTextsFromFilesAndStandardInput)
     TProcessOptions stdinBanker;
     stdinBanker.input = "05";
     EXPECT_EQ(Cli({"456", "--banker-file", "-", "--count"}, stdinBanker).out, "376\n");
+}
+
+// A file's text counts as the same text typed, whether the file is UTF-8 (with
+// a byte-order mark or without) or GBK, named or on standard input.
+TEST(Cli, FileTextsCountAsTheSameTextTyped)
+{
+    struct Case {
+        const char *option; // the inline one; its -file twin reads the file
+        std::string typed;
+        std::string file;
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        {"--kill", "12，34 杀", "12，34 杀"},
+        {"--kill", "12，34 杀", mark + "12，34 杀"},
+        {"--kill", "中12",
+         "\xD6\xD0"
+         "12"},
+        // Blank once its mark is gone: no banker text, as for a blank field.
+        {"--banker", "", mark + "\r\n"},
+        {"--banker", "5", mark + "5"},
+    };
+    TTempDir dir;
+    for (const Case &c : cases) {
+        WriteFileBytes(dir / "text.txt", c.file);
+        const std::string typed = Cli({"123", c.option, c.typed, "--count"}).out;
+        const std::string fileOption = std::string(c.option) + "-file";
+        EXPECT_EQ(Cli({"123", fileOption, dir / "text.txt", "--count"}).out, typed) << c.typed;
+        TProcessOptions piped;
+        piped.input = c.file;
+        EXPECT_EQ(Cli({"123", fileOption, "-", "--count"}, piped).out, typed) << c.typed;
+    }
 }
 
 TEST(Cli, ArgumentsAreConvertedToGbk)
@@ -112,8 +145,43 @@ TEST(Cli, OutputFileHoldsExactlyTheSavedBytes)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ReadFileBytes(dir / "out.txt"), kDrawZero);
 
-    EXPECT_EQ(Cli({"123", "--banker", "x", "--output", dir / "empty.txt"}).status, 0);
-    EXPECT_EQ(ReadFileBytes(dir / "empty.txt"), "");
+    // A list left empty is said, and no file is written or replaced with nothing.
+    for (const std::string name : {"out.txt", "new.txt"}) {
+        const TProcessResult none = Cli({"123", "--banker", "x", "--output", dir / name});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.err, "vostrel-cli: 按这些规则和条件过滤，一注不剩\n");
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "out.txt"), kDrawZero);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
+}
+
+// A value past what the tool counts is refused, naming the bound that
+// matters, never with a long number that nobody typed.
+TEST(Cli, HugeValuesAreRefusedWithoutNumbersNobodyTyped)
+{
+    const std::string huge = "99999999999999999999999";
+    const std::string history = std::string(VOSTREL_TEST_DATA) + "/history.txt";
+    const std::string ledger = "/nonexistent/ledger.csv";
+    const std::vector<std::vector<std::string>> commands = {
+        {"123", "--tolerance", huge},
+        {"backtest", history, "--last", huge},
+        {"backtest", history, "--tolerance", huge},
+        {"backtest", history, "--price", huge},
+        {"backtest", history, "--group", "--prize-pair", huge},
+        {"ledger", "add", "--issue", "1", "--multiple", huge, "123", "--ledger", ledger},
+        {"ledger", "add", "--issue", huge + huge, "123", "--ledger", ledger},
+        {"ledger", "remove", huge, "--ledger", ledger},
+        {"ledger", "score", history, "--prize", huge, "--ledger", ledger},
+    };
+    const std::regex longNumber("[0-9]{15,}");
+    for (const std::vector<std::string> &args : commands) {
+        const TProcessResult r = Cli(args);
+        EXPECT_EQ(r.status, 2) << args[2];
+        std::string err = r.err;
+        for (std::size_t at; (at = err.find(huge)) != std::string::npos;)
+            err.erase(at, huge.size());
+        EXPECT_FALSE(std::regex_search(err, longNumber)) << r.err;
+    }
 }
 
 TEST(Cli, FailedOutputLeavesTheEarlierFileIntact)

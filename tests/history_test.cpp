@@ -151,11 +151,23 @@ INSTANTIATE_TEST_SUITE_P(
             "2024002:051@2024-01-02 2024003:999@2024-01-03", 0, ""},
         HistoryCase{"HeaderNamingColumns", "Draw,x,ISSUE,Date\n581,x,2024123,2024-05-08\n",
                     "2024123:581@2024-05-08", 0, ""},
+        // With no draw column named, the digits are found by their place.
+        HistoryCase{"HeaderWithoutDrawColumnIsReadByPlace",
+                    "期号,开奖日期,百位,十位,个位\n2024001,2024-01-01,5,8,1\n", "2024001:581@2024-01-01", 0,
+                    ""},
         HistoryCase{"Utf16LittleEndianWithBom", Utf16(u"\uFEFF2024001 123\r\n2024002 456", false),
                     "2024001:123 2024002:456", 0, ""},
         HistoryCase{"Utf16BigEndianWithBomAndDate",
                     Utf16(u"\uFEFF期号 日期 号码\n2024001 2024年1月1日 123", true),
                     "2024001:123@2024年1月1日", 0, ""},
+        // A character past the basic plane, its surrogate pair the file's last units.
+        HistoryCase{"Utf16SurrogatePairAtTheEnd",
+                    Utf16(u"\uFEFF号码 期号 日期\n123 2024001 2024-01-01😀", false), "2024001:123@2024-01-01😀",
+                    0, ""},
+        HistoryCase{"JsonNestedAsDeepAsAllowed", // 64 levels
+                    R"j({"result":[{"code":"2023118","red":"0,7,3","x":)j" + std::string(61, '[') +
+                        std::string(61, ']') + "}]}",
+                    "2023118:073", 0, ""},
         // Errors: nothing partial, the line named and shown.
         HistoryCase{"Conflict", "2024001 111\n2024002 222\n2024001 112\n", "", 0,
                     "第 1 行与第 3 行同为第 2024001 期，开奖号码却不同"},
@@ -176,6 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"NulIsNoBlank", std::string("2024001\0 111\n", 13), "", 0,
                     "第 1 行无法读取：2024001? 111"},
         HistoryCase{"Utf16WithoutBom", Utf16(u"2024001 123\n", false), "", 0, "没有字节顺序标记的 UTF-16"},
+        // 开 is U+5F00: a NUL at the other place of its unit than ASCII's.
+        HistoryCase{"Utf16WithoutBomHeaderHoldingNul", Utf16(u"期号,开奖号码\n2024001,123\n", true), "", 0,
+                    "没有字节顺序标记的 UTF-16"},
+        HistoryCase{"Utf16LittleEndianWithoutBomHeaderHoldingNul",
+                    Utf16(u"期号,开奖号码\n2024001,123\n", false), "", 0, "没有字节顺序标记的 UTF-16"},
         HistoryCase{"LineTooLong", "2024001 111\n2024002 " + std::string(5000, ',') + "\n", "", 0,
                     "第 2 行太长"},
         HistoryCase{"BinaryShownAsQuestionMarks", // would pass for GBK characters
@@ -203,6 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"JsonDeepInsideARecord",
                     R"j({"result":[{"code":"2023118","red":"0,7,3","x":)j" + std::string(70, '[') +
                         std::string(70, ']') + "}]}",
+                    "", 0, "嵌套超过 64 层"},
+        HistoryCase{"JsonOneLevelPastTheLimit", // 65 levels; 64 are read above
+                    R"j({"result":[{"code":"2023118","red":"0,7,3","x":)j" + std::string(62, '[') +
+                        std::string(62, ']') + "}]}",
                     "", 0, "嵌套超过 64 层"},
         HistoryCase{"JsonInGbk",
                     "{\"result\":[{\"code\":\"2023118\",\"date\":\"\xC8\xD5\",\"red\":\"0,7,3\"}]}", "", 0,
