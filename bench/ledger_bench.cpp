@@ -1,10 +1,13 @@
 // The ledger at 10,000 entries, years of daily play: the time to add one more
-// (read, check, rewrite safely under the lock; goal 20 ms) and to score it
-// against the draws (goal 50 ms). Prints the figures; a timed test would fail
-// on a busy machine for nothing.
+// (under the lock; goal 20 ms) and to score it against the draws (goal 50 ms);
+// then at 100,000 entries, far past any player's, what adding, removing and
+// listing cost in time and in memory next to the file's size (goal: 100 ms
+// and three times the file). Prints the figures; a timed test would fail on a
+// busy machine for nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,7 +23,7 @@ namespace {
 using namespace vostrel;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kEntries = 10'000;
+constexpr int kEntries = 10'000, kManyEntries = 100'000;
 
 double Ms(Clock::time_point start)
 {
@@ -29,13 +32,13 @@ double Ms(Clock::time_point start)
 
 // Each entry the list a real run gives: a previous draw, a kill text and a
 // banker digit; every third one played as groups.
-TLedger MakeLedger(const THistory &history)
+TLedger MakeLedger(const THistory &history, int entries)
 {
     std::mt19937 rng(11);
     TLedger ledger;
     TNumTable table;
     BuildNumTable(table);
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < entries; ++i) {
         TLedgerEntry entry;
         entry.id = i + 1;
         entry.recorded = "2026-12-12 22:38:03";
@@ -63,14 +66,69 @@ double Median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
+// vostrel-cli on the large ledger: its time and its peak memory; what the
+// last run printed.
+std::string Command(const std::vector<std::string> &args, const char *what, double fileMb)
+{
+    std::vector<std::string> argv = {VOSTREL_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<double> times;
+    long peakKb = 0;
+    std::string out;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        const test::TProcessResult r = test::RunProcess(argv);
+        times.push_back(Ms(start));
+        peakKb = std::max(peakKb, r.peakKb);
+        if (r.status != 0 && round == 0)
+            std::printf("  %s failed: %s\n", what, r.err.c_str());
+        out = r.out.substr(0, 32);
+    }
+    std::printf("vostrel-cli %-26s %7.1f ms  peak %6.1f MB (%.1f x the file)\n", what, Median(times),
+                static_cast<double>(peakKb) / 1024, static_cast<double>(peakKb) / 1024 / fileMb);
+    return out;
+}
+
+// Adding, removing and listing at 100,000 entries.
+int Large(const std::string &path, const TLedgerEntry &added, double fileMb)
+{
+    std::printf("\nledger: %d entries, %.1f MB\n", kManyEntries, fileMb);
+    std::vector<double> adds, removes, loads;
+    for (int round = 0; round < 7; ++round) {
+        auto start = Clock::now();
+        const TLedgerAdd add = AddLedgerEntry(LedgerPlaceAt(path), added);
+        adds.push_back(Ms(start));
+        start = Clock::now();
+        if (!add.error.Ok() || !RemoveLedgerEntry(LedgerPlaceAt(path), add.id).Ok())
+            return 1;
+        removes.push_back(Ms(start));
+        start = Clock::now();
+        if (LoadLedgerFile(LedgerPlaceAt(path)).ledger.entries.size() != kManyEntries)
+            return 1;
+        loads.push_back(Ms(start));
+    }
+    std::printf("add one entry:                                    %6.1f ms  (goal 100 ms)\n", Median(adds));
+    std::printf("remove one entry:                                 %6.1f ms  (goal 100 ms)\n",
+                Median(removes));
+    std::printf("read every entry:                                 %6.1f ms  (goal 100 ms)\n", Median(loads));
+    // Three entries added; the first of them removed by the three runs of
+    // remove, once for real and twice as an unknown id.
+    std::string id =
+        Command({"ledger", "add", "--issue", "2026123", "123", "--ledger", path}, "ledger add", fileMb);
+    Command({"ledger", "remove", id.substr(0, id.size() - 1), "--ledger", path}, "ledger remove", fileMb);
+    Command({"ledger", "list", "--ledger", path}, "ledger list", fileMb);
+    Command({"ledger", "list", "--json", "--ledger", path}, "ledger list --json", fileMb);
+    return 0;
+}
+
 } // namespace
 
 int main()
 {
-    const THistoryResult history = ReadHistory(test::MakeHistoryText(kEntries, 5));
+    const THistoryResult history = ReadHistory(test::MakeHistoryText(kManyEntries, 5));
     if (!history.Ok())
         return 1;
-    const TLedger ledger = MakeLedger(history.history);
+    const TLedger ledger = MakeLedger(history.history, kEntries);
     test::TTempDir dir;
     const TLedgerPlace place = LedgerPlaceAt(dir / "ledger.csv");
     const std::string text = WriteLedger(ledger);
@@ -126,5 +184,16 @@ int main()
     std::printf("score: scoring itself                             %6.1f ms\n", Median(scores));
     std::printf("score in all (load and score):                    %6.1f ms  (goal 50 ms)\n",
                 Median(loads) + Median(scores));
-    return 0;
+    // The large ledger made and the memory that made it let go, so that the
+    // commands run below start as small as they do from a shell.
+    test::TTempDir large;
+    const std::string path = large / "ledger.csv";
+    double fileMb = 0;
+    {
+        const std::string bytes = WriteLedger(MakeLedger(history.history, kManyEntries));
+        test::WriteFileBytes(path, bytes);
+        fileMb = static_cast<double>(bytes.size()) / (1 << 20);
+    }
+    malloc_trim(0);
+    return Large(path, added, fileMb);
 }

@@ -156,7 +156,9 @@ int List(const TArgs &args)
     if (!load.error.Ok())
         return Fail(LedgerFailure(place, load.error));
     if (args.Has("--json"))
-        return Print(LedgerJson(load.ledger));
+        return WriteLedgerJson(load.ledger, [](std::string_view piece) { return WriteStdout(piece); })
+                   ? 0
+                   : Fail(Say(text::kCannotWriteStdout));
     if (load.ledger.entries.empty())
         return Print(Say(text::kLedgerEmpty, {DisplayName(place.path)}) + "\n");
     std::string out;
@@ -213,29 +215,28 @@ std::string LedgerFailure(const TLedgerPlace &place, const TLedgerFileError &err
 {
     using K = TLedgerFileError::Kind;
     const std::string name = DisplayName(place.path);
+    const std::string reason = Say(FileFaultText(error.file));
     switch (error.kind) {
     case K::None:
         return {};
     case K::NoPlace:
         return Say(text::kLedgerNoPlace);
     case K::CannotRead:
-#ifdef _WIN32
-        return Say(text::kCannotOpen, {name, WriteFailureReason(place.path, error.systemError)});
-#else
-        return Say(text::kCannotOpen, {name, OpenFailureReason(place.path, error.systemError)});
-#endif
+        return Say(text::kCannotOpen, {name, reason});
     case K::TooLarge:
         return Say(text::kLedgerTooLarge, {name, std::to_string(kLedgerReadLimit >> 20)});
     case K::Damaged:
         return Say(text::kLedgerDamaged, {name, AnsiToLocale(error.detail)});
     case K::Busy:
+    case K::GaveUp:
         return Say(text::kLedgerBusy, {name, std::to_string(kLedgerLockWait.count() / 1000)});
     case K::CannotLock:
-        return Say(text::kLockFile,
-                   {DisplayName(place.path + ".lock"), WriteFailureReason(place.path, error.systemError)});
+        return Say(text::kLockFile, {DisplayName(ResolvedPath(place.path) + ".lock"), reason});
     case K::CannotWrite:
-        return Say(error.shortWrite ? text::kWriteError : text::kCannotWrite,
-                   {name, WriteFailureReason(place.path, error.systemError)});
+        return Say(error.file.fault == TFileFault::DiskFull || error.file.fault == TFileFault::TooLarge
+                       ? text::kWriteError
+                       : text::kCannotWrite,
+                   {name, reason});
     case K::Full:
         return Say(text::kLedgerFull, {name, std::to_string(kLedgerMaxId)});
     case K::UnknownId:

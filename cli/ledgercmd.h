@@ -1,7 +1,9 @@
 // The ledger subcommands: add, list, remove and score.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ledgerfile.h"
@@ -15,8 +17,10 @@ int RunLedgerCommand(const std::vector<std::string> &args);
 // The message for a failed ledger operation, ready for the terminal.
 std::string LedgerFailure(const TLedgerPlace &place, const TLedgerFileError &error);
 
-// One JSON array of the entries, and one object of the score, each with a newline.
-std::string LedgerJson(const TLedger &ledger);
+// One JSON array of the entries, handed to write a piece at a time (false
+// from write stops it, and is returned); one object of the score. Each ends
+// with a newline.
+bool WriteLedgerJson(const TLedger &ledger, const std::function<bool(std::string_view)> &write);
 std::string LedgerScoreJson(const TLedgerScore &score);
 
 } // namespace vostrel::cli

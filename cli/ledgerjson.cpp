@@ -1,6 +1,7 @@
 // The ledger and its score as JSON, for scripts: UTF-8 whatever the terminal's
 // encoding, as JSON always is.
 #include <cstdio>
+#include <functional>
 
 #include "ansicodec.h"
 #include "ledgercmd.h"
@@ -42,26 +43,60 @@ std::string String(std::string_view gbk)
 
 } // namespace
 
-std::string LedgerJson(const TLedger &ledger)
+bool WriteLedgerJson(const TLedger &ledger, const std::function<bool(std::string_view)> &write)
 {
+    // Handed out a piece at a time: the whole text of a large ledger would be
+    // half again the entries' memory.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     std::string out = "[";
+    out.reserve(kPiece + 8192);
     for (const TLedgerEntry &e : ledger.entries) {
-        if (out.size() > 1)
+        if (&e != ledger.entries.data())
             out += ',';
-        out += "{\"id\":" + std::to_string(e.id) + ",\"recorded\":" + String(e.recorded) +
-               ",\"issue\":" + String(e.issue) +
-               ",\"previous\":" + (e.previous.empty() ? std::string("null") : String(e.previous)) +
-               ",\"kill\":" + String(e.kill) + ",\"banker\":" + String(e.banker) +
-               ",\"conditions\":" + String(LedgerConditionsText(e.conditions)) +
-               ",\"tolerance\":" + std::to_string(e.conditions.tolerance) +
-               ",\"play\":" + (e.group ? "\"group\"" : "\"straight\"") +
-               ",\"multiple\":" + std::to_string(e.multiple) + ",\"count\":" + std::to_string(e.Count()) +
-               ",\"cost\":" + Number(e.Count() * kLedgerColumnPrice * e.multiple) + ",\"numbers\":[";
-        for (std::size_t i = 0; i < e.numbers.size(); ++i)
-            out += (i ? ",\"" : "\"") + CandidateText(e.numbers[i]) + '"';
+        out += "{\"id\":";
+        out += std::to_string(e.id);
+        out += ",\"recorded\":";
+        out += String(e.recorded);
+        out += ",\"issue\":";
+        out += String(e.issue);
+        out += ",\"previous\":";
+        out += e.previous.empty() ? std::string("null") : String(e.previous);
+        out += ",\"kill\":";
+        out += String(e.kill);
+        out += ",\"banker\":";
+        out += String(e.banker);
+        out += ",\"conditions\":";
+        out += String(LedgerConditionsText(e.conditions));
+        out += ",\"tolerance\":";
+        out += std::to_string(e.conditions.tolerance);
+        out += ",\"play\":";
+        out += e.group ? "\"group\"" : "\"straight\"";
+        out += ",\"multiple\":";
+        out += std::to_string(e.multiple);
+        out += ",\"count\":";
+        out += std::to_string(e.Count());
+        out += ",\"cost\":";
+        out += Number(e.Count() * kLedgerColumnPrice * e.multiple);
+        out += ",\"numbers\":[";
+        for (std::size_t i = 0; i < e.numbers.size(); ++i) {
+            const int n = e.numbers[i];
+            const char number[] = {',',
+                                   '"',
+                                   static_cast<char>('0' + n / 100),
+                                   static_cast<char>('0' + n / 10 % 10),
+                                   static_cast<char>('0' + n % 10),
+                                   '"'};
+            out.append(number + (i ? 0 : 1), i ? 6 : 5);
+        }
         out += "]}";
+        if (out.size() >= kPiece) {
+            if (!write(out))
+                return false;
+            out.clear();
+        }
     }
-    return out + "]\n";
+    out += "]\n";
+    return write(out);
 }
 
 std::string LedgerScoreJson(const TLedgerScore &s)

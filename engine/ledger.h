@@ -78,6 +78,15 @@ std::string WriteLedger(const TLedger &ledger);
 // line afresh.
 void AppendLedgerLine(std::string &out, const TLedgerEntry &entry);
 
+// Where the line of the entry with this id lies in a ledger's bytes, its line
+// end included, so that a removal writes every other byte as it was. Only the
+// first field of each line is looked at: the bytes are to have been read
+// without fault before, or to be as this program left them.
+struct TLedgerSpan {
+    std::size_t begin = 0, end = 0;
+};
+std::optional<TLedgerSpan> FindLedgerLine(std::string_view bytes, int id);
+
 // The conditions as one readable GBK text, "和值 10-17；形态 组六", empty when
 // none is on; and reading such a text back (the tolerance is not in it).
 std::string LedgerConditionsText(const TConditions &conditions);

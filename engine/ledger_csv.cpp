@@ -314,6 +314,31 @@ TLedgerRead ReadLedger(std::string_view bytes, bool keepEntries)
     return result;
 }
 
+std::optional<TLedgerSpan> FindLedgerLine(std::string_view bytes, int id)
+{
+    std::size_t at = bytes.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
+    // Quotes are rare (a kill text with a comma): lines before the next one
+    // end at the next line end, found with memchr.
+    std::size_t quote = bytes.find('"', at);
+    while (at < bytes.size()) {
+        const std::size_t comma = std::min(bytes.find(',', at), bytes.size());
+        const std::optional<long long> found = Whole(bytes.substr(at, comma - at), 9);
+        std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        if (quote < end) {
+            bool quoted = false;
+            for (end = at; end < bytes.size() && (quoted || bytes[end] != '\n'); ++end)
+                if (bytes[end] == '"')
+                    quoted = !quoted;
+            quote = bytes.find('"', std::min(end, bytes.size()));
+        }
+        end = std::min(end + 1, bytes.size());
+        if (found && *found == id)
+            return TLedgerSpan{at, end};
+        at = end;
+    }
+    return std::nullopt;
+}
+
 void AppendLedgerLine(std::string &out, const TLedgerEntry &e)
 {
     const bool inputs = !e.previous.empty();

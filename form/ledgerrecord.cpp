@@ -1,7 +1,6 @@
 // Recording the results box as a bet, and what every ledger window says when
 // the file fails it.
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -121,29 +120,8 @@ std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &e
 {
     using K = TLedgerFileError::Kind;
     const std::string name = Ansi(place.path);
-    // The system's own words would come in the system's language and
-    // encoding; the cases a player can act on are told apart here.
-    const auto reason = [&error] {
-        switch (error.systemError) {
-#ifdef _WIN32
-        case 2: // ERROR_FILE_NOT_FOUND
-        case 3: // ERROR_PATH_NOT_FOUND
-#else
-        case ENOENT:
-#endif
-            return Ansi("文件夹不存在");
-#ifdef _WIN32
-        case 5: // ERROR_ACCESS_DENIED
-#else
-        case EACCES:
-        case EPERM:
-        case EROFS:
-#endif
-            return Ansi("没有权限");
-        default:
-            return FormatMessage(Ansi("系统错误 %s"), std::to_string(error.systemError));
-        }
-    };
+    // The reason from the one table every file message shares.
+    const auto reason = [&error] { return Ansi(FileFaultText(error.file)); };
     switch (error.kind) {
     case K::None:
         return {};
@@ -157,13 +135,16 @@ std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &e
     case K::Damaged:
         return FormatMessage(Ansi("投注记录 %s：%s。修好这一行之前，不会写入、列出或计算这个文件"),
                              {name, error.detail});
+    case K::GaveUp:
+        return FormatMessage(Ansi("投注记录 %s 正被另一个程序使用，已停止等待，没有改动"), name);
     case K::Busy:
         return FormatMessage(Ansi("投注记录 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试"),
                              {name, std::to_string(kLedgerLockWait.count() / 1000)});
     case K::CannotLock:
-        return FormatMessage(Ansi("不能建立锁文件 %s（%s）"), {Ansi(place.path + ".lock"), reason()});
+        return FormatMessage(Ansi("不能建立锁文件 %s（%s）"),
+                             {Ansi(ResolvedPath(place.path) + ".lock"), reason()});
     case K::CannotWrite:
-        if (error.shortWrite)
+        if (error.file.fault == TFileFault::DiskFull)
             return FormatMessage(Ansi("写投注记录 %s 时出错（磁盘可能已满），文件保持原样"), name);
         return FormatMessage(Ansi("不能写入投注记录 %s（%s），文件保持原样"), {name, reason()});
     case K::UnknownId:

@@ -1,5 +1,7 @@
 #include "ledgerfile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <utility>
 
@@ -13,134 +15,346 @@ namespace {
 using Kind = TLedgerFileError::Kind;
 using namespace ledgerfile;
 
-TLedgerFileError Error(Kind kind, int systemError = 0)
+TLedgerFileError Error(Kind kind, TFileError file = {})
 {
     TLedgerFileError error;
     error.kind = kind;
-    error.systemError = systemError;
+    error.file = file;
     return error;
+}
+
+// What the lock file remembers between changes, one line of numbers. The
+// highest id ever given keeps a removed entry's id from being given again;
+// it is kept beside the ledger rather than in it because every line of the
+// ledger that is not an entry would make earlier versions refuse the file.
+// The stamp is the ledger as this program last left it, read whole without
+// fault: while it is unchanged, adding an entry needs not read it again. An
+// append under way names the bytes it adds, so that one cut short by a kill
+// is taken back by the next program that takes the lock.
+struct TState {
+    std::uint64_t highest = 0;
+    TStamp known;
+    std::uint64_t appendFrom = 0, appendTo = 0;
+};
+constexpr std::string_view kStateTag = "vostrel-ledger";
+
+TState ReadState(TLock &lock)
+{
+    const std::string text = lock.Read();
+    TState state;
+    std::uint64_t *fields[] = {&state.highest,      &state.known.size,  &state.known.modified,
+                               &state.known.volume, &state.known.index, &state.appendFrom,
+                               &state.appendTo};
+    if (text.compare(0, kStateTag.size(), kStateTag) != 0)
+        return {};
+    const char *at = text.data() + kStateTag.size();
+    const char *end = text.data() + text.size();
+    for (std::uint64_t *field : fields) {
+        while (at < end && *at == ' ')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, *field);
+        if (error != std::errc())
+            return {};
+        at = next;
+    }
+    if (state.highest > static_cast<std::uint64_t>(kLedgerMaxId))
+        return {}; // not ours
+    return state;
+}
+
+TFileError WriteState(TLock &lock, const TState &state)
+{
+    std::string text(kStateTag);
+    for (const std::uint64_t field :
+         {state.highest, state.known.size, state.known.modified, state.known.volume, state.known.index,
+          state.appendFrom, state.appendTo})
+        text += ' ' + std::to_string(field);
+    return lock.Write(text + '\n');
 }
 
 // Holds the lock for as long as it lives, and the ledger as it stood once the
 // lock was taken.
 struct TSession {
+    std::string path; // the file itself, every link followed
     std::unique_ptr<TLock> lock;
-    std::string bytes; // the file as read
+    TState state;
+    bool exists = false;
+    TStamp stamp;
+    bool read = false; // bytes read and checked
+    std::string bytes;
     TLedger ledger;
-    int count = 0, nextId = 1;
+    int count = 0, largest = 0;
     TLedgerFileError error;
+
+    int NextId() const { return static_cast<int>(std::max<std::uint64_t>(state.highest, largest)) + 1; }
 };
 
-// Takes the lock and reads the ledger. A reader on a folder where no lock file
-// can be made (a read-only copy) reads without one: nobody can be writing there.
-TSession Open(const TLedgerPlace &place, std::chrono::milliseconds wait, bool writing,
-              bool keepEntries = true)
+// Looks at the name before anything opens or locks it, so that a FIFO or a
+// device never blocks and nothing is made beside a name that is refused.
+TLedgerFileError Refusal(const TLedgerPlace &place, bool writing, bool &missing)
+{
+    const Kind kind = writing ? Kind::CannotWrite : Kind::CannotRead;
+    if (place.path.empty())
+        return Error(Kind::NoPlace);
+    TFileFacts facts;
+    if (TFileError error = Inspect(place.path, facts); !error.Ok())
+        return Error(kind, error);
+    missing = facts.kind == TFileFacts::Kind::Missing;
+    switch (facts.kind) {
+    case TFileFacts::Kind::Folder:
+        return Error(kind, {TFileFault::IsFolder, 0});
+    case TFileFacts::Kind::Other:
+        return Error(kind, {TFileFault::NotRegular, 0});
+    case TFileFacts::Kind::Regular:
+        // A rewrite makes a new file: the other names would keep the old one.
+        if (writing && facts.links > 1)
+            return Error(kind, {TFileFault::HardLinked, 0});
+        return {};
+    case TFileFacts::Kind::Missing:
+        break;
+    }
+    TFileFacts folder;
+    if (Inspect(FolderOf(place.path), folder).Ok() && folder.kind == TFileFacts::Kind::Folder)
+        return {};
+    if (!place.makeFolder)
+        return Error(kind, {TFileFault::FolderMissing, 0});
+    if (!writing)
+        return {}; // nothing recorded yet in the default place
+    if (TFileError error = MakeFolders(FolderOf(place.path)); !error.Ok())
+        return Error(kind, error);
+    return {};
+}
+
+// Reads the ledger's bytes and checks every line.
+void ReadAndCheck(TSession &session, bool keepEntries)
+{
+    std::string &bytes = session.bytes;
+    const TFileError read = ReadWholeFile(session.path, kLedgerReadLimit, bytes);
+    if (read.fault == TFileFault::Missing) {
+        session.exists = false;
+        return;
+    }
+    if (read.fault == TFileFault::TooLarge) {
+        session.error = Error(Kind::TooLarge);
+        return;
+    }
+    if (!read.Ok()) {
+        session.error = Error(Kind::CannotRead, read);
+        return;
+    }
+    // An append cut short that could not be taken back: its bytes are no entry.
+    if (session.state.appendFrom && session.stamp.size > session.state.appendFrom &&
+        session.stamp.size < session.state.appendTo && bytes.size() == session.stamp.size)
+        bytes.resize(session.state.appendFrom);
+    TLedgerRead check = ReadLedger(bytes, keepEntries);
+    if (!check.Ok()) {
+        session.error = Error(Kind::Damaged);
+        session.error.detail = std::move(check.error);
+        return;
+    }
+    session.read = true;
+    session.ledger = std::move(check.ledger);
+    session.count = check.count;
+    session.largest = check.nextId - 1;
+}
+
+// Takes the lock and learns how the ledger stands. A reader on a folder where
+// no lock file can be made (a read-only copy) reads without one: nobody can
+// be writing there.
+TSession Open(const TLedgerPlace &place, const TLedgerWait &wait, bool writing)
 {
     TSession session;
-    if (place.path.empty()) {
-        session.error = Error(Kind::NoPlace);
+    bool missing = false;
+    if (session.error = Refusal(place, writing, missing); !session.error.Ok() || (missing && !writing))
         return session;
-    }
-    int error = 0;
-    if (writing && place.makeFolder && !MakeFolderFor(place.path, error)) {
-        session.error = Error(Kind::CannotLock, error);
-        return session;
-    }
-    if (!FolderExists(place.path)) {
-        // Nothing recorded yet; and no lock file to make, so say what is missing.
-        if (writing)
-            session.error = Error(Kind::CannotWrite, kFolderMissing);
-        return session;
-    }
-    switch (Lock(place.path + ".lock", wait, session.lock, error)) {
+    session.path = ResolvedPath(place.path);
+    TFileError lockError;
+    switch (Lock(session.path + ".lock", wait, session.lock, lockError)) {
     case TLockStatus::Held:
         break;
     case TLockStatus::Busy:
         session.error = Error(Kind::Busy);
         return session;
+    case TLockStatus::GaveUp:
+        session.error = Error(Kind::GaveUp);
+        return session;
     case TLockStatus::Failed:
         if (writing) {
-            session.error = Error(Kind::CannotLock, error);
+            session.error = Error(Kind::CannotLock, lockError);
             return session;
         }
         break;
     }
-
-    std::string &bytes = session.bytes;
-    switch (ReadAll(place.path, kLedgerReadLimit, bytes, error)) {
-    case TReadStatus::Read:
-        break;
-    case TReadStatus::Missing:
+    session.exists = StampOf(session.path, session.stamp);
+    if (!session.lock)
         return session;
-    case TReadStatus::TooLarge:
-        session.error = Error(Kind::TooLarge);
-        return session;
-    case TReadStatus::Failed:
-        session.error = Error(Kind::CannotRead, error);
-        return session;
+    session.state = ReadState(*session.lock);
+    TState &state = session.state;
+    if (state.appendFrom && session.exists && session.stamp.volume == state.known.volume &&
+        session.stamp.index == state.known.index && session.stamp.size > state.appendFrom &&
+        session.stamp.size < state.appendTo) {
+        // Killed while adding: the entry never was; the file is cut back to
+        // what it was, which its reader already takes it to be.
+        if (CutTo(session.path, state.appendFrom).Ok() && StampOf(session.path, session.stamp)) {
+            state.appendFrom = state.appendTo = 0;
+            state.known = session.stamp;
+            WriteState(*session.lock, state);
+        }
     }
-    TLedgerRead read = ReadLedger(bytes, keepEntries);
-    if (!read.Ok()) {
-        session.error = Error(Kind::Damaged);
-        session.error.detail = std::move(read.error);
-        return session;
-    }
-    session.ledger = std::move(read.ledger);
-    session.count = read.count;
-    session.nextId = read.nextId;
     return session;
 }
 
-TLedgerFileError Save(const TLedgerPlace &place, std::string_view bytes)
+TLedgerFileError WriteError(const TFileError &file)
 {
-    const TWriteResult result = WriteFileSafely(place.path, bytes);
-    if (result.Ok())
-        return {};
-    TLedgerFileError error = Error(Kind::CannotWrite, result.systemError);
-    error.shortWrite = result.status == TWriteResult::Status::ShortWrite;
-    return error;
+    return Error(Kind::CannotWrite, file);
+}
+
+TLedgerFileError Save(TSession &session, std::string_view bytes)
+{
+    const TWriteResult result = WriteFileSafely(session.path, bytes);
+    if (!result.Ok()) {
+        TFileError file = FileErrorOf(result.systemError);
+        if (result.status == TWriteResult::Status::ShortWrite && file.Ok())
+            file = {TFileFault::DiskFull, 0};
+        return WriteError(file);
+    }
+    return {};
+}
+
+// Remembers the ledger as it now stands, checked, for the next change; only
+// when it ends with a line end, which the next entry can follow at once.
+void Remember(TSession &session, bool endsWithLine)
+{
+    TState &state = session.state;
+    state.appendFrom = state.appendTo = 0;
+    state.highest = std::max<std::uint64_t>(state.highest, session.largest);
+    if (!endsWithLine || !StampOf(session.path, state.known))
+        state.known = {};
+    WriteState(*session.lock, state);
 }
 
 } // namespace
 
-TLedgerLoad LoadLedgerFile(const TLedgerPlace &place, std::chrono::milliseconds wait)
+TLedgerPlace DefaultLedgerPlace()
+{
+    const std::string folder = UserDataFolder();
+    if (folder.empty())
+        return {};
+    return {PathIn(folder, "ledger.csv"), true};
+}
+
+TLedgerLoad LoadLedgerFile(const TLedgerPlace &place, const TLedgerWait &wait)
 {
     TSession session = Open(place, wait, false);
+    if (session.error.Ok() && session.exists) {
+        ReadAndCheck(session, true);
+        const std::string &bytes = session.bytes;
+        if (session.read && session.lock && session.state.known != session.stamp &&
+            bytes.size() == session.stamp.size && !bytes.empty() && bytes.back() == '\n')
+            Remember(session, true);
+    }
     return {std::move(session.ledger), std::move(session.error)};
 }
 
-TLedgerAdd AddLedgerEntry(const TLedgerPlace &place, TLedgerEntry entry, std::chrono::milliseconds wait)
+TLedgerAdd AddLedgerEntry(const TLedgerPlace &place, TLedgerEntry entry, const TLedgerWait &wait)
 {
-    TSession session = Open(place, wait, true, false);
+    TSession session = Open(place, wait, true);
     if (!session.error.Ok())
         return {0, std::move(session.error)};
-    if (session.nextId > kLedgerMaxId)
+    TState &state = session.state;
+    // A ledger as this program left it is not read again: most of an add
+    // would be checking lines that were checked when they were written.
+    const bool known = session.exists && state.highest > 0 && state.known == session.stamp;
+    if (session.exists && !known) {
+        ReadAndCheck(session, false);
+        if (!session.error.Ok())
+            return {0, std::move(session.error)};
+    }
+    if (session.NextId() > kLedgerMaxId)
         return {0, Error(Kind::Full)};
-    entry.id = session.nextId;
+    entry.id = session.NextId();
     if (entry.recorded.empty())
         entry.recorded = LedgerNow();
-    // The lines read stay as they are, a hand-edited one too: it has just
-    // been read without fault.
-    std::string &bytes = session.bytes;
-    if (session.count == 0)
-        bytes = WriteLedger({});
-    else if (bytes.back() != '\n')
-        bytes += "\r\n";
-    AppendLedgerLine(bytes, entry);
-    TLedgerFileError error = Save(place, bytes);
-    return {error.Ok() ? entry.id : 0, std::move(error)};
+
+    const std::uint64_t highest = state.highest;
+    std::string line;
+    if (session.exists && !known && session.count == 0) {
+        // Only a header, or blank lines: written afresh.
+        session.exists = false;
+    }
+    if (!session.exists) {
+        line = WriteLedger({});
+        AppendLedgerLine(line, entry);
+        state.highest = std::max<std::uint64_t>(state.highest, entry.id);
+        if (TFileError error = WriteState(*session.lock, state); !error.Ok())
+            return {0, WriteError(error)};
+        if (TLedgerFileError error = Save(session, line); !error.Ok()) {
+            state.highest = highest;
+            WriteState(*session.lock, state);
+            return {0, std::move(error)};
+        }
+        session.largest = entry.id;
+        Remember(session, true);
+        return {entry.id, {}};
+    }
+
+    // Added at the end in place, the lines before it untouched. The lock
+    // file names the bytes first, so that a kill halfway is taken back; a
+    // full disk is cut back at once.
+    if (!known && !session.bytes.empty() && session.bytes.back() != '\n')
+        line = "\r\n";
+    AppendLedgerLine(line, entry);
+    state.highest = std::max<std::uint64_t>(state.highest, entry.id);
+    state.known = session.stamp;
+    state.appendFrom = session.stamp.size;
+    state.appendTo = session.stamp.size + line.size();
+    if (TFileError error = WriteState(*session.lock, state); !error.Ok())
+        return {0, WriteError(error)};
+    if (TFileError error = Append(session.path, session.stamp, line); !error.Ok()) {
+        // The id was not given after all.
+        state.appendFrom = state.appendTo = 0;
+        state.highest = highest;
+        WriteState(*session.lock, state);
+        return {0, WriteError(error)};
+    }
+    session.largest = entry.id;
+    Remember(session, true);
+    return {entry.id, {}};
 }
 
-TLedgerFileError RemoveLedgerEntry(const TLedgerPlace &place, int id, std::chrono::milliseconds wait)
+TLedgerFileError RemoveLedgerEntry(const TLedgerPlace &place, int id, const TLedgerWait &wait)
 {
     TSession session = Open(place, wait, true);
     if (!session.error.Ok())
         return std::move(session.error);
-    const int at = session.ledger.Find(id);
-    if (at < 0)
+    if (!session.exists)
         return Error(Kind::UnknownId);
-    session.ledger.entries.erase(session.ledger.entries.begin() + at);
-    return Save(place, WriteLedger(session.ledger));
+    const bool known = session.state.highest > 0 && session.state.known == session.stamp;
+    if (known) {
+        const TFileError read = ReadWholeFile(session.path, kLedgerReadLimit, session.bytes);
+        if (!read.Ok())
+            return Error(read.fault == TFileFault::TooLarge ? Kind::TooLarge : Kind::CannotRead, read);
+    } else {
+        ReadAndCheck(session, false);
+        if (!session.error.Ok())
+            return std::move(session.error);
+    }
+    const std::optional<TLedgerSpan> span = FindLedgerLine(session.bytes, id);
+    if (!span)
+        return Error(Kind::UnknownId);
+    // The highest id is kept before the entry goes, so that no kill between
+    // the two lets it be given again.
+    TState &state = session.state;
+    state.highest = std::max<std::uint64_t>(
+        {state.highest, static_cast<std::uint64_t>(session.largest), static_cast<std::uint64_t>(id)});
+    if (TFileError error = WriteState(*session.lock, state); !error.Ok())
+        return WriteError(error);
+    std::string &bytes = session.bytes;
+    bytes.erase(span->begin, span->end - span->begin);
+    if (TLedgerFileError error = Save(session, bytes); !error.Ok())
+        return error;
+    Remember(session, !bytes.empty() && bytes.back() == '\n');
+    return {};
 }
 
 std::string LedgerNow()

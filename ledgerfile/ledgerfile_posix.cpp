@@ -1,8 +1,6 @@
 // The ledger file on Linux and other POSIX systems: flock on a file of its own.
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -11,27 +9,7 @@
 #include "ledgerfile.h"
 #include "platform.h"
 
-namespace vostrel {
-
-TLedgerPlace DefaultLedgerPlace()
-{
-    // Relative values are to be ignored, as the base-directory rules say.
-    const char *data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return {std::string(data) + "/vostrel/ledger.csv", true};
-    std::string home;
-    if (const char *value = std::getenv("HOME"); value && value[0] == '/')
-        home = value;
-    else if (const passwd *user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
-        home = user->pw_dir;
-    if (home.empty())
-        return {};
-    return {home + "/.local/share/vostrel/ledger.csv", true};
-}
-
-namespace ledgerfile {
-
-const int kFolderMissing = ENOENT;
+namespace vostrel::ledgerfile {
 
 namespace {
 
@@ -40,39 +18,70 @@ public:
     explicit TFlock(int fd) : fd_(fd) {}
     ~TFlock() override { ::close(fd_); } // closing lets the lock go
 
+    std::string Read() override
+    {
+        char buffer[256];
+        const ssize_t n = ::pread(fd_, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    }
+
+    TFileError Write(std::string_view bytes) override
+    {
+        // Written over the old bytes, then cut: a lock file of one block
+        // never needs a new one, even on a full disk.
+        if (::pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
+            ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd_) != 0)
+            return FileErrorOf(errno ? errno : EIO);
+        return {};
+    }
+
 private:
     int fd_;
 };
 
-std::string FolderOf(const std::string &path)
+TStamp StampOf(const struct stat &st)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return {static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+                static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+            static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 } // namespace
 
-TLockStatus Lock(const std::string &lockPath, std::chrono::milliseconds wait, std::unique_ptr<TLock> &lock,
-                 int &error)
+TLockStatus Lock(const std::string &lockPath, const TLedgerWait &wait, std::unique_ptr<TLock> &lock,
+                 TFileError &error)
 {
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // O_NONBLOCK: should the name be a FIFO after all, the open must not wait.
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
-        error = errno;
+        error = FileErrorOf(errno);
         return TLockStatus::Failed;
     }
-    // Polled rather than a blocking flock, so that the wait has a bound.
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = {TFileFault::NotRegular, 0};
+        ::close(fd);
+        return TLockStatus::Failed;
+    }
+    // Polled rather than a blocking flock, so that the wait has a bound and
+    // the player can give up.
+    const auto deadline = std::chrono::steady_clock::now() + wait.most;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             lock = std::make_unique<TFlock>(fd);
             return TLockStatus::Held;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            error = errno;
+            error = FileErrorOf(errno);
             ::close(fd);
             return TLockStatus::Failed;
+        }
+        if (wait.waiting)
+            *wait.waiting = true;
+        if (wait.giveUp && *wait.giveUp) {
+            ::close(fd);
+            return TLockStatus::GaveUp;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
@@ -82,61 +91,61 @@ TLockStatus Lock(const std::string &lockPath, std::chrono::milliseconds wait, st
     }
 }
 
-TReadStatus ReadAll(const std::string &path, std::size_t limit, std::string &bytes, int &error)
+bool StampOf(const std::string &path, TStamp &stamp)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = errno;
-        return errno == ENOENT ? TReadStatus::Missing : TReadStatus::Failed;
-    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
-        ::close(fd);
-        return TReadStatus::Failed;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
-        ::close(fd);
-        return TReadStatus::TooLarge;
-    }
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            ::close(fd);
-            return TReadStatus::Failed;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return TReadStatus::Read;
-}
-
-bool MakeFolderFor(const std::string &path, int &error)
-{
-    const std::string folder = FolderOf(path);
-    for (std::size_t at = 1; at <= folder.size(); ++at) {
-        if (at < folder.size() && folder[at] != '/')
-            continue;
-        const std::string part = folder.substr(0, at);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-            error = errno;
-            return false;
-        }
-    }
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = StampOf(st);
     return true;
 }
 
-bool FolderExists(const std::string &path)
+TFileError Append(const std::string &path, const TStamp &stamp, std::string_view bytes)
 {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return FileErrorOf(errno);
     struct stat st {};
-    return ::stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || StampOf(st).index != stamp.index ||
+        StampOf(st).volume != stamp.volume || StampOf(st).size != stamp.size) {
+        ::close(fd);
+        return {TFileFault::InUse, 0}; // changed by a program that took no lock
+    }
+    const auto at = static_cast<off_t>(stamp.size);
+    std::size_t done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        // Cutting back needs no space on the disk.
+        (void)!::ftruncate(fd, at);
+        ::fsync(fd);
+    }
+    ::close(fd);
+    return FileErrorOf(error);
 }
 
-} // namespace ledgerfile
+TFileError CutTo(const std::string &path, std::uint64_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return FileErrorOf(errno);
+    int error = 0;
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    return FileErrorOf(error);
+}
 
-} // namespace vostrel
+} // namespace vostrel::ledgerfile

@@ -1,67 +1,15 @@
-// The ledger file on Windows: LockFileEx on a file of its own, and reads that
-// share deletion, so that another program's safe rewrite can replace the
-// ledger while it is read.
+// The ledger file on Windows: LockFileEx on a file of its own.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
 
-#include <knownfolders.h>
-#include <shlobj.h>
-
-#include <cstdlib>
 #include <thread>
 
 #include "ledgerfile.h"
 #include "platform.h"
 
-namespace vostrel {
-
-namespace {
-
-std::wstring Wide(const std::string &utf8)
-{
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
-    return wide;
-}
-
-std::string Utf8(const wchar_t *wide)
-{
-    const int units = static_cast<int>(wcslen(wide));
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
-std::wstring FolderOf(const std::wstring &path)
-{
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
-}
-
-} // namespace
-
-TLedgerPlace DefaultLedgerPlace()
-{
-    std::string folder;
-    PWSTR known = nullptr;
-    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known) == S_OK && known)
-        folder = Utf8(known);
-    CoTaskMemFree(known);
-    if (folder.empty())
-        if (const wchar_t *value = _wgetenv(L"APPDATA"); value && *value)
-            folder = Utf8(value);
-    if (folder.empty())
-        return {};
-    return {folder + "\\Vostrel\\ledger.csv", true};
-}
-
-namespace ledgerfile {
-
-const int kFolderMissing = ERROR_PATH_NOT_FOUND;
+namespace vostrel::ledgerfile {
 
 namespace {
 
@@ -70,23 +18,72 @@ public:
     explicit TFileLock(HANDLE file) : file_(file) {}
     ~TFileLock() override { CloseHandle(file_); } // closing lets the lock go
 
+    std::string Read() override
+    {
+        char buffer[256];
+        OVERLAPPED at{};
+        DWORD n = 0;
+        if (!ReadFile(file_, buffer, sizeof buffer, &n, &at))
+            return {};
+        return std::string(buffer, n);
+    }
+
+    TFileError Write(std::string_view bytes) override
+    {
+        OVERLAPPED at{};
+        DWORD n = 0;
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(bytes.size());
+        if (!WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &at) || n != bytes.size() ||
+            !SetFilePointerEx(file_, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file_) ||
+            !FlushFileBuffers(file_))
+            return FileErrorOf(static_cast<int>(GetLastError()));
+        return {};
+    }
+
 private:
     HANDLE file_;
 };
 
+TStamp StampOf(const BY_HANDLE_FILE_INFORMATION &info)
+{
+    return {(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+            (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime,
+            info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+HANDLE OpenForWriting(const std::string &path)
+{
+    return CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool CutHandle(HANDLE file, std::uint64_t size)
+{
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
 } // namespace
 
-TLockStatus Lock(const std::string &lockPath, std::chrono::milliseconds wait, std::unique_ptr<TLock> &lock,
-                 int &error)
+TLockStatus Lock(const std::string &lockPath, const TLedgerWait &wait, std::unique_ptr<TLock> &lock,
+                 TFileError &error)
 {
-    const HANDLE file = CreateFileW(Wide(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE,
+    const HANDLE file = CreateFileW(WidePath(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = static_cast<int>(GetLastError());
+        error = FileErrorOf(static_cast<int>(GetLastError()));
         return TLockStatus::Failed;
     }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        error = {TFileFault::NotRegular, 0};
+        CloseHandle(file);
+        return TLockStatus::Failed;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait.most;
     for (;;) {
         OVERLAPPED at{};
         if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
@@ -95,9 +92,15 @@ TLockStatus Lock(const std::string &lockPath, std::chrono::milliseconds wait, st
         }
         const DWORD why = GetLastError();
         if (why != ERROR_LOCK_VIOLATION && why != ERROR_IO_PENDING) {
-            error = static_cast<int>(why);
+            error = FileErrorOf(static_cast<int>(why));
             CloseHandle(file);
             return TLockStatus::Failed;
+        }
+        if (wait.waiting)
+            *wait.waiting = true;
+        if (wait.giveUp && *wait.giveUp) {
+            CloseHandle(file);
+            return TLockStatus::GaveUp;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             CloseHandle(file);
@@ -107,73 +110,59 @@ TLockStatus Lock(const std::string &lockPath, std::chrono::milliseconds wait, st
     }
 }
 
-TReadStatus ReadAll(const std::string &path, std::size_t limit, std::string &bytes, int &error)
+bool StampOf(const std::string &path, TStamp &stamp)
 {
+    // Opened for nothing but its facts: neither reading nor writing waits.
     const HANDLE file =
-        CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD why = GetLastError();
-        error = static_cast<int>(why);
-        return why == ERROR_FILE_NOT_FOUND ? TReadStatus::Missing : TReadStatus::Failed;
-    }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size)) {
-        error = static_cast<int>(GetLastError());
-        CloseHandle(file);
-        return TReadStatus::Failed;
-    }
-    if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
-        CloseHandle(file);
-        return TReadStatus::TooLarge;
-    }
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        DWORD n = 0;
-        if (!ReadFile(file, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr) ||
-            n == 0) {
-            error = static_cast<int>(n == 0 ? ERROR_HANDLE_EOF : GetLastError());
-            CloseHandle(file);
-            return TReadStatus::Failed;
-        }
-        got += n;
-    }
-    CloseHandle(file);
-    return TReadStatus::Read;
-}
-
-bool MakeFolderFor(const std::string &path, int &error)
-{
-    const std::wstring folder = FolderOf(Wide(path));
-    // Every folder from the top down; those that exist are passed over.
-    for (std::size_t at = 0; at <= folder.size(); ++at) {
-        if (at < folder.size() && folder[at] != L'\\' && folder[at] != L'/')
-            continue;
-        const std::wstring part = folder.substr(0, at);
-        if (part.empty() || part.back() == L':')
-            continue; // a drive, "C:", or the start of a \\server path
-        if (!CreateDirectoryW(part.c_str(), nullptr)) {
-            const DWORD why = GetLastError();
-            if (why != ERROR_ALREADY_EXISTS && why != ERROR_ACCESS_DENIED) {
-                error = static_cast<int>(why);
-                return false;
-            }
-        }
-    }
-    if (!FolderExists(path)) {
-        error = ERROR_PATH_NOT_FOUND;
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    }
-    return true;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok =
+        GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    CloseHandle(file);
+    if (ok)
+        stamp = StampOf(info);
+    return ok;
 }
 
-bool FolderExists(const std::string &path)
+TFileError Append(const std::string &path, const TStamp &stamp, std::string_view bytes)
 {
-    const DWORD attributes = GetFileAttributesW(FolderOf(Wide(path)).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const HANDLE file = OpenForWriting(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return FileErrorOf(static_cast<int>(GetLastError()));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) || StampOf(info).index != stamp.index ||
+        StampOf(info).volume != stamp.volume || StampOf(info).size != stamp.size) {
+        CloseHandle(file);
+        return {TFileFault::InUse, 0}; // changed by a program that took no lock
+    }
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(stamp.size);
+    at.OffsetHigh = static_cast<DWORD>(stamp.size >> 32);
+    DWORD n = 0;
+    DWORD error = 0;
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &at))
+        error = GetLastError();
+    else if (n != bytes.size())
+        error = ERROR_DISK_FULL;
+    else if (!FlushFileBuffers(file))
+        error = GetLastError();
+    if (error != 0)
+        CutHandle(file, stamp.size); // cutting back needs no space on the disk
+    CloseHandle(file);
+    return FileErrorOf(static_cast<int>(error));
 }
 
-} // namespace ledgerfile
+TFileError CutTo(const std::string &path, std::uint64_t size)
+{
+    const HANDLE file = OpenForWriting(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return FileErrorOf(static_cast<int>(GetLastError()));
+    const DWORD error = CutHandle(file, size) ? 0 : GetLastError();
+    CloseHandle(file);
+    return FileErrorOf(static_cast<int>(error));
+}
 
-} // namespace vostrel
+} // namespace vostrel::ledgerfile

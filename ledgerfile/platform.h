@@ -1,36 +1,50 @@
-// What the ledger file needs of the system, one implementation for POSIX and
-// one for Win32.
+// What the ledger file needs of the system beyond the shared file policy, one
+// implementation for POSIX and one for Win32.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "fileaccess.h"
+#include "ledgerfile.h"
 
 namespace vostrel::ledgerfile {
 
 // An exclusive lock on a file of its own beside the ledger, held until the
 // object goes. The lock file is never removed: removing it while another
 // program waits on it would let a third lock a new file of the same name.
+// While held, its few bytes are the ledger's own state (ledgerfile.cpp).
 class TLock {
 public:
     virtual ~TLock() = default;
+    virtual std::string Read() = 0;
+    // Replaces the bytes and flushes them, so that they are on the disk
+    // before the ledger changes.
+    virtual TFileError Write(std::string_view bytes) = 0;
 };
 
-enum class TLockStatus { Held, Busy, Failed };
+enum class TLockStatus { Held, Busy, GaveUp, Failed };
 // On Failed, error holds why the lock file could not be made or locked.
-TLockStatus Lock(const std::string &lockPath, std::chrono::milliseconds wait, std::unique_ptr<TLock> &lock,
-                 int &error);
+TLockStatus Lock(const std::string &lockPath, const TLedgerWait &wait, std::unique_ptr<TLock> &lock,
+                 TFileError &error);
 
-enum class TReadStatus { Read, Missing, TooLarge, Failed };
-TReadStatus ReadAll(const std::string &path, std::size_t limit, std::string &bytes, int &error);
+// What tells one state of a file from another: a change in place, a
+// replacement or another file of the name all change it.
+struct TStamp {
+    std::uint64_t size = 0, modified = 0, volume = 0, index = 0;
+    bool operator==(const TStamp &) const = default;
+};
+// False when the file is missing or cannot be looked at.
+bool StampOf(const std::string &path, TStamp &stamp);
 
-// Makes the folder holding path and any folder above it; false with error set
-// when one cannot be made.
-bool MakeFolderFor(const std::string &path, int &error);
-
-// Whether the folder holding path exists.
-bool FolderExists(const std::string &path);
-// The system's error for a path in a folder that does not exist.
-extern const int kFolderMissing;
+// Writes bytes at offset `at` of an existing regular file (its size), in
+// place, and flushes them; on any failure the file is cut back to `at`, as
+// it was. The file must still be the one stamped.
+TFileError Append(const std::string &path, const TStamp &stamp, std::string_view bytes);
+// Cuts the file back to size, flushed.
+TFileError CutTo(const std::string &path, std::uint64_t size);
 
 } // namespace vostrel::ledgerfile
