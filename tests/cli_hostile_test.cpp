@@ -46,16 +46,21 @@ TEST(CliHostile, BinaryFilesGiveTheLiteralRulesResult)
 
 TEST(CliHostile, HugeStandardInputInBoundedMemory)
 {
-    // 64 MiB that never kills every pair, so all of it must be read.
+    // 64 MiB that never kills every pair, so all of it must be read. Measured
+    // against the same command on 64 KiB of it: a child's peak starts from
+    // what this process holds when it forks, which a sanitizer makes large.
     TProcessOptions huge;
     huge.input = std::string(1 << 16, ' ');
     for (std::size_t i = 0; i + 6 <= huge.input.size(); i += 6)
         huge.input.replace(i, 5, "12 34");
+    const std::string count = std::to_string(reference::Results({1, 2, 3}, "12 34").size() / 4) + "\n";
+    const TProcessResult small = Cli({"123", "--kill-file", "-", "--count"}, huge);
+    EXPECT_EQ(small.out, count);
     huge.inputRepeat = 64 * 16;
     const TProcessResult r = Cli({"123", "--kill-file", "-", "--count"}, huge);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::to_string(reference::Results({1, 2, 3}, "12 34").size() / 4) + "\n");
-    EXPECT_LT(r.peakKb, 16 * 1024) << "the input is streamed, not held";
+    EXPECT_EQ(r.out, count);
+    EXPECT_LT(r.peakKb - small.peakKb, 16 * 1024) << "the input is streamed, not held";
 }
 
 TEST(CliHostile, EndlessSourceIsCutOffWithAnError)
