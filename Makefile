@@ -3,6 +3,8 @@
 BUILD        ?= build
 SAN_BUILD    ?= build-san
 WIN_BUILD    ?= build-windows
+WIN64_BUILD  ?= build-windows64
+WIN64        ?= auto
 JOBS         ?= $(shell nproc)
 WERROR       ?= OFF
 FUZZ_SECONDS ?= 600
@@ -16,14 +18,23 @@ configure     = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTR
 configure_san = CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                 -DVOSTREL_WERROR=$(WERROR) -DVOSTREL_SANITIZE=ON -DVOSTREL_FUZZ=ON -DVOSTREL_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 
-# The Windows programs: a cross build for 32-bit Windows, tested under Wine
-# against the Linux vostrel-cli.
-configure_win = cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+# The Windows programs: cross builds for 32-bit Windows (what players take: it
+# runs on every Windows) and for 64-bit Windows, tested under Wine against the
+# Linux vostrel-cli. $(call configure_win,FOLDER,TOOLCHAIN)
+configure_win = cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=cmake/$(2).cmake \
                 -DCMAKE_BUILD_TYPE=Release -DVOSTREL_WERROR=$(WERROR) \
                 -DVOSTREL_HOST_CLI=$(abspath $(BUILD))/cli/vostrel-cli $(CMAKE_ARGS) >/dev/null
+configure_win32 = $(call configure_win,$(WIN_BUILD),mingw-i686)
+configure_win64 = $(call configure_win,$(WIN64_BUILD),mingw-x86_64)
+
+# Which of the two the Windows tests run here: 32 or 64, with one line saying
+# why. The 32-bit build where this machine runs 32-bit programs, else the
+# 64-bit one; WIN64=1 forces the 64-bit build, WIN64=0 the 32-bit one.
+pick_windows = tests/windows/pick-build.sh '$(WIN64)' $(WIN_BUILD) $(WIN64_BUILD)
 
 .PHONY: all deps build build-san run test test-normal test-san bench fuzz package format format-check clean
-.PHONY: deps-windows build-windows test-windows windows bench-windows
+.PHONY: deps-windows build-windows test-windows windows bench-windows host-cli
+.PHONY: build-windows32 build-windows64 test-windows32 test-windows64 bench-windows32 bench-windows64
 
 all: build
 
@@ -94,23 +105,47 @@ format-check: deps
 deps-windows:
 	@scripts/install-deps --windows
 
-build-windows: deps deps-windows
+# The Linux vostrel-cli the Windows programs are compared with.
+host-cli: deps
 	@$(configure)
 	@cmake --build $(BUILD) --target vostrel-cli -j$(JOBS)
-	@$(configure_win)
+
+# build-windows, test-windows and bench-windows use the build picked for this
+# machine; the ...32 and ...64 targets name one.
+build-windows test-windows bench-windows: deps deps-windows
+	@bits=$$($(pick_windows)) && $(MAKE) $@$$bits
+
+build-windows32: host-cli deps-windows
+	@$(configure_win32)
 	@cmake --build $(WIN_BUILD) -j$(JOBS)
 
+# Where the 64-bit build is tested, the 32-bit programs players take are still
+# built and packed, so that a change that breaks them shows here too.
+build-windows64: host-cli deps-windows
+	@$(configure_win64)
+	@cmake --build $(WIN64_BUILD) -j$(JOBS)
+	@$(configure_win32)
+	@cmake --build $(WIN_BUILD) --target windows-zip -j$(JOBS)
+
 # One Wine session (prefix, Xvfb, a running wineserver) for the whole suite.
-test-windows: build-windows
-	@tests/windows/wine-session.sh $(WIN_BUILD) ctest --test-dir $(WIN_BUILD) --output-on-failure -j$(JOBS)
+test-windows32 test-windows64: test-windows%: build-windows%
+	@tests/windows/wine-session.sh $(win_build_$*) ctest --test-dir $(win_build_$*) --output-on-failure -j$(JOBS)
 
-# The release: $(WIN_BUILD)/vostrel-<version>-win32.zip.
-windows: build-windows
-	@cmake --build $(WIN_BUILD) --target windows-zip
+bench-windows32 bench-windows64: bench-windows%: build-windows%
+	@tests/windows/wine-session.sh $(win_build_$*) wine $(win_build_$*)/bench/windows/window_bench.exe \
+	    $(win_build_$*)/ui/win32/vostrel.exe $(win_build_$*)/bench/windows/onelabel_window.exe
 
-bench-windows: build-windows
-	@tests/windows/wine-session.sh $(WIN_BUILD) wine $(WIN_BUILD)/bench/windows/window_bench.exe \
-	    $(WIN_BUILD)/ui/win32/vostrel.exe $(WIN_BUILD)/bench/windows/onelabel_window.exe
+win_build_32 = $(WIN_BUILD)
+win_build_64 = $(WIN64_BUILD)
+
+# The release, both zips: $(WIN_BUILD)/vostrel-<version>-win32.zip, which runs
+# on every Windows, and $(WIN64_BUILD)/vostrel-<version>-win64.zip.
+windows: deps deps-windows
+	@$(configure_win32)
+	@cmake --build $(WIN_BUILD) --target windows-zip -j$(JOBS)
+	@$(configure_win64)
+	@cmake --build $(WIN64_BUILD) --target windows-zip -j$(JOBS)
+	@ls $(WIN_BUILD)/vostrel-*-win32.zip $(WIN64_BUILD)/vostrel-*-win64.zip
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD) $(WIN64_BUILD)

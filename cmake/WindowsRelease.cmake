@@ -1,7 +1,11 @@
-# `make windows`: vostrel-<version>-win32.zip with both programs and a short
-# read-me in Chinese, GBK with CRLF line ends as Notepad on a Chinese Windows
-# expects.
-set(release_name vostrel-${PROJECT_VERSION}-win32)
+# `make windows`: vostrel-<version>-win32.zip (or -win64.zip from the 64-bit
+# build) with both programs and a short read-me in Chinese, GBK with CRLF line
+# ends as Notepad on a Chinese Windows expects.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(release_name vostrel-${PROJECT_VERSION}-win64)
+else()
+    set(release_name vostrel-${PROJECT_VERSION}-win32)
+endif()
 set(release_dir ${CMAKE_BINARY_DIR}/${release_name})
 set(release_zip ${CMAKE_BINARY_DIR}/${release_name}.zip)
 set(readme_source ${PROJECT_SOURCE_DIR}/docs/readme-windows.zh-CN.txt)

@@ -1,6 +1,7 @@
 # Cross build of the Windows programs: 32-bit, so they run on 32- and 64-bit
-# Windows alike. The -posix compilers, since the -win32 ones have no std::mutex
-# in GCC 12 and GoogleTest needs it. Tests run under Wine.
+# Windows alike (mingw-x86_64.cmake makes the 64-bit ones). The -posix
+# compilers, since the -win32 ones have no std::mutex in GCC 12 and GoogleTest
+# needs it. Tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -16,17 +17,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 
-# Header-only libraries of the build machine (nlohmann's JSON) are plain C++ and
-# serve the cross compiler too; /usr/include itself must stay out of its path,
-# since its C library headers are glibc's. A folder holding only links to them
-# is put on the path instead.
-set(VOSTREL_CROSS_INCLUDE ${CMAKE_BINARY_DIR}/cross-include)
-foreach(header_dir nlohmann)
-    if(EXISTS /usr/include/${header_dir} AND NOT EXISTS ${VOSTREL_CROSS_INCLUDE}/${header_dir})
-        file(MAKE_DIRECTORY ${VOSTREL_CROSS_INCLUDE})
-        file(CREATE_LINK /usr/include/${header_dir} ${VOSTREL_CROSS_INCLUDE}/${header_dir} SYMBOLIC)
-    endif()
-endforeach()
-if(EXISTS ${VOSTREL_CROSS_INCLUDE})
-    set(CMAKE_CXX_FLAGS_INIT "-isystem ${VOSTREL_CROSS_INCLUDE}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-cross-include.cmake)

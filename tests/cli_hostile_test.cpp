@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -50,16 +51,21 @@ TEST(CliHostile, BinaryFilesGiveTheLiteralRulesResult)
 
 TEST(CliHostile, HugeStandardInputInBoundedMemory)
 {
-    // 64 MiB that never kills every pair, so all of it must be read.
+    // 64 MiB that never kills every pair, so all of it must be read. Measured
+    // against the same command on 64 KiB of it: a child's peak starts from
+    // what this process holds when it forks, which a sanitizer makes large.
     TProcessOptions huge;
     huge.input = std::string(1 << 16, ' ');
     for (std::size_t i = 0; i + 6 <= huge.input.size(); i += 6)
         huge.input.replace(i, 5, "12 34");
+    const std::string count = std::to_string(reference::Results({1, 2, 3}, "12 34").size() / 4) + "\n";
+    const TProcessResult small = Cli({"123", "--kill-file", "-", "--count"}, huge);
+    EXPECT_EQ(small.out, count);
     huge.inputRepeat = 64 * 16;
     const TProcessResult r = Cli({"123", "--kill-file", "-", "--count"}, huge);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::to_string(reference::Results({1, 2, 3}, "12 34").size() / 4) + "\n");
-    EXPECT_LT(r.peakKb, 16 * 1024) << "the input is streamed, not held";
+    EXPECT_EQ(r.out, count);
+    EXPECT_LT(r.peakKb - small.peakKb, 16 * 1024) << "the input is streamed, not held";
 }
 
 TEST(CliHostile, EndlessSourceIsCutOffWithAnError)
@@ -107,8 +113,7 @@ TEST(CliHostile, EndlessFifoThatKillsEveryPairStillGivesTheResult)
 // both texts alike.
 TEST(CliHostile, FilesThatCannotBeOpenedSayWhy)
 {
-    TTempDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    TTempDir dir(TReach::Everyone);
     WriteFileBytes(dir / "secret", "12");
     ASSERT_EQ(chmod((dir / "secret").c_str(), 0600), 0);
     ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
@@ -120,15 +125,21 @@ TEST(CliHostile, FilesThatCannotBeOpenedSayWhy)
     socketPath.copy(address.sun_path, socketPath.size());
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
 
-    // Root reads whatever the mode bits say: the command runs as nobody.
+    // Root reads whatever the mode bits say: the command runs as nobody, from a
+    // copy nobody can reach.
+    std::string cli = VOSTREL_CLI;
+    std::optional<TProgramCopy> copy;
     TProcessOptions nobody;
-    nobody.inChild = [] {
-        const gid_t gid = 65534;
-        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(65534) != 0)
-            _exit(101);
-    };
-    if (geteuid() != 0)
-        nobody.inChild = nullptr;
+    if (geteuid() == 0) {
+        copy.emplace(cli);
+        cli = copy->path();
+        nobody.environment = copy->environment();
+        nobody.inChild = [] {
+            const gid_t gid = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(65534) != 0)
+                _exit(101);
+        };
+    }
     const struct {
         const char *name;
         const char *reason;
@@ -140,7 +151,9 @@ TEST(CliHostile, FilesThatCannotBeOpenedSayWhy)
         for (const std::vector<std::string> &args : {std::vector<std::string>{"backtest", path},
                                                      {"123", "--kill-file", path},
                                                      {"backtest", "-", "--banker-file", path}}) {
-            const TProcessResult r = Cli(args, nobody);
+            std::vector<std::string> argv = args;
+            argv.insert(argv.begin(), cli);
+            const TProcessResult r = RunProcess(argv, nobody);
             EXPECT_EQ(r.status, 2) << path;
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err, message);

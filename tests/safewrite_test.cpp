@@ -245,9 +245,8 @@ class WriteOver : public ::testing::TestWithParam<TargetCase> {};
 TEST_P(WriteOver, KeepsWhatThePolicyPromises)
 {
     const TargetCase &c = GetParam();
-    TTempDir tempDir;
+    TTempDir tempDir(TReach::Everyone); // an ordinary user must reach the targets
     const std::string &dir = tempDir.path();
-    ASSERT_EQ(chmod(dir.c_str(), 0755), 0); // an ordinary user must reach the targets
     c.make(dir);
     const std::string inspect = dir + "/" + c.inspect;
 

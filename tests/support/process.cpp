@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,18 +148,56 @@ void WriteFileBytes(const std::string &path, const std::string &bytes)
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-TTempDir::TTempDir()
+TTempDir::TTempDir(TReach reach)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vostrel-test-XXXXXX").string();
+    const std::filesystem::path parent =
+        reach == TReach::Everyone ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
+    std::string pattern = (parent / "vostrel-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+    if (reach == TReach::Everyone && chmod(path_.c_str(), 0755) != 0)
+        throw std::runtime_error("chmod failed: " + path_);
 }
 
 TTempDir::~TTempDir()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+// Copies a file into a folder, readable and runnable by everyone.
+std::string CopyForEveryone(const std::string &file, const std::string &dir)
+{
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(dir) / fs::path(file).filename();
+    fs::copy_file(file, copy);
+    fs::permissions(copy, fs::perms(0755));
+    return copy.string();
+}
+
+} // namespace
+
+TProgramCopy::TProgramCopy(const std::string &program) : path_(CopyForEveryone(program, dir_.path()))
+{
+    const char *lsan = std::getenv("LSAN_OPTIONS");
+    if (!lsan)
+        return;
+    // LSAN_OPTIONS holds name=value pairs parted by ':'.
+    std::string options;
+    std::string_view rest(lsan);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(':'), rest.size());
+        std::string option(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const std::string key = "suppressions=";
+        if (option.rfind(key, 0) == 0)
+            option = key + CopyForEveryone(option.substr(key.size()), dir_.path());
+        options += (options.empty() ? "" : ":") + option;
+    }
+    environment_.push_back("LSAN_OPTIONS=" + options);
 }
 
 } // namespace vostrel::test

@@ -30,10 +30,17 @@ TProcessResult RunProcess(const std::vector<std::string> &argv, const TProcessOp
 std::string ReadFileBytes(const std::string &path);
 void WriteFileBytes(const std::string &path, const std::string &bytes);
 
+// Who must be able to enter a temporary folder.
+enum class TReach {
+    Owner,    // under TMPDIR, as the system made it
+    Everyone, // under /tmp whatever TMPDIR says, mode 0755: for what a test
+              // runs as another user
+};
+
 // A fresh folder under the system's temporary folder, removed by the destructor.
 class TTempDir {
 public:
-    TTempDir();
+    explicit TTempDir(TReach reach = TReach::Owner);
     ~TTempDir();
     TTempDir(const TTempDir &) = delete;
     TTempDir &operator=(const TTempDir &) = delete;
@@ -42,6 +49,24 @@ public:
 
 private:
     std::string path_;
+};
+
+// A copy of a program that another user can run. The build folder may sit
+// where only its owner can enter (a home of mode 0700 on a fresh system), and
+// then no other user can exec the program there. The copy keeps the program's
+// name; a sanitizer suppressions file named in LSAN_OPTIONS is copied too, since
+// the sanitizer reads it at exit. All of it is removed by the destructor.
+class TProgramCopy {
+public:
+    explicit TProgramCopy(const std::string &program);
+    const std::string &path() const { return path_; }
+    // NAME=value entries for the child: the sanitizer options pointing at the copies.
+    const std::vector<std::string> &environment() const { return environment_; }
+
+private:
+    TTempDir dir_{TReach::Everyone};
+    std::string path_;
+    std::vector<std::string> environment_;
 };
 
 } // namespace vostrel::test

@@ -197,15 +197,21 @@ run_case backtest @long.txt
 
 # Out of memory is a message and exit status 2, never a crash: a quarter of a
 # gigabyte of the shortest draw lines is more draws than a 32-bit process holds.
-yes '1 123' | head -c 250000000 >"$tmp/huge.txt"
-wine "$windows" backtest "$(winpath "$tmp/huge.txt")" >"$tmp/w.raw" 2>"$tmp/w.rawerr"
-status=$?
-if [ "$status" = 2 ] && iconv -f GBK -t UTF-8 <"$tmp/w.rawerr" | grep -q '内存不足'; then
-    echo "same: out of memory is reported"
+# A 64-bit one holds them all, and running it out of memory would take more
+# than the machine has: the case is the 32-bit build's.
+if [ "${VOSTREL_WINDOWS_BITS:-32}" = 32 ]; then
+    yes '1 123' | head -c 250000000 >"$tmp/huge.txt"
+    wine "$windows" backtest "$(winpath "$tmp/huge.txt")" >"$tmp/w.raw" 2>"$tmp/w.rawerr"
+    status=$?
+    if [ "$status" = 2 ] && iconv -f GBK -t UTF-8 <"$tmp/w.rawerr" | grep -q '内存不足'; then
+        echo "same: out of memory is reported"
+    else
+        echo "DIFFERS: out of memory (exit $status)"; head -c 300 "$tmp/w.rawerr"; failures=$((failures + 1))
+    fi
+    rm -f "$tmp/huge.txt"
 else
-    echo "DIFFERS: out of memory (exit $status)"; head -c 300 "$tmp/w.rawerr"; failures=$((failures + 1))
+    echo "skipped: out of memory, which a 64-bit process does not run into here"
 fi
-rm -f "$tmp/huge.txt"
 
 # Without wine32 nothing above would have run at all.
 [ "$(wine "$windows" 123 --kill 12 --banker 5 --count)" = 183 ] || { echo "vostrel-cli.exe does not run"; exit 1; }

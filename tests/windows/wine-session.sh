@@ -5,20 +5,19 @@
 # test holds ctest's pipes open, and a run can hang).
 # Usage: wine-session.sh BUILD_DIR COMMAND [ARGS...]
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 shift
 
-for tool in wine wineserver Xvfb xdpyinfo; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps --windows installs it)"; exit 1; }
-done
-locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' || { echo "no zh_CN.UTF-8 locale (scripts/install-deps --windows)"; exit 1; }
+fail() {
+    echo "wine-session: $*" >&2
+    exit 1
+}
 
-export WINEPREFIX="$build/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-unset WAYLAND_DISPLAY
+for tool in wine wineserver Xvfb xdpyinfo; do
+    command -v "$tool" >/dev/null || fail "missing $tool (scripts/install-deps --windows installs it)"
+done
+locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' || fail "no zh_CN.UTF-8 locale (scripts/install-deps --windows)"
 
 tmp=$(mktemp -d)
 xvfb=
@@ -30,6 +29,33 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 143" TERM INT
 
+# The build's programs are 32- or 64-bit, as its configuration wrote down.
+bits=$(cat "$build/windows-bits.txt" 2>/dev/null) || fail "$build is no configured Windows build (no windows-bits.txt)"
+if [ "$bits" = 64 ]; then
+    # Debian's wine command starts the 32-bit loader whenever wine32 is
+    # installed, which fails where no 32-bit program runs; the 64-bit build
+    # needs only the 64-bit one. Every wine, and the tools that call it
+    # (wineboot, winepath), go through it.
+    loader=/usr/lib/wine/wine64
+    [ -x "$loader" ] || loader=$(command -v wine64) || fail "no 64-bit Wine loader (wine64; scripts/install-deps --windows installs it)"
+    mkdir "$tmp/bin"
+    for name in wine wine-stable; do
+        printf '#!/bin/sh\nexport WINELOADER=%s\nexec %s "$@"\n' "$loader" "$loader" >"$tmp/bin/$name"
+        chmod +x "$tmp/bin/$name"
+    done
+    export PATH="$tmp/bin:$PATH"
+else
+    why=$("$here/runs-32bit.sh") ||
+        fail "$build holds 32-bit programs, but $why; 'make test-windows WIN64=1' tests the 64-bit build"
+fi
+
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+unset WAYLAND_DISPLAY
+
 # -displayfd picks a free display number, so parallel runs do not collide.
 exec 3>"$tmp/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -37,14 +63,23 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$tmp/display")"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start a display"
 
+# Wine's own words are kept in a log and shown only when something failed.
+log="$build/wine-session.log"
 if [ ! -f "$WINEPREFIX/.vostrel-ready" ]; then
     echo "wine-session: making the Wine prefix $WINEPREFIX (once)"
     rm -rf "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
+    # Where no 32-bit program runs, wineboot still makes a 64-bit prefix; it
+    # only reports that the 32-bit half (syswow64) could not be set up.
+    if ! wineboot -i >"$log" 2>&1; then
+        tail -n 20 "$log" >&2
+        fail "wineboot could not make the Wine prefix (above: the end of $log)"
+    fi
     # No window manager decorates Wine's windows: the window's own size is its
     # outer size, and tests see exactly what Windows would draw.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 ||
+        fail "the Wine prefix takes no registry setting (see $log)"
     wineserver -w
     touch "$WINEPREFIX/.vostrel-ready"
 fi
@@ -53,9 +88,16 @@ wineserver -p
 # The first program of a session starts Wine's services (winedevice.exe and
 # others), which keep the standard output they were given: start them here,
 # on /dev/null, or they hold ctest's pipes open after the test has ended.
-wine cmd /c exit >/dev/null 2>&1 </dev/null
-# A program of the right kind must print; without wine32 a 32-bit one prints
-# nothing and exits 0.
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+# A program of the build's kind must print: without wine32 a 32-bit one prints
+# nothing and exits 0, and every test would find nothing to check.
+cmd='C:\windows\system32\cmd.exe'
+[ $bits = 32 ] && cmd='C:\windows\syswow64\cmd.exe'
+if ! wine "$cmd" /c echo vostrel-wine-runs </dev/null 2>>"$log" | grep -q vostrel-wine-runs; then
+    fail "Wine runs no $bits-bit program in $WINEPREFIX ($cmd printed nothing; see $log, or remove the prefix to make it again)"
+fi
+echo "wine-session: $bits-bit programs under Wine $(wine --version 2>/dev/null)"
+
 set +e
 "$@"
 status=$?
