@@ -38,7 +38,7 @@ std::optional<int> SmallNumber(std::string_view text)
     return std::stoi(std::string(text));
 }
 
-// Notepad's UTF-8 has no other sign than being valid: a file saved in the
+// UTF-8 without a byte-order mark has no sign but being valid: a file saved in the
 // system's Chinese code page is not, and is read as GBK.
 bool ValidUtf8(std::string_view bytes)
 {
