@@ -69,6 +69,9 @@ std::string FolderOf(const std::string &path);
 std::string PathIn(const std::string &folder, std::string_view name);
 // Makes a folder and every folder above it that is missing.
 TFileError MakeFolders(const std::string &folder);
+// Gives a file another name in the same folder, replacing a file of that
+// name: a link is renamed, not what it leads to.
+TFileError RenameFile(const std::string &from, const std::string &to);
 
 // The program's per-user folders, UTF-8, empty when none is known:
 // $XDG_DATA_HOME/vostrel (else ~/.local/share/vostrel) and

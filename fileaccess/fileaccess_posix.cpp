@@ -1,6 +1,7 @@
 // The file policy on Linux and other POSIX systems.
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -156,6 +157,13 @@ TFileError MakeFolders(const std::string &folder)
         return FileErrorOf(errno);
     if (!S_ISDIR(st.st_mode))
         return {TFileFault::FolderMissing, ENOTDIR};
+    return {};
+}
+
+TFileError RenameFile(const std::string &from, const std::string &to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return MissingError(from, errno);
     return {};
 }
 

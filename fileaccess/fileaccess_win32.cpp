@@ -197,6 +197,13 @@ TFileError MakeFolders(const std::string &folder)
     return {};
 }
 
+TFileError RenameFile(const std::string &from, const std::string &to)
+{
+    if (!MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return FileErrorOf(static_cast<int>(GetLastError()));
+    return {};
+}
+
 std::string UserDataFolder()
 {
     return RoamingFolder();

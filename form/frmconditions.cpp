@@ -43,6 +43,7 @@ constexpr TCdEntry Entry(TCdControl c)
     case chkgroup:     return {c, "chkgroup",     Check,  "组选"};
     case lblkept:      return {c, "lblkept",      Label,  ""};
     case lblhonest:    return {c, "lblhonest",    Label,  ""};
+    case lblstatus:    return {c, "lblstatus",    Label,  ""};
     case btnclear:     return {c, "btnclear",     Button, "清除"};
     case btnclose:     return {c, "btnclose",     Button, "关闭"};
     }
@@ -105,6 +106,9 @@ std::array<TRect, kCdControlCount> ConditionsLayout(int dpi)
     place(lblkept, margin, top, width, 2 * px(15));
     top += 2 * px(15) + gap;
     place(lblhonest, margin, top, width, 3 * px(15));
+    top += 3 * px(15) + gap;
+    // Why the choice is not saved, when it is not: a path may take two lines.
+    place(lblstatus, margin, top, width, 2 * px(15));
     const int bottom = px(kCdHeight) - margin - row;
     place(btnclear, margin, bottom, px(80), row);
     place(btnclose, margin + width - px(80), bottom, px(80), row);
@@ -131,6 +135,11 @@ void Tfrmconditions::Guarded(void (Tfrmconditions::*handler)())
     }
 }
 
+std::string NoneListText()
+{
+    return Utf8ToAnsi("无");
+}
+
 void Tfrmconditions::FormCreate()
 {
     // Until every control shows the choice, a change event would read the
@@ -141,7 +150,9 @@ void Tfrmconditions::FormCreate()
             view_.SetText(entry.id, Utf8ToAnsi(entry.text));
     view_.SetText(TCdControl::lblhonest, HonestSentence());
     filling_ = false;
+    // Shown, not taken: the file changes only when the player changes something.
     Fill(settings_.Choice());
+    view_.SetText(TCdControl::lblkept, ConditionsKeptCaption(settings_.Choice().conditions));
 }
 
 void Tfrmconditions::Fill(const TPlayChoice &choice)
@@ -150,16 +161,24 @@ void Tfrmconditions::Fill(const TPlayChoice &choice)
     for (int c = 0; c < kCondForm; ++c) {
         const auto condition = static_cast<TCondition>(c);
         const auto &set = choice.conditions.sets[c];
-        view_.SetText(ListField(condition), set ? ConditionListText(condition, *set) : std::string());
+        view_.SetText(ListField(condition), !set        ? std::string()
+                                            : *set == 0 ? NoneListText()
+                                                        : ConditionListText(condition, *set));
     }
     const auto &forms = choice.conditions.sets[kCondForm];
+    formsNone_ = forms == TValueSet{0};
     for (std::size_t i = 0; i < kFormBoxes.size(); ++i)
         view_.SetChecked(kFormBoxes[i], forms && (*forms >> i & 1));
     view_.SetRange(TCdControl::spntolerance, 0, MaxTolerance(choice.conditions));
     view_.SetNumber(TCdControl::spntolerance, choice.conditions.tolerance);
     view_.SetChecked(TCdControl::chkgroup, choice.group);
     filling_ = false;
-    Changed();
+}
+
+void Tfrmconditions::ShowStatus(const std::string &ansiText)
+{
+    if (view_.Text(TCdControl::lblstatus) != ansiText)
+        view_.SetText(TCdControl::lblstatus, ansiText);
 }
 
 void Tfrmconditions::Changed()
@@ -172,6 +191,10 @@ void Tfrmconditions::Changed()
         const std::string text = view_.Text(ListField(condition));
         if (Trim(text).empty())
             continue; // a blank field: the condition is off
+        if (Trim(text) == NoneListText()) {
+            choice.conditions.sets[c] = 0;
+            continue;
+        }
         const TListParse parse = ParseConditionList(condition, text);
         if (!parse.set) {
             // The choice in force stays what it was until the field reads again.
@@ -185,7 +208,8 @@ void Tfrmconditions::Changed()
     TValueSet forms = 0;
     for (std::size_t i = 0; i < kFormBoxes.size(); ++i)
         forms |= view_.Checked(kFormBoxes[i]) ? TValueSet{1} << i : 0;
-    if (forms != 0)
+    formsNone_ = formsNone_ && forms == 0;
+    if (forms != 0 || formsNone_)
         choice.conditions.sets[kCondForm] = forms;
 
     const int most = MaxTolerance(choice.conditions);
@@ -196,18 +220,16 @@ void Tfrmconditions::Changed()
     choice.group = view_.Checked(TCdControl::chkgroup);
     view_.SetText(TCdControl::lblkept, ConditionsKeptCaption(choice.conditions));
 
-    const TWriteResult written = settings_.Set(choice);
-    if (written.Ok()) {
-        writeFailed_ = false;
-    } else if (!writeFailed_) {
-        writeFailed_ = true;
-        ThrowIfNotWritten(written, Utf8ToAnsi(settings_.Path()));
-    }
+    const TFileError saved = settings_.Set(choice);
+    ShowStatus(saved.Ok() ? std::string()
+                          : FormatMessage(Utf8ToAnsi("不能保存条件文件 %s：%s"),
+                                          {Utf8ToAnsi(settings_.Path()), Utf8ToAnsi(FileFaultText(saved))}));
 }
 
 void Tfrmconditions::btnclearClick()
 {
     Fill({});
+    Changed();
 }
 
 void Tfrmconditions::btncloseClick()

@@ -41,6 +41,7 @@ enum class TCdControl {
     chkgroup,
     lblkept,
     lblhonest,
+    lblstatus,
     btnclear,
     btnclose,
 };
@@ -75,7 +76,7 @@ inline constexpr std::array<TCdControl, 15> kCdTabOrder = {
 
 inline constexpr const char *kCdTitle = "条件 - Vostrel";
 // The window's client size at 96 DPI; it does not resize.
-inline constexpr int kCdWidth = 380, kCdHeight = 432;
+inline constexpr int kCdWidth = 380, kCdHeight = 460;
 // Where every control stands at this DPI.
 std::array<TRect, kCdControlCount> ConditionsLayout(int dpi);
 
@@ -105,22 +106,30 @@ public:
     // Runs a handler; an error inside it ends it and is shown.
     void Guarded(void (Tfrmconditions::*handler)());
 
-    // Fills the window from the settings.
+    // Fills the window from the settings; showing them writes nothing.
     void FormCreate();
     // Any field, box or the tolerance changed: the live line, and the choice
-    // taken when every field reads.
+    // taken when every field reads. A file that cannot be saved is said in
+    // the status line, never in a box that would take the next keystroke.
     void Changed();
     void btnclearClick();
     void btncloseClick(); // also Esc and the close box
 
 private:
     void Fill(const TPlayChoice &choice);
+    void ShowStatus(const std::string &ansiText);
 
     TConditionsView &view_;
     TPlaySettings &settings_;
-    bool filling_ = false;     // the form's own writes fire change events
-    bool writeFailed_ = false; // one box for a failing disk, not one a keystroke
+    bool filling_ = false; // the form's own writes fire change events
+    // The file's "form=" keeps nothing, which no ticked box can show: kept
+    // while no box is ticked, until the player ticks one.
+    bool formsNone_ = false;
 };
+
+// What a LIST field shows for a condition that keeps nothing ("sum=" in the
+// file), and reads back as one. GBK.
+std::string NoneListText();
 
 // The sentence under the live line: what the conditions can and cannot do.
 std::string HonestSentence(); // GBK

@@ -79,7 +79,9 @@ void (Tfrmmain::*Tfrmmain::ClickHandler(TControl control))()
 
 void (Tfrmmain::*Tfrmmain::ChangeHandler(TControl control))()
 {
-    return control == TControl::edtcode || control == TControl::edtdj ? &Tfrmmain::edtcodeChange : nullptr;
+    if (control == TControl::edtdj)
+        return &Tfrmmain::edtdjChange;
+    return control == TControl::edtcode ? &Tfrmmain::edtcodeChange : nullptr;
 }
 
 void Tfrmmain::SetText(TControl control, std::string_view ansiText)
@@ -202,9 +204,23 @@ void Tfrmmain::edtcodeChange()
         std::sort(digits, digits + 3);
     }
     const TCheckOutcome outcome = CheckDraw(looked, box);
-    if (outcome != TCheckOutcome::NoChange)
+    if (outcome != TCheckOutcome::NoChange) {
+        writingVerdict_ = true;
         SetText(TControl::edtdj, CheckOutcomeText(outcome));
+        writingVerdict_ = false;
+    }
     view_.SetHint(TControl::edtdj, runMemory_.CheckHint(outcome, draw, box, view_.Text(TControl::edtdj)));
+}
+
+void Tfrmmain::edtdjChange()
+{
+    // The form's own write is explained by edtcodeChange once it is done.
+    if (writingVerdict_)
+        return;
+    // Typed over, the field no longer shows the verdict, even in the same
+    // words: the hint must not come back with the next keystroke.
+    runMemory_.ForgetVerdict();
+    edtcodeChange();
 }
 
 void Tfrmmain::edtcodeClick()

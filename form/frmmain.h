@@ -128,6 +128,7 @@ public:
     void btncloseClick();
     void btnsaveClick();
     void edtcodeChange();
+    void edtdjChange();
     void edtcodeClick();
     void edtreimaClick();
     void edtdanmaClick();
@@ -148,7 +149,8 @@ private:
 
     TView &view_;
     TRunMemory runMemory_;
-    bool boxGroups_ = false; // the last Filter run listed groups, not numbers
+    bool boxGroups_ = false;      // the last Filter run listed groups, not numbers
+    bool writingVerdict_ = false; // the check field's change event is the form's own
     TPlaySettings play_;
     TLedgerChoice ledger_;
     // The last Filter run's inputs as typed, for the ledger: the fields are

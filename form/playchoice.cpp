@@ -1,23 +1,11 @@
 #include "playchoice.h"
 
 #include <array>
-#include <cstdlib>
 #include <vector>
 
 #include "ansicodec.h"
+#include "safewrite.h"
 #include "texts.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#undef FormatMessage
-#else
-#include <cerrno>
-#include <cstdio>
-#include <sys/stat.h>
-#endif
 
 namespace vostrel::form {
 
@@ -49,90 +37,36 @@ std::optional<int> SmallNumber(std::string_view text)
     return std::stoi(std::string(text));
 }
 
-#ifdef _WIN32
-
-std::wstring Wide(const std::string &utf8)
+// UTF-8 without a byte-order mark has no sign but being valid: a file saved in the
+// system's Chinese code page is not, and is read as GBK.
+bool ValidUtf8(std::string_view bytes)
 {
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
-    return wide;
-}
-
-std::string Narrow(const std::wstring &wide)
-{
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                          nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr,
-                        nullptr);
-    return utf8;
-}
-
-// Nothing when the file is missing; an empty optional's worth of bytes is an
-// empty file.
-std::optional<std::string> ReadSmall(const std::string &path, bool &missing)
-{
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return std::nullopt;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        const std::size_t length = c < 0x80                 ? 1
+                                   : c >= 0xC2 && c <= 0xDF ? 2
+                                   : c >= 0xE0 && c <= 0xEF ? 3
+                                   : c >= 0xF0 && c <= 0xF4 ? 4
+                                                            : 0;
+        if (length == 0 || at + length > bytes.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(bytes[at + k]) & 0xC0) != 0x80)
+                return false;
+        at += length;
     }
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0 && bytes.size() < (1u << 20))
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
+    return true;
 }
 
-bool SetAside(const std::string &path)
+TFileError WriteError(const TWriteResult &written)
 {
-    return MoveFileExW(Wide(path).c_str(), Wide(path + ".bad").c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    if (written.Ok())
+        return {};
+    const TFileError error = FileErrorOf(written.systemError);
+    if (!error.Ok())
+        return error;
+    return {written.status == TWriteResult::Status::ShortWrite ? TFileFault::DiskFull : TFileFault::Other, 0};
 }
-
-void MakeFolderOf(const std::string &path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    if (slash != std::string::npos && slash > 0)
-        CreateDirectoryW(Wide(path.substr(0, slash)).c_str(), nullptr); // its parent is %APPDATA%
-}
-
-#else
-
-std::optional<std::string> ReadSmall(const std::string &path, bool &missing)
-{
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        missing = errno == ENOENT || errno == ENOTDIR;
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() < (1u << 20))
-        bytes.append(buffer, got);
-    std::fclose(file);
-    return bytes;
-}
-
-bool SetAside(const std::string &path)
-{
-    return std::rename(path.c_str(), (path + ".bad").c_str()) == 0;
-}
-
-// ~/.config may not exist yet on a fresh account, so every missing folder
-// on the way is made.
-void MakeFolderOf(const std::string &path)
-{
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
-}
-
-#endif
 
 } // namespace
 
@@ -209,8 +143,12 @@ std::string PlayFileText(const TPlayChoice &choice)
     return text;
 }
 
-TPlayFileParse ParsePlayFile(std::string_view utf8)
+TPlayFileParse ParsePlayFile(std::string_view bytes)
 {
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    const std::string gbkRead = ValidUtf8(bytes) ? std::string() : AnsiToUtf8(bytes);
+    std::string_view utf8 = gbkRead.empty() ? bytes : gbkRead;
     TPlayChoice choice;
     bool seen[kConditionCount + 2] = {};
     int lineNumber = 0;
@@ -272,61 +210,60 @@ TPlayFileParse ParsePlayFile(std::string_view utf8)
 
 std::string DefaultPlayFilePath()
 {
-#ifdef _WIN32
-    std::wstring folder(32768, L'\0');
-    const DWORD length =
-        GetEnvironmentVariableW(L"APPDATA", folder.data(), static_cast<DWORD>(folder.size()));
-    if (length == 0 || length >= folder.size())
-        return {};
-    folder.resize(length);
-    return Narrow(folder) + "\\Vostrel\\conditions.txt";
-#else
-    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-        return std::string(config) + "/vostrel/conditions.txt";
-    if (const char *home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.config/vostrel/conditions.txt";
-    return {};
-#endif
+    const std::string folder = UserConfigFolder();
+    return folder.empty() ? folder : PathIn(folder, "conditions.txt");
 }
 
 std::string TPlaySettings::Load(const std::string &path)
 {
     path_ = path;
     choice_ = {};
+    held_ = saveError_ = {};
     if (path.empty())
         return {};
-    bool missing = false;
-    const std::optional<std::string> bytes = ReadSmall(path, missing);
-    if (!bytes) {
-        if (missing)
-            return {};
-        return FormatMessage(Ansi("不能读取条件文件 %s，这次不用条件。"), Utf8ToAnsi(path));
+    std::string bytes;
+    const TFileError read = ReadWholeFile(path, kPlayFileLimit, bytes);
+    if (read.fault == TFileFault::Missing || read.fault == TFileFault::FolderMissing)
+        return {}; // nothing chosen yet
+    const std::string shownPath = Utf8ToAnsi(path);
+    if (!read.Ok()) {
+        // What cannot be read, a FIFO or a file too large for one, is not
+        // ours to replace: it stays as it is, and this session's choice is
+        // not written over it.
+        held_ = read;
+        return FormatMessage(Ansi("不能读取条件文件 %s：%s。这次不用条件，也不改写这个文件。"),
+                             {shownPath, Ansi(FileFaultText(read))});
     }
-    const TPlayFileParse parse = ParsePlayFile(*bytes);
+    const TPlayFileParse parse = ParsePlayFile(bytes);
     if (parse.choice) {
         choice_ = *parse.choice;
         return {};
     }
     // Kept, not deleted: the player may want to see what was in it.
-    const bool setAside = SetAside(path);
-    if (!setAside)
-        return FormatMessage(Ansi("条件文件 %s 已损坏（%s），这次不用条件。"),
-                             {Utf8ToAnsi(path), parse.error});
+    if (const TFileError aside = RenameFile(path, path + ".bad"); !aside.Ok()) {
+        held_ = aside;
+        return FormatMessage(
+            Ansi("条件文件 %s 已损坏（%s），不能改名（%s）。这次不用条件，也不改写这个文件。"),
+            {shownPath, parse.error, Ansi(FileFaultText(aside))});
+    }
     return FormatMessage(Ansi("条件文件 %s 已损坏（%s），已改名为 %s.bad，这次不用条件。"),
-                         {Utf8ToAnsi(path), parse.error, Utf8ToAnsi(path)});
+                         {shownPath, parse.error, shownPath});
 }
 
-TWriteResult TPlaySettings::Set(const TPlayChoice &choice)
+TFileError TPlaySettings::Set(const TPlayChoice &choice)
 {
     if (choice == choice_)
-        return {};
+        return saveError_;
     choice_ = choice;
     for (const auto &[owner, changed] : listeners_)
         changed();
     if (path_.empty())
-        return {};
-    MakeFolderOf(path_);
-    return WriteFileSafely(path_, PlayFileText(choice_));
+        return saveError_ = {};
+    if (!held_.Ok())
+        return saveError_ = held_;
+    if (TFileError folder = MakeFolders(FolderOf(path_)); !folder.Ok())
+        return saveError_ = folder;
+    return saveError_ = WriteError(WriteFileSafely(path_, PlayFileText(choice_)));
 }
 
 } // namespace vostrel::form

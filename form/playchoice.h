@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "conditions.h"
-#include "safewrite.h"
+#include "fileaccess.h"
 
 namespace vostrel::form {
 
@@ -39,7 +39,11 @@ struct TPlayFileParse {
     std::optional<TPlayChoice> choice;
     std::string error; // GBK: the line and what is wrong with it
 };
-TPlayFileParse ParsePlayFile(std::string_view utf8);
+// Reads the file's bytes as a player's editor may have saved them: UTF-8
+// with or without a byte-order mark, or GBK; LF or CRLF line ends.
+TPlayFileParse ParsePlayFile(std::string_view bytes);
+// A larger file is not one the window wrote: it is refused, not cut.
+inline constexpr std::size_t kPlayFileLimit = std::size_t{1} << 20;
 
 // The file's place in the per-user configuration folder (UTF-8):
 // $XDG_CONFIG_HOME/vostrel/conditions.txt, ~/.config/vostrel/conditions.txt,
@@ -51,13 +55,16 @@ std::string DefaultPlayFilePath();
 class TPlaySettings {
 public:
     // Reads the file at path (empty: nothing is kept on disk). A damaged file
-    // is renamed to "<path>.bad" and the choice starts empty; the message
-    // to show then is returned (GBK), else an empty text.
+    // is renamed to "<path>.bad" and the choice starts empty; one that cannot
+    // be read (not a regular file, too large, not allowed) is left as it is
+    // and never written this session. The message to show then is returned
+    // (GBK), else an empty text.
     std::string Load(const std::string &path);
     const TPlayChoice &Choice() const { return choice_; }
     // Takes a new choice and, if it differs, writes the file through the
-    // safe writer; the result of that write (Written when nothing was written).
-    TWriteResult Set(const TPlayChoice &choice);
+    // safe writer. Why the file does not hold the choice in force: the last
+    // write's failure, until a write succeeds; None when it does.
+    TFileError Set(const TPlayChoice &choice);
     const std::string &Path() const { return path_; }
 
     void Listen(const void *owner, std::function<void()> changed) { listeners_[owner] = std::move(changed); }
@@ -66,6 +73,8 @@ public:
 private:
     std::string path_;
     TPlayChoice choice_;
+    TFileError held_;      // why the file found at start is not to be written over
+    TFileError saveError_; // why the file does not hold choice_
     std::map<const void *, std::function<void()>> listeners_;
 };
 

@@ -37,6 +37,12 @@ public:
     // for: once the field shows anything else, it is empty.
     std::string CheckHint(TCheckOutcome outcome, std::string_view drawtext, std::string_view boxtext,
                           std::string_view checkText);
+    // The check field was typed over: its verdict no longer stands.
+    void ForgetVerdict()
+    {
+        verdictText_.clear();
+        verdictHint_.clear();
+    }
 
 private:
     struct TRun {

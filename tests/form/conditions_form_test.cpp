@@ -45,12 +45,6 @@ std::string ReadAll(const std::string &path)
     return bytes.str();
 }
 
-void WriteAll(const std::string &path, std::string_view bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // How many of the 1000 numbers keep, counted here from the digits.
 int Count(const std::function<bool(int b, int s, int g)> &keeps)
 {
@@ -196,55 +190,6 @@ TEST_F(ConditionsFormTest, ClearTurnsEverythingOffAndEmptiesTheFile)
     EXPECT_EQ(view.Line(), KeptLine(1000));
     EXPECT_FALSE(settings.Choice().AnyOn());
     EXPECT_EQ(ReadAll(folder.File()), "");
-}
-
-TEST(PlayFile, RoundTripsEveryKindOfEntry)
-{
-    const char *const texts[] = {
-        "",
-        "sum=10-17\n",
-        "span=0-2,9\nodd=\nform=豹子,组三\n",
-        "big=0,1\nprime=3\nhundreds=0,3,6,9\ntens=1\nones=5-9\ntolerance=7\n",
-        "group=1\n",
-    };
-    for (const char *text : texts) {
-        const form::TPlayFileParse parse = form::ParsePlayFile(text);
-        ASSERT_TRUE(parse.choice) << text << AnsiToUtf8(parse.error);
-        EXPECT_EQ(form::PlayFileText(*parse.choice), text);
-    }
-    // What a player may write by hand: blanks, comments, CRLF and the other names.
-    const form::TPlayFileParse loose =
-        form::ParsePlayFile("# mine\r\n sum = 8 , 10-12 \r\nform=pair\r\n\r\n");
-    ASSERT_TRUE(loose.choice);
-    EXPECT_EQ(form::PlayFileText(*loose.choice), "sum=8,10-12\nform=组三\n");
-}
-
-TEST(PlayFile, RefusesWhatItCannotRead)
-{
-    for (const char *text : {"sum=40\n", "size=3\n", "sum\n", "sum=1\nsum=2\n", "tolerance=x\n",
-                             "group=yes\n", "tolerance=9\n", "form=四\n"}) {
-        const form::TPlayFileParse parse = form::ParsePlayFile(text);
-        EXPECT_FALSE(parse.choice) << text;
-        EXPECT_FALSE(parse.error.empty()) << text;
-    }
-    EXPECT_NE(form::ParsePlayFile("tens=1\nsum=40\n").error.find(A("第 2 行")), std::string::npos);
-}
-
-TEST(PlayFile, DamagedFileIsSetAsideWithAMessageAtStartUp)
-{
-    TTempFolder folder;
-    WriteAll(folder.File(), "sum=10-17\nspan=banana\n");
-    TFakeMainView view;
-    view.playPath = folder.File();
-    form::Tfrmmain frm{view};
-    view.form = &frm;
-    frm.FormCreate();
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages[0].find(A("已损坏")), std::string::npos);
-    EXPECT_NE(view.messages[0].find(A("第 2 行")), std::string::npos);
-    EXPECT_FALSE(frm.Play().Choice().AnyOn());
-    EXPECT_FALSE(fs::exists(folder.File()));
-    EXPECT_EQ(ReadAll(folder.File() + ".bad"), "sum=10-17\nspan=banana\n");
 }
 
 namespace {

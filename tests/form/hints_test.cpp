@@ -180,6 +180,24 @@ TEST_F(HintsTest, HintLeavesWithTheVerdictItExplains)
     EXPECT_EQ(CheckHint(), "");
 }
 
+TEST_F(HintsTest, TypingOverTheCheckFieldEndsItsVerdict)
+{
+    // With the draw field incomplete, the player types over the check field,
+    // then goes on typing a draw: nothing explains a text the form did not
+    // write, even one equal to the verdict's own.
+    for (const char *typed : {"X", "中", ""}) {
+        Filter("123", "12", "5");
+        Check("567 ");
+        Check("56");
+        ASSERT_NE(CheckHint(), "");
+        view.Type(TControl::edtdj, A(typed));
+        EXPECT_EQ(CheckHint(), "") << typed;
+        Check("5");
+        EXPECT_EQ(CheckField(), A(typed));
+        EXPECT_EQ(CheckHint(), "") << typed;
+    }
+}
+
 TEST(MoneyTexts, ReadAsAPlayerReadsThem)
 {
     struct {

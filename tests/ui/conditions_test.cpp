@@ -4,14 +4,22 @@
 // (tests/form/conditions_form_test.cpp).
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "backtestwindow.h"
 #include "conditionswindow.h"
@@ -60,6 +68,18 @@ private:
         edit("edtreima")->setText(QStringLiteral("12"));
         edit("edtdanma")->setText(QStringLiteral("5"));
         Find<QPushButton>(window.get(), "btnfilt")->click();
+    }
+    static void writeConfigFile(const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(ConfigFile()).path());
+        QFile file(ConfigFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray configFileBytes()
+    {
+        QFile file(ConfigFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     static QString engineList(const char *sum, bool group)
     {
@@ -153,6 +173,61 @@ private slots:
         auto *backtest = window->findChild<TBacktestWindow *>(QStringLiteral("frmbacktest"));
         QVERIFY(backtest);
         QVERIFY(Find<QLabel>(backtest, "lblnote")->text().contains(QStringLiteral("和值：10–17")));
+    }
+
+    void aFifoForTheFileIsRefusedAndTheWindowComesUp()
+    {
+        session.Close();
+        QDir().mkpath(QFileInfo(ConfigFile()).path());
+        const QByteArray fifo = ConfigFile().toLocal8Bit();
+        QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+        // A program that opened the FIFO would wait for a writer for ever:
+        // one comes after a few seconds, so that the test fails, not hangs.
+        std::atomic<bool> done{false};
+        std::thread release([&done, fifo] {
+            for (int waited = 0; !done; waited += 10) {
+                if (waited >= 5000)
+                    if (const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                        ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const TModalSeen seen = ExpectModal([this] { session.Open(); });
+        const qint64 took = clock.elapsed();
+        done = true;
+        release.join();
+        QVERIFY2(took < 3000, qPrintable(QStringLiteral("the window took %1 ms").arg(took)));
+        QVERIFY(window->isVisible());
+        QVERIFY2(seen.text.contains(QStringLiteral("不是普通文件")), qPrintable(seen.text));
+
+        // What the player chooses now is used, said not saved, and never
+        // written into the FIFO; every key typed reaches the field.
+        QVERIFY(openByKey());
+        TypeInto(Find<QLineEdit>(conditions(), "edtsum"), QStringLiteral("10-17"));
+        QCOMPARE(Find<QLineEdit>(conditions(), "edtsum")->text(), QStringLiteral("10-17"));
+        const QString status = Find<QLabel>(conditions(), "lblstatus")->text();
+        QVERIFY2(status.startsWith(QStringLiteral("不能保存条件文件 ")) &&
+                     status.endsWith(QStringLiteral("：不是普通文件（管道、设备或套接字）")),
+                 qPrintable(status));
+        struct stat st {};
+        QVERIFY(::stat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        filter();
+        QVERIFY(Find<QLabel>(window.get(), "lbljushu")->text().endsWith(QStringLiteral("注（条件 1）")));
+    }
+
+    void openingTheWindowLeavesAHandMadeFileAsItIs()
+    {
+        session.Close();
+        const QByteArray handMade("# mine\r\nsum=\r\n tens = 1 \r\ntolerance=2\r\n");
+        writeConfigFile(handMade);
+        session.Open();
+        QVERIFY(openByKey());
+        QCOMPARE(Find<QLineEdit>(conditions(), "edtsum")->text(), QStringLiteral("无"));
+        Find<QPushButton>(conditions(), "btnclose")->click();
+        QTRY_VERIFY(!conditions()->isVisible());
+        QCOMPARE(configFileBytes(), handMade);
     }
 
     void escClosesTheWindowAlone()

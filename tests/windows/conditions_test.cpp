@@ -25,38 +25,82 @@ using wintest::Pump;
 using wintest::PumpUntil;
 using wintest::WindowText;
 
-// %APPDATA% of the test's own, so the user's conditions are never read.
-std::wstring TestAppData()
-{
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder =
-        std::wstring(temp) + L"vostrel-cond-test-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
+// %APPDATA% and the AppData known folder of the test's own while it lives
+// (Wine reads the known folder from the registry, not from the variable), so
+// the user's conditions are never read.
+class TTestAppData {
+public:
+    TTestAppData()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"vostrel-cond-test-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        SetEnvironmentVariableW(L"APPDATA", folder_.c_str());
+        RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_WRITE, &key_);
+        wchar_t old[MAX_PATH];
+        DWORD size = sizeof(old);
+        if (RegQueryValueExW(key_, L"AppData", nullptr, &oldType_, reinterpret_cast<BYTE *>(old), &size) ==
+            ERROR_SUCCESS)
+            old_ = old;
+        Store(folder_, REG_EXPAND_SZ);
+    }
+    ~TTestAppData()
+    {
+        if (old_.empty())
+            RegDeleteValueW(key_, L"AppData");
+        else
+            Store(old_, oldType_);
+        RegCloseKey(key_);
+        RemoveDirectoryW(folder_.c_str());
+    }
+    TTestAppData(const TTestAppData &) = delete;
+    TTestAppData &operator=(const TTestAppData &) = delete;
+    const std::wstring &Path() const { return folder_; }
+
+private:
+    static constexpr const wchar_t *kShellFolders =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    void Store(const std::wstring &value, DWORD type)
+    {
+        RegSetValueExW(key_, L"AppData", 0, type, reinterpret_cast<const BYTE *>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+    std::wstring folder_, old_;
+    DWORD oldType_ = REG_EXPAND_SZ;
+    HKEY key_ = nullptr;
+};
 
 class ConditionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        appData = TestAppData();
-        SetEnvironmentVariableW(L"APPDATA", appData.c_str());
         DeleteFileW(File().c_str());
-        window = std::make_unique<Tfrmmain>(false);
-        window->Show();
-        SetForegroundWindow(window->Handle());
-        Pump(*window, 100);
+        OpenWindow();
     }
     void TearDown() override
     {
         window.reset();
         DeleteFileW(File().c_str());
-        RemoveDirectoryW((appData + L"\\Vostrel").c_str());
-        RemoveDirectoryW(appData.c_str());
+        DeleteFileW(Folder().c_str()); // a file in the folder's way
+        RemoveDirectoryW(Folder().c_str());
+    }
+    void OpenWindow()
+    {
+        window = std::make_unique<Tfrmmain>(false);
+        window->Show();
+        SetForegroundWindow(window->Handle());
+        Pump(*window, 100);
+    }
+    void OpenConditions()
+    {
+        window->OpenConditions();
+        ASSERT_TRUE(PumpUntil(
+            *window, [&] { return Shown(); }, 5000));
     }
 
-    std::wstring File() const { return appData + L"\\Vostrel\\conditions.txt"; }
+    std::wstring Folder() const { return appData.Path() + L"\\Vostrel"; }
+    std::wstring File() const { return Folder() + L"\\conditions.txt"; }
     std::string FileBytes() const
     {
         std::ifstream in(win32::Narrow(File()), std::ios::binary);
@@ -84,7 +128,7 @@ protected:
         Pump(*window);
     }
 
-    std::wstring appData;
+    TTestAppData appData;
     std::unique_ptr<Tfrmmain> window;
 };
 
@@ -174,6 +218,35 @@ TEST_F(ConditionsTest, ArrowsAndBoxesKeepToleranceWithinRangeAndClearEmptiesAll)
     EXPECT_TRUE(PumpUntil(
         *window, [&] { return !Shown(); }, 5000));
     EXPECT_TRUE(IsWindowVisible(window->Handle()));
+}
+
+TEST_F(ConditionsTest, OpeningTheWindowLeavesAHandMadeFileAsItIs)
+{
+    window.reset();
+    const std::string handMade = "# mine\r\nsum=\r\n tens = 1 \r\ntolerance=2\r\n";
+    CreateDirectoryW(Folder().c_str(), nullptr);
+    std::ofstream(win32::Narrow(File()), std::ios::binary) << handMade;
+    OpenWindow();
+    OpenConditions();
+    EXPECT_EQ(WindowText(Get(TCdControl::edtsum)), L"无");
+    wintest::PressChord(*window, window->Conditions()->Handle(), {VK_ESCAPE});
+    EXPECT_TRUE(PumpUntil(
+        *window, [&] { return !Shown(); }, 5000));
+    EXPECT_EQ(FileBytes(), handMade);
+}
+
+TEST_F(ConditionsTest, ASaveThatFailsIsSaidInTheStatusLineAndTakesNoKey)
+{
+    // A file where the folder should be: the choice cannot be saved.
+    std::ofstream(win32::Narrow(Folder()), std::ios::binary) << "not a folder\n";
+    wintest::TBoxScript boxes;
+    OpenConditions();
+    TypeInto(Get(TCdControl::edtsum), L"12");
+    EXPECT_EQ(WindowText(Get(TCdControl::edtsum)), L"12");
+    const std::wstring status = WindowText(Get(TCdControl::lblstatus));
+    EXPECT_EQ(status.rfind(L"不能保存条件文件 ", 0), 0u) << wintest::Utf8(status);
+    EXPECT_TRUE(status.ends_with(L"conditions.txt：文件夹不存在")) << wintest::Utf8(status);
+    EXPECT_TRUE(boxes.Seen().empty());
 }
 
 } // namespace

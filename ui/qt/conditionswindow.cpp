@@ -59,7 +59,8 @@ void TConditionsWindow::CreateControls()
         case TCdKind::Label: {
             auto *label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(entry.id == TCdControl::lblkept || entry.id == TCdControl::lblhonest);
+            label->setWordWrap(entry.id == TCdControl::lblkept || entry.id == TCdControl::lblhonest ||
+                               entry.id == TCdControl::lblstatus);
             widget = label;
             break;
         }

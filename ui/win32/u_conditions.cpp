@@ -87,7 +87,7 @@ void Tfrmconditions::CreateControls()
         switch (entry.kind) {
         case TCdKind::Label:
             windowClass = WC_STATICW;
-            style |= SS_NOPREFIX | SS_LEFT; // the live line and the sentence wrap
+            style |= SS_NOPREFIX | SS_LEFT; // the live line, the sentence and the status wrap
             break;
         case TCdKind::Field:
         case TCdKind::Number:
