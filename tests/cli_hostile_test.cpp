@@ -125,8 +125,10 @@ TEST(CliHostile, FilesThatCannotBeOpenedSayWhy)
     const struct {
         const char *name;
         const char *reason;
-    } files[] = {
-        {"missing", "不存在"}, {"folder", "是文件夹"}, {"secret", "没有权限"}, {"socket", "不是普通文件"}};
+    } files[] = {{"missing", "不存在"},
+                 {"folder", "是文件夹"},
+                 {"secret", "没有权限"},
+                 {"socket", "不是普通文件（管道、设备或套接字）"}};
     for (const auto &file : files) {
         const std::string path = dir / file.name;
         const std::string message = "vostrel-cli: 不能打开文件 " + path + "：" + file.reason + "\n";

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "不能打开文件 NOFILE：不存在"},
         LedgerCase{{"add", "--issue", "1", "123", "--ledger", "/nonexistent/ledger.csv"},
                    2,
-                   "不能写入文件 /nonexistent/ledger.csv：所在文件夹不存在"},
+                   "不能写入文件 /nonexistent/ledger.csv：文件夹不存在"},
         LedgerCase{{"add", "--issue", "1", "000", "--ledger", "LEDGER"},
                    2,
                    "的编号已用到 999999999，不能再添加记录",

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--kill-file 与 --banker-file 不能都从标准输入（-）读取"},
         ErrorCase{{"backtest", "-", "--csv", "/nonexistent/out.csv"},
                   "2024001 123\n2024002 456\n",
-                  "不能写入文件 /nonexistent/out.csv：所在文件夹不存在"},
+                  "不能写入文件 /nonexistent/out.csv：文件夹不存在"},
         // Nothing to test is refused with the reason rather than shown as a
         // report of zeros.
         ErrorCase{{"backtest", "-"}, "2024001 123\n", "标准输入：没有可回测的期：文件中只有一期开奖"},
