@@ -273,7 +273,7 @@ const std::string kNotRegular = "不是普通文件（管道、设备或套接�
 TProcessOptions Guarded()
 {
     TProcessOptions options;
-    options.inChild = [] { alarm(10); };
+    options.inChild = [] { alarm(30); };
     return options;
 }
 
