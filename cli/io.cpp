@@ -131,7 +131,11 @@ std::string OpenFailureReason(const std::string &path, int error)
 
 std::string WriteFailureReason(const std::string &path, int error)
 {
-    return Reason(FolderIfDenied(path, FileErrorOf(error)));
+    TFileError reason = FolderIfDenied(path, FileErrorOf(error));
+    // Making a file fails as missing only when its folder is.
+    if (reason.fault == TFileFault::Missing)
+        reason.fault = TFileFault::FolderMissing;
+    return Reason(reason);
 }
 
 std::string DisplayName(const std::string &path)

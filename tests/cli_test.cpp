@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"123", "--kill-file", "-", "--banker-file", "-"},
                   "--kill-file 与 --banker-file 不能都从标准输入（-）读取"},
         ErrorCase{{"123", "--kill-file", "/nonexistent/kill.txt"},
-                  "不能打开文件 /nonexistent/kill.txt：不存在"},
+                  "不能打开文件 /nonexistent/kill.txt：文件夹不存在"},
         ErrorCase{{"123", "--banker-file", "/"}, "不能打开文件 /：是文件夹"},
         ErrorCase{{"123", "--check", "12"}, "选项 --check 需要一个三位数"},
         ErrorCase{{"123", "--check", "12a"}, "选项 --check 需要一个三位数"},
