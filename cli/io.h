@@ -51,12 +51,13 @@ std::string RefuseOverwritingInputs(const std::string &output, const std::vector
 
 // Writes bytes to path the way the window program saves: a file is replaced
 // only once complete, while a device, FIFO or linked file is written in place
-// and never swapped for a plain file. "-" writes to standard output. Returns an
-// error text, or an empty text on success.
+// and never swapped for a plain file; a FIFO waits for its reader, as the
+// shell's > does. "-" writes to standard output. Returns an error text, or an
+// empty text on success.
 std::string WriteFileReplacing(const std::string &path, std::string_view bytes);
 
-// Why a file could not be opened for reading, or written: error is errno, or
-// GetLastError() on Windows for writing.
+// Why a file could not be opened for reading, or written, in the words of the
+// one table of reasons: error is errno, or GetLastError() on Windows.
 std::string OpenFailureReason(const std::string &path, int error);
 std::string WriteFailureReason(const std::string &path, int error);
 

@@ -93,6 +93,9 @@ public:
 
     enum class Streams { Refused, Allowed };
     TFileError Open(const std::string &path, Streams streams = Streams::Refused);
+    // Reads the process's standard input ("-" on a command line), which is
+    // left open when this is done with it.
+    TFileError OpenStandardInput();
     // The size of a regular file as it was when opened; -1 for a stream.
     std::int64_t Size() const { return size_; }
     // Bytes read, 0 at the end; -1 on an error, which error then holds.
@@ -101,6 +104,7 @@ public:
 private:
     std::intptr_t handle_ = -1;
     std::int64_t size_ = -1;
+    bool owned_ = true;
 };
 
 // Reads all of a regular file: one larger than limit is TooLarge, refused by

@@ -179,8 +179,19 @@ std::string UserConfigFolder()
 
 TReadFile::~TReadFile()
 {
-    if (handle_ >= 0)
+    if (handle_ >= 0 && owned_)
         ::close(static_cast<int>(handle_));
+}
+
+TFileError TReadFile::OpenStandardInput()
+{
+    handle_ = STDIN_FILENO;
+    owned_ = false;
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0)
+        return FileErrorOf(errno);
+    size_ = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
+    return {};
 }
 
 TFileError TReadFile::Open(const std::string &path, Streams streams)
@@ -190,7 +201,9 @@ TFileError TReadFile::Open(const std::string &path, Streams streams)
     // a device may do anything at all on open.
     if (::stat(path.c_str(), &st) != 0)
         return MissingError(path, errno);
-    const bool stream = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    // A socket is never a stream here: open() cannot read one, and the shell's
+    // < refuses it too.
+    const bool stream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
     if (!(stream && streams == Streams::Allowed))
         if (TFileError refusal = RefusalOfMode(st.st_mode); !refusal.Ok())
             return refusal;

@@ -216,8 +216,20 @@ std::string UserConfigFolder()
 
 TReadFile::~TReadFile()
 {
-    if (handle_ != -1)
+    if (handle_ != -1 && owned_)
         CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+TFileError TReadFile::OpenStandardInput()
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    owned_ = false;
+    if (input == INVALID_HANDLE_VALUE || input == nullptr)
+        return FileErrorOf(static_cast<int>(ERROR_INVALID_HANDLE));
+    handle_ = reinterpret_cast<std::intptr_t>(input);
+    LARGE_INTEGER size{};
+    size_ = GetFileType(input) == FILE_TYPE_DISK && GetFileSizeEx(input, &size) ? size.QuadPart : -1;
+    return {};
 }
 
 TFileError TReadFile::Open(const std::string &path, Streams streams)

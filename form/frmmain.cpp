@@ -26,15 +26,14 @@ private:
 
 void ThrowIfNotWritten(const TWriteResult &result, std::string_view ansiPath)
 {
-    switch (result.status) {
-    case TWriteResult::Status::Written:
+    if (result.Ok())
         return;
-    case TWriteResult::Status::CannotCreate:
-        throw TAppError(FormatMessage(msg::kCannotCreate, ansiPath));
-    case TWriteResult::Status::ShortWrite:
-        break;
-    }
-    throw TAppError(std::string(msg::kWriteError));
+    // The reason from the one table every reader and writer uses: a FIFO
+    // nobody reads, a folder, a full disk are each fixed differently.
+    const std::string reason = Utf8ToAnsi("：" + FileFaultText(result.Error()));
+    if (result.status == TWriteResult::Status::CannotCreate)
+        throw TAppError(FormatMessage(msg::kCannotCreate, ansiPath) + reason);
+    throw TAppError(std::string(msg::kWriteError) + reason);
 }
 
 std::optional<std::string> RunCatching(const std::function<void()> &body)

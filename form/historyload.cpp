@@ -4,21 +4,8 @@
 #include <new>
 
 #include "ansicodec.h"
+#include "fileaccess.h"
 #include "texts.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX // std::min and std::max stay functions
-#endif
-#include <windows.h>
-// A macro for FormatMessageA/W, which would rename the engine's formatter.
-#undef FormatMessage
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace vostrel::form {
 
@@ -28,29 +15,15 @@ namespace {
 // progress and a cancel show within a moment on a slow network folder.
 constexpr std::size_t kPiece = std::size_t{256} << 10;
 
-enum class TRefusal { None, Missing, Denied, Folder, NotRegular, Other };
-
-std::string CannotOpen(const std::string &shown, TRefusal why)
+// The reason in the table's words, GBK as the error box shows it.
+std::string Reason(const TFileError &error)
 {
-    const char *reason = nullptr;
-    switch (why) {
-    case TRefusal::Missing:
-        reason = "不存在";
-        break;
-    case TRefusal::Denied:
-        reason = "没有权限";
-        break;
-    case TRefusal::Folder:
-        reason = "是文件夹";
-        break;
-    case TRefusal::NotRegular:
-        reason = "不是普通文件";
-        break;
-    case TRefusal::None:
-    case TRefusal::Other:
-        return FormatMessage(Utf8ToAnsi("不能打开文件 %s"), shown);
-    }
-    return FormatMessage(Utf8ToAnsi("不能打开文件 %s：%s"), {shown, Utf8ToAnsi(reason)});
+    return Utf8ToAnsi(FileFaultText(error));
+}
+
+std::string CannotOpen(const std::string &shown, const TFileError &error)
+{
+    return FormatMessage(Utf8ToAnsi("不能打开文件 %s：%s"), {shown, Reason(error)});
 }
 
 std::string TooBig(const std::string &shown)
@@ -58,146 +31,10 @@ std::string TooBig(const std::string &shown)
     return FormatMessage(Utf8ToAnsi("文件 %s 太大（超过 64 MB），不是开奖历史"), shown);
 }
 
-std::string ReadError(const std::string &shown)
+std::string ReadError(const std::string &shown, const TFileError &error)
 {
-    return FormatMessage(Utf8ToAnsi("读文件 %s 出错"), shown);
+    return FormatMessage(Utf8ToAnsi("读文件 %s 出错：%s"), {shown, Reason(error)});
 }
-
-#ifdef _WIN32
-
-std::wstring Wide(const std::string &utf8)
-{
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
-    return wide;
-}
-
-TRefusal RefusalOfError(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-        return TRefusal::Missing;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-        return TRefusal::Denied;
-    default:
-        return TRefusal::Other;
-    }
-}
-
-class TFile {
-public:
-    ~TFile()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    // A folder is told by its attributes; a device or pipe only once open,
-    // by its type, and before a single byte is read from it.
-    TRefusal Open(const std::string &path, std::int64_t &size)
-    {
-        const std::wstring wide = Wide(path);
-        const DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return TRefusal::Folder;
-        handle_ = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE)
-            return RefusalOfError(GetLastError());
-        if (GetFileType(handle_) != FILE_TYPE_DISK)
-            return TRefusal::NotRegular;
-        LARGE_INTEGER bytes{};
-        if (!GetFileSizeEx(handle_, &bytes))
-            return TRefusal::Other;
-        size = bytes.QuadPart;
-        return TRefusal::None;
-    }
-    // Bytes read, 0 at the end, -1 for an error.
-    long long Read(char *into, std::size_t count)
-    {
-        DWORD got = 0;
-        if (!::ReadFile(handle_, into, static_cast<DWORD>(count), &got, nullptr))
-            return -1;
-        return got;
-    }
-
-private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
-#else
-
-TRefusal RefusalOfErrno(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return TRefusal::Missing;
-    case EACCES:
-    case EPERM:
-        return TRefusal::Denied;
-    case EISDIR:
-        return TRefusal::Folder;
-    default:
-        return TRefusal::Other;
-    }
-}
-
-TRefusal RefusalOfMode(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return TRefusal::Folder;
-    return S_ISREG(mode) ? TRefusal::None : TRefusal::NotRegular;
-}
-
-class TFile {
-public:
-    ~TFile()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    // stat before open: opening a FIFO for reading waits for a writer, and
-    // a device may do anything at all on open.
-    TRefusal Open(const std::string &path, std::int64_t &size)
-    {
-        struct stat info {};
-        if (stat(path.c_str(), &info) != 0)
-            return RefusalOfErrno(errno);
-        if (const TRefusal refusal = RefusalOfMode(info.st_mode); refusal != TRefusal::None)
-            return refusal;
-        // Non-blocking as well, should the name have been replaced by a FIFO
-        // since the stat; fstat then tells it.
-        fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0)
-            return RefusalOfErrno(errno);
-        if (fstat(fd_, &info) != 0)
-            return TRefusal::Other;
-        if (const TRefusal refusal = RefusalOfMode(info.st_mode); refusal != TRefusal::None)
-            return refusal;
-        size = static_cast<std::int64_t>(info.st_size);
-        return TRefusal::None;
-    }
-    long long Read(char *into, std::size_t count)
-    {
-        for (;;) {
-            const ssize_t got = read(fd_, into, count);
-            if (got >= 0 || errno != EINTR)
-                return got;
-        }
-    }
-
-private:
-    int fd_ = -1;
-};
-
-#endif
 
 } // namespace
 
@@ -214,12 +51,14 @@ THistoryLoad::THistoryLoad(std::string path, std::string kill, std::string banke
 bool THistoryLoad::ReadFile(std::string &bytes)
 {
     const std::string shown = Utf8ToAnsi(path_);
-    TFile file;
-    std::int64_t size = -1;
-    if (const TRefusal refusal = file.Open(path_, size); refusal != TRefusal::None) {
-        error_ = CannotOpen(shown, refusal);
+    // A window has no one to feed a FIFO or a device while it waits: what is
+    // not a regular file is refused before it is opened.
+    TReadFile file;
+    if (const TFileError error = file.Open(path_); !error.Ok()) {
+        error_ = CannotOpen(shown, error);
         return false;
     }
+    const std::int64_t size = file.Size();
     if (size > kMaxHistoryFileBytes) {
         error_ = TooBig(shown);
         return false;
@@ -232,9 +71,10 @@ bool THistoryLoad::ReadFile(std::string &bytes)
             return false;
         const std::size_t done = bytes.size();
         bytes.resize(done + kPiece);
-        const long long got = file.Read(bytes.data() + done, kPiece);
+        TFileError error;
+        const long long got = file.Read(bytes.data() + done, kPiece, error);
         if (got < 0) {
-            error_ = ReadError(shown);
+            error_ = ReadError(shown, error);
             return false;
         }
         bytes.resize(done + static_cast<std::size_t>(got));

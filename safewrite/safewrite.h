@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "fileaccess.h"
+
 namespace vostrel {
 
 struct TWriteResult {
@@ -16,17 +18,43 @@ struct TWriteResult {
     };
     Status status = Status::Written;
     int systemError = 0; // errno (POSIX) or GetLastError() (Windows) behind a failure
+    // What the writer found itself where the system's error alone would
+    // mislead: a socket answers open() as a FIFO without a reader does, and a
+    // missing folder as a missing file. None lets systemError say it.
+    TFileFault fault = TFileFault::None;
 
     bool Ok() const { return status == Status::Written; }
+
+    // The failure in the terms of the one table of reasons (FileFaultText).
+    TFileError Error() const
+    {
+        if (Ok())
+            return {};
+        if (fault != TFileFault::None)
+            return {fault, systemError};
+        TFileError error = FileErrorOf(systemError);
+        if (error.Ok()) // a failure the system gave no number for
+            error.fault = status == Status::ShortWrite ? TFileFault::DiskFull : TFileFault::Other;
+        return error;
+    }
 };
+
+// What to do with a FIFO (on Windows, a named pipe) that nobody reads yet. A
+// window refuses it at once: nothing the player can do in the window would
+// bring a reader, and the window would hang. A command line waits, as the
+// shell's > does, for the reader a script starts beside it.
+enum class TAwaitReader { No, Yes };
 
 // Writes exactly these bytes to path (UTF-8; converted to UTF-16 on Windows).
 // A missing file, or a regular file with one link, is replaced only once the
 // new bytes are complete and flushed, keeping the old file's mode; a symbolic
-// link is followed and its final target replaced; a FIFO, device, socket or a
-// file with several hard links is written in place; so is a writable file in a
-// folder where no temporary file can be made. A file the user may not write is
-// refused, never replaced by a rename.
+// link is followed and its final target replaced; a FIFO, device or a file
+// with several hard links is written in place; so is a writable file in a
+// folder where no temporary file can be made. A folder or a socket is refused
+// before anything is opened or made beside it, and so is a file the user may
+// not write, never replaced by a rename.
+TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes, TAwaitReader await);
+// The same without waiting for a reader.
 TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes);
 
 } // namespace vostrel

@@ -15,9 +15,9 @@ namespace {
 
 using Status = TWriteResult::Status;
 
-TWriteResult Fail(Status status, int error)
+TWriteResult Fail(Status status, int error, TFileFault fault = TFileFault::None)
 {
-    return TWriteResult{status, error};
+    return TWriteResult{status, error, fault};
 }
 
 // Symbolic links are followed by hand rather than by realpath(), which fails
@@ -152,23 +152,29 @@ void SyncFolder(const std::string &folder)
     }
 }
 
+enum class TTarget { Regular, Fifo, Device };
+
 // Opens the existing target for writing with truncation and writes over it.
-// A FIFO is opened without blocking first: with no reader, a blocking open
-// would hang the program for good.
-TWriteResult WriteInPlace(const std::string &path, std::string_view bytes, bool fifo, bool create)
+// A FIFO or device is opened without blocking: a FIFO with no reader, or a
+// serial line waiting for its carrier, would hang the program for good. Only
+// a FIFO whose reader the caller awaits is opened as the shell opens it.
+TWriteResult WriteInPlace(const std::string &path, std::string_view bytes, TTarget target,
+                          TAwaitReader await = TAwaitReader::No)
 {
-    int flags = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC;
-    if (fifo)
+    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    const bool nonBlocking =
+        target == TTarget::Device || (target == TTarget::Fifo && await == TAwaitReader::No);
+    if (nonBlocking)
         flags |= O_NONBLOCK;
-    if (create)
-        flags |= O_CREAT;
+    if (target == TTarget::Regular)
+        flags |= O_CREAT | O_TRUNC;
     int fd;
     do
         fd = ::open(path.c_str(), flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return Fail(Status::CannotCreate, errno);
-    if (fifo)
+    if (nonBlocking)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     int error = WriteAll(fd, bytes);
@@ -191,7 +197,10 @@ TReplace Replace(const std::string &path, std::string_view bytes, const struct s
     if (fd < 0) {
         if (old && (errno == EACCES || errno == EPERM || errno == EROFS))
             return TReplace::InPlace;
-        result = Fail(Status::CannotCreate, errno);
+        // No temporary file in a folder that is not there: it is the folder
+        // the player must make, not the file.
+        result =
+            Fail(Status::CannotCreate, errno, errno == ENOENT ? TFileFault::FolderMissing : TFileFault::None);
         return TReplace::Done;
     }
     if (old) {
@@ -230,7 +239,12 @@ TReplace Replace(const std::string &path, std::string_view bytes, const struct s
 
 } // namespace
 
-TWriteResult WriteFileSafely(const std::string &pathIn, std::string_view bytes)
+TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes)
+{
+    return WriteFileSafely(path, bytes, TAwaitReader::No);
+}
+
+TWriteResult WriteFileSafely(const std::string &pathIn, std::string_view bytes, TAwaitReader await)
 {
     if (pathIn.empty())
         return Fail(Status::CannotCreate, ENOENT);
@@ -256,15 +270,19 @@ TWriteResult WriteFileSafely(const std::string &pathIn, std::string_view bytes)
         TWriteResult result;
         if (Replace(path, bytes, &st, result) == TReplace::Done)
             return result;
-        return WriteInPlace(path, bytes, false, true);
+        return WriteInPlace(path, bytes, TTarget::Regular);
     }
     if (S_ISREG(st.st_mode))
-        return WriteInPlace(path, bytes, false, true); // a rename would break the other links
+        return WriteInPlace(path, bytes, TTarget::Regular); // a rename would break the other links
     if (S_ISFIFO(st.st_mode))
-        return WriteInPlace(path, bytes, true, false);
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode))
-        return WriteInPlace(path, bytes, false, false);
-    return Fail(Status::CannotCreate, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        return WriteInPlace(path, bytes, TTarget::Fifo, await);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return WriteInPlace(path, bytes, TTarget::Device);
+    if (S_ISDIR(st.st_mode))
+        return Fail(Status::CannotCreate, EISDIR, TFileFault::IsFolder);
+    // A socket takes no bytes through open(), which would answer as a FIFO
+    // without a reader does.
+    return Fail(Status::CannotCreate, S_ISSOCK(st.st_mode) ? ENXIO : EINVAL, TFileFault::NotRegular);
 }
 
 } // namespace vostrel

@@ -42,9 +42,9 @@ private:
     HANDLE h_;
 };
 
-TWriteResult Failure(TWriteResult::Status status, DWORD error)
+TWriteResult Failure(TWriteResult::Status status, DWORD error, TFileFault fault = TFileFault::None)
 {
-    return {status, static_cast<int>(error)};
+    return {status, static_cast<int>(error), fault};
 }
 
 // WriteFile takes at most a DWORD at a time, and a full disk shows as a write
@@ -65,12 +65,34 @@ bool WriteAll(HANDLE file, std::string_view bytes)
     return true;
 }
 
-TWriteResult WriteInPlace(const std::wstring &path, std::string_view bytes)
+// \\.\ names a device or a named pipe: never a file to put another beside.
+bool IsDevicePath(const std::wstring &path)
 {
-    THandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid())
-        return Failure(TWriteResult::Status::CannotCreate, GetLastError());
+    return path.rfind(L"\\\\.\\", 0) == 0 || path.rfind(L"//./", 0) == 0;
+}
+
+HANDLE OpenInPlace(const std::wstring &path, TAwaitReader await)
+{
+    for (;;) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Every instance of a named pipe is taken: the shell's > would wait
+        // for the next one, and so does a caller that awaits its reader.
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PIPE_BUSY || await == TAwaitReader::No ||
+            !WaitNamedPipeW(path.c_str(), NMPWAIT_WAIT_FOREVER))
+            return file;
+    }
+}
+
+TWriteResult WriteInPlace(const std::wstring &path, std::string_view bytes,
+                          TAwaitReader await = TAwaitReader::No)
+{
+    THandle file(OpenInPlace(path, await));
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        return Failure(TWriteResult::Status::CannotCreate, error,
+                       error == ERROR_PIPE_BUSY ? TFileFault::InUse : TFileFault::None);
+    }
     if (!WriteAll(file.Get(), bytes))
         return Failure(TWriteResult::Status::ShortWrite, GetLastError());
     if (!FlushFileBuffers(file.Get()) || !file.Close())
@@ -115,16 +137,23 @@ HANDLE CreateTempBeside(const std::wstring &path, std::wstring &tempPath)
 
 TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes)
 {
+    return WriteFileSafely(path, bytes, TAwaitReader::No);
+}
+
+TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes, TAwaitReader await)
+{
     const std::wstring target = Widen(path);
     if (target.empty())
         return Failure(TWriteResult::Status::CannotCreate, ERROR_INVALID_NAME);
+    if (IsDevicePath(target))
+        return WriteInPlace(target, bytes, await);
 
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Failure(TWriteResult::Status::CannotCreate, ERROR_ACCESS_DENIED);
+        return Failure(TWriteResult::Status::CannotCreate, ERROR_ACCESS_DENIED, TFileFault::IsFolder);
     if (exists && MustWriteInPlace(target, attributes))
-        return WriteInPlace(target, bytes);
+        return WriteInPlace(target, bytes, await);
 
     std::wstring temp;
     THandle file(CreateTempBeside(target, temp));

@@ -2,10 +2,17 @@
 // huge input on standard input, sources that never end.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <future>
 #include <grp.h>
+#include <map>
 #include <optional>
+#include <poll.h>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +21,7 @@
 #include <unistd.h>
 
 #include "cli_run.h"
+#include "hostile_paths.h"
 #include "reference.h"
 
 namespace vostrel::test {
@@ -143,8 +151,10 @@ TEST(CliHostile, FilesThatCannotBeOpenedSayWhy)
     const struct {
         const char *name;
         const char *reason;
-    } files[] = {
-        {"missing", "不存在"}, {"folder", "是文件夹"}, {"secret", "没有权限"}, {"socket", "不是普通文件"}};
+    } files[] = {{"missing", "不存在"},
+                 {"folder", "是文件夹"},
+                 {"secret", "没有权限"},
+                 {"socket", "不是普通文件（管道、设备或套接字）"}};
     for (const auto &file : files) {
         const std::string path = dir / file.name;
         const std::string message = "vostrel-cli: 不能打开文件 " + path + "：" + file.reason + "\n";
@@ -268,6 +278,159 @@ TEST(CliHostile, OutOfMemoryIsAMessageNotACrash)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "vostrel-cli: 内存不足，无法完成\n");
+}
+
+// The hostile names, read and written by the command line: a stream a script
+// feeds is taken as the shell takes it, everything else is refused at once
+// with the reason from the one table, and nothing is made beside a refusal.
+namespace hostile {
+
+const std::string kFolderRefused = "是文件夹";
+const std::string kNotRegular = "不是普通文件（管道、设备或套接字）";
+
+// A command that blocks is ended by the alarm, which outlives exec, and so
+// fails the test instead of hanging it.
+TProcessOptions Guarded()
+{
+    TProcessOptions options;
+    options.inChild = [] { alarm(30); };
+    return options;
+}
+
+// Opens a FIFO's write end once someone reads it, without ever blocking, and
+// writes bytes; gives up after a while.
+std::future<void> FeedFifo(const std::string &path, std::string bytes)
+{
+    return std::async(std::launch::async, [path, bytes] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int fd = -1;
+        while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 &&
+               std::chrono::steady_clock::now() < until)
+            usleep(5000);
+        if (fd < 0)
+            return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        (void)!write(fd, bytes.data(), bytes.size());
+        close(fd);
+    });
+}
+
+// A reader that comes to a FIFO late, as a script's reader started a moment
+// after the writer does, and reads to the end; it never blocks for ever.
+std::future<std::string> ReadFifoLate(const std::string &path, int delayMs)
+{
+    return std::async(std::launch::async, [path, delayMs] {
+        usleep(static_cast<useconds_t>(delayMs) * 1000);
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        std::string bytes;
+        if (fd < 0)
+            return bytes;
+        char buffer[4096];
+        for (pollfd p{fd, POLLIN, 0}; poll(&p, 1, 5000) > 0;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(fd);
+        return bytes;
+    });
+}
+
+std::set<std::string> Entries(const std::string &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(entry.path().string());
+    return names;
+}
+
+bool IsFifo(const std::string &name)
+{
+    return name == "fifo" || name == "link-to-fifo";
+}
+
+} // namespace hostile
+
+TEST(CliHostile, HistoryFromEveryHostileName)
+{
+    signal(SIGPIPE, SIG_IGN); // a feeder whose reader went away must not end the test
+    const std::string history = "2024001 123\n2024002 051\n2024003 999\n";
+    TTempDir ok;
+    WriteFileBytes(ok / "h.txt", history);
+    const std::string expected = Cli({"backtest", ok / "h.txt", "--json"}).out;
+    ASSERT_FALSE(expected.empty());
+
+    const std::map<std::string, std::string> refusals = {
+        {"folder", hostile::kFolderRefused},
+        {"socket", hostile::kNotRegular},
+        {"dangling-link", "不存在"},
+        {"missing-folder", "文件夹不存在"},
+    };
+    TTempDir dir;
+    for (const THostilePath &path : HostilePaths(dir.path())) {
+        SCOPED_TRACE(path.name);
+        std::future<void> feeder;
+        if (hostile::IsFifo(path.name))
+            feeder = hostile::FeedFifo(path.path, history);
+        const TProcessResult r = Cli({"backtest", path.path, "--json"}, hostile::Guarded());
+        if (feeder.valid())
+            feeder.get();
+        if (hostile::IsFifo(path.name)) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, expected);
+        } else if (const auto refusal = refusals.find(path.name); refusal != refusals.end()) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "vostrel-cli: 不能打开文件 " + path.path + "：" + refusal->second + "\n");
+        } else {
+            // The device is read until the limit, a regular file read whole:
+            // neither is a history, and neither is refused for its kind.
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err.find("不能打开文件"), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST(CliHostile, OutputOntoEveryHostileName)
+{
+    signal(SIGPIPE, SIG_IGN);
+    const std::string expected = Cli({"123", "--count"}).out;
+    ASSERT_FALSE(expected.empty());
+    const std::map<std::string, std::string> refusals = {
+        {"folder", hostile::kFolderRefused},
+        {"socket", hostile::kNotRegular},
+        {"missing-folder", "文件夹不存在"},
+    };
+    TTempDir dir;
+    for (const THostilePath &path : HostilePaths(dir.path())) {
+        SCOPED_TRACE(path.name);
+        const std::set<std::string> before = hostile::Entries(dir.path());
+        // The reader comes after the command has started, as a script's
+        // reader started beside it may: the command waits as the shell's > would.
+        std::future<std::string> reader;
+        if (hostile::IsFifo(path.name))
+            reader = hostile::ReadFifoLate(path.path, 300);
+        const TProcessResult r = Cli({"123", "--count", "--output", path.path}, hostile::Guarded());
+        const std::string read = reader.valid() ? reader.get() : std::string();
+
+        std::set<std::string> after = hostile::Entries(dir.path());
+        if (path.name == std::string("dangling-link"))
+            after.erase(dir / "nowhere"); // the link's target is made, and only it
+        EXPECT_EQ(after, before) << "nothing is left beside the target";
+        if (const auto refusal = refusals.find(path.name); refusal != refusals.end()) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "vostrel-cli: 不能写入文件 " + path.path + "：" + refusal->second + "\n");
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        if (hostile::IsFifo(path.name)) {
+            EXPECT_EQ(read, expected);
+        } else if (path.name != std::string("device")) {
+            EXPECT_EQ(ReadFileBytes(path.path), expected);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "second-name"), expected) << "a second name shares what was written";
 }
 
 } // namespace

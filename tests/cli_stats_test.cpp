@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"123", "--explain", "123", "--stats"}, "", "选项 --explain 与 --stats 不能同时使用"},
         ErrorCase{{"123", "--json"}, "", "选项 --json 只能与 --stats 同用"},
         ErrorCase{{"backtest"}, "", "缺少开奖历史文件"},
-        ErrorCase{{"backtest", "/nonexistent/h.txt"}, "", "不能打开文件 /nonexistent/h.txt：不存在"},
+        ErrorCase{{"backtest", "/nonexistent/h.txt"}, "", "不能打开文件 /nonexistent/h.txt：文件夹不存在"},
         ErrorCase{{"backtest", "-"}, "2024001 123\n2024002 12\n", "标准输入：第 2 行无法读取：2024002 12"},
         ErrorCase{{"backtest", "-"}, "2024001 123\n2024001 124\n", "第 1 行与第 2 行同为第 2024001 期"},
         ErrorCase{{"backtest", "-"}, "", "没有找到开奖号码"},
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--kill-file 与 --banker-file 不能都从标准输入（-）读取"},
         ErrorCase{{"backtest", "-", "--csv", "/nonexistent/out.csv"},
                   "2024001 123\n2024002 456\n",
-                  "不能写入文件 /nonexistent/out.csv：所在文件夹不存在"},
+                  "不能写入文件 /nonexistent/out.csv：文件夹不存在"},
         // Nothing to test is refused with the reason rather than shown as a
         // report of zeros.
         ErrorCase{{"backtest", "-"}, "2024001 123\n", "标准输入：没有可回测的期：文件中只有一期开奖"},

@@ -263,13 +263,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"123", "--kill-file", "-", "--banker-file", "-"},
                   "--kill-file 与 --banker-file 不能都从标准输入（-）读取"},
         ErrorCase{{"123", "--kill-file", "/nonexistent/kill.txt"},
-                  "不能打开文件 /nonexistent/kill.txt：不存在"},
+                  "不能打开文件 /nonexistent/kill.txt：文件夹不存在"},
         ErrorCase{{"123", "--banker-file", "/"}, "不能打开文件 /：是文件夹"},
         ErrorCase{{"123", "--check", "12"}, "选项 --check 需要一个三位数"},
         ErrorCase{{"123", "--check", "12a"}, "选项 --check 需要一个三位数"},
         ErrorCase{{"123", "--count", "--check", "123"}, "选项 --count 与 --check 不能同时使用"},
         ErrorCase{{"123", "--output", "/nonexistent/out.txt"},
-                  "不能写入文件 /nonexistent/out.txt：所在文件夹不存在"}));
+                  "不能写入文件 /nonexistent/out.txt：文件夹不存在"}));
 
 // Both commands read their options the same way; an error leaves standard
 // output empty, a success standard error.

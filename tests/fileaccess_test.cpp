@@ -76,6 +76,21 @@ TEST(FileAccess, StreamsAreReadWhenTheCallerTakesThem)
     writer.get();
 }
 
+// Taking streams is no licence to open what no reader can read: a socket
+// would otherwise be reported as a pipe without a writer's counterpart.
+TEST(FileAccess, StreamsTakenStillRefuseFoldersAndSockets)
+{
+    TTempDir dir;
+    for (const THostilePath &hostile : HostilePaths(dir.path())) {
+        const std::string name = hostile.name;
+        if (name != "socket" && name != "folder" && name != "missing-folder")
+            continue;
+        SCOPED_TRACE(name);
+        TReadFile file;
+        EXPECT_EQ(file.Open(hostile.path, TReadFile::Streams::Allowed).fault, ExpectedOnRead(name));
+    }
+}
+
 TEST(FileAccess, AFileLargerThanTheLimitIsRefusedNotCut)
 {
     TTempDir dir;

@@ -5,12 +5,16 @@
 // that nothing else in the folder came or went.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <grp.h>
+#include <map>
+#include <poll.h>
 #include <set>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -20,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "hostile_paths.h"
 #include "process.h"
 #include "safewrite.h"
 
@@ -340,6 +345,82 @@ TEST(WriteOverFifo, ReaderLeavingIsAShortWriteNotACrash)
               static_cast<int>(Status::ShortWrite));
     int status = 0;
     EXPECT_EQ(waitpid(leaver, &status, 0), leaver);
+}
+
+// What each hostile name gives, in the one table's terms, with nothing made
+// beside a refusal. A socket answers open() as a FIFO without a reader does,
+// and a missing folder as a missing file: the player must hear which it is.
+TEST(WriteReasons, EveryHostileNameGetsItsOwnReasonAndNothingBeside)
+{
+    const std::map<std::string, TFileFault> expected = {
+        {"fifo", TFileFault::NoReader},
+        {"folder", TFileFault::IsFolder},
+        {"device", TFileFault::None},
+        {"socket", TFileFault::NotRegular},
+        {"link-to-fifo", TFileFault::NoReader},
+        {"dangling-link", TFileFault::None},
+        {"missing-folder", TFileFault::FolderMissing},
+        {"symlink", TFileFault::None},
+        {"hard-link", TFileFault::None},
+    };
+    TTempDir dir;
+    for (const THostilePath &path : HostilePaths(dir.path())) {
+        SCOPED_TRACE(path.name);
+        const std::set<std::string> before = Entries(dir.path());
+        const TWriteResult result = WriteFileSafely(path.path, kNew);
+        EXPECT_EQ(result.Error().fault, expected.at(path.name)) << FileFaultText(result.Error());
+        EXPECT_EQ(result.Ok(), result.Error().Ok());
+        std::set<std::string> after = Entries(dir.path());
+        if (path.name == std::string("dangling-link"))
+            after.erase("nowhere");
+        EXPECT_EQ(after, before);
+    }
+}
+
+// A reader that opens the FIFO only after the writer has begun, as a
+// script's reader started beside vostrel-cli may: the shell's > waits for it.
+std::future<std::string> ReadLate(const std::string &fifo, int delayMs)
+{
+    return std::async(std::launch::async, [fifo, delayMs] {
+        usleep(static_cast<useconds_t>(delayMs) * 1000);
+        const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        std::string bytes;
+        char buffer[4096];
+        for (pollfd p{fd, POLLIN, 0}; fd >= 0 && poll(&p, 1, 5000) > 0;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (fd >= 0)
+            close(fd);
+        return bytes;
+    });
+}
+
+TEST(WriteOverFifo, AReaderComingLateIsAwaitedOnlyWhenAsked)
+{
+    TTempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        std::future<std::string> reader = ReadLate(fifo, 300);
+        const TWriteResult result = WriteFileSafely(fifo, kNew, TAwaitReader::Yes);
+        EXPECT_TRUE(result.Ok()) << FileFaultText(result.Error());
+        EXPECT_EQ(reader.get(), kNew);
+    }
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::future<std::string> reader = ReadLate(fifo, 300);
+        const TWriteResult result = WriteFileSafely(fifo, kNew, TAwaitReader::No);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+        EXPECT_EQ(result.Error().fault, TFileFault::NoReader);
+        EXPECT_EQ(reader.get(), "");
+    }
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"fifo"});
 }
 
 } // namespace

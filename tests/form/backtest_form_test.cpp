@@ -6,12 +6,14 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli_run.h"
 #include "fakes.h"
 #include "history_gen.h"
+#include "hostile_paths.h"
 #include "layout_check.h"
 #include "texts.h"
 
@@ -172,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                       mkfifo((t.dir / "pipe.txt").c_str(), 0600);
                       return t.dir / "pipe.txt";
                   },
-                  A("不能打开文件 @：不是普通文件")},
+                  A("不能打开文件 @：不是普通文件（管道、设备或套接字）")},
         TFailCase{"device", [](auto &) { return std::string("/dev/zero"); },
-                  A("不能打开文件 @：不是普通文件")},
+                  A("不能打开文件 @：不是普通文件（管道、设备或套接字）")},
         TFailCase{"too_big",
                   [](auto &t) {
                       const std::string path = t.Write("huge.txt", "");
@@ -183,6 +185,33 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   A("文件 @ 太大（超过 64 MB），不是开奖历史")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Every name that is no regular file is refused at once with the reason from
+// the one table; a regular file behind a link is read, and what it holds is
+// no history.
+TEST_F(BacktestFormTest, HostileNamesAreRefusedWithTheirReasonWithoutWaiting)
+{
+    const std::map<std::string, std::string> reasons = {
+        {"fifo", "不是普通文件（管道、设备或套接字）"},
+        {"folder", "是文件夹"},
+        {"device", "不是普通文件（管道、设备或套接字）"},
+        {"socket", "不是普通文件（管道、设备或套接字）"},
+        {"link-to-fifo", "不是普通文件（管道、设备或套接字）"},
+        {"dangling-link", "不存在"},
+        {"missing-folder", "文件夹不存在"},
+    };
+    TTempDir hostileDir;
+    for (const THostilePath &hostile : HostilePaths(hostileDir.path())) {
+        SCOPED_TRACE(hostile.name);
+        view.errors.clear();
+        Load(hostile.path);
+        ASSERT_EQ(view.errors.size(), 1u);
+        const std::string expected =
+            hostile.regular ? ReadHistory("earlier\n").error
+                            : A("不能打开文件 ") + A(hostile.path) + A("：" + reasons.at(hostile.name));
+        EXPECT_EQ(view.errors[0], ErrorDisplayText(expected));
+    }
+}
 
 TEST_F(BacktestFormTest, CancelShowsNothingAndKeepsTheEarlierResults)
 {

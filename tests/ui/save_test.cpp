@@ -243,11 +243,11 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing folder") << "missing/out.txt"
-                                        << "不能创建文件 %1.";
+                                        << "不能创建文件 %1：文件夹不存在.";
         QTest::newRow("name of a folder") << "folder.txt"
-                                          << "不能创建文件 %1.";
+                                          << "不能创建文件 %1：是文件夹.";
         QTest::newRow("parent is a file") << "earlier.txt/out.txt"
-                                          << "不能创建文件 %1.";
+                                          << "不能创建文件 %1：文件夹不存在.";
     }
 
     void failuresKeepTheEarlierFile()
@@ -269,17 +269,20 @@ private slots:
     }
 
     // Devices and FIFOs are written in place: the window must never swap a
-    // plain file in for them, whatever the outcome.
+    // plain file in for them, whatever the outcome. A FIFO nobody reads is
+    // refused at once, as a socket is, each with its own reason.
     void specialFilesStayWhatTheyAre_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("type");  // S_IFCHR or S_IFIFO
+        QTest::addColumn<int>("type");  // S_IFCHR, S_IFIFO or S_IFSOCK
         QTest::addColumn<int>("minor"); // of a copy of a memory device (major 1)
         QTest::addColumn<QString>("message");
         QTest::newRow("null device") << "null" << int(S_IFCHR) << 3 << kSaved;
-        QTest::newRow("full device") << "full" << int(S_IFCHR) << 7 << QStringLiteral("写流出错.");
+        QTest::newRow("full device") << "full" << int(S_IFCHR) << 7 << QStringLiteral("写流出错：磁盘已满.");
         QTest::newRow("FIFO without reader")
-            << "fifo" << int(S_IFIFO) << 0 << QStringLiteral("不能创建文件 %1.");
+            << "fifo" << int(S_IFIFO) << 0 << QStringLiteral("不能创建文件 %1：管道没有读取方.");
+        QTest::newRow("socket") << "socket" << int(S_IFSOCK) << 0
+                                << QStringLiteral("不能创建文件 %1：不是普通文件（管道、设备或套接字）.");
     }
 
     void specialFilesStayWhatTheyAre()
@@ -354,7 +357,8 @@ private slots:
         std::signal(SIGXFSZ, oldHandler);
 
         QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen[0].text, QStringLiteral("写流出错."));
+        // The file-size limit is what the system names, not the disk.
+        QCOMPARE(seen[0].text, QStringLiteral("写流出错：文件太大."));
         QCOMPARE(seen[0].icon, QMessageBox::Critical);
         QCOMPARE(ReadFileBytes(*dir / "out.txt"), std::string("earlier"));
         QCOMPARE(QDir(dir->path().c_str()).entryList(QDir::Files), QStringList{"out.txt"});

@@ -227,7 +227,7 @@ TEST_F(SaveTest, AMissingFolderCannotBeCreated)
     Save();
     ASSERT_FALSE(boxes.Seen().empty());
     const TBoxSeen &error = boxes.Seen().back();
-    EXPECT_EQ(error.text, L"不能创建文件 " + path + L".");
+    EXPECT_EQ(error.text, L"不能创建文件 " + path + L"：文件夹不存在.");
     EXPECT_TRUE(error.hasIcon);
     EXPECT_EQ(boxes.Seen().size(), 2u);
     EXPECT_TRUE(DesktopFiles().empty());
@@ -269,7 +269,7 @@ TEST_F(SaveTest, AFullDiskLeavesTheEarlierFileAsItWas)
     TBoxScript boxes({AnswerDialog(seen, path)});
     Save();
     ASSERT_EQ(boxes.Seen().size(), 2u);
-    EXPECT_EQ(boxes.Seen()[1].text, L"写流出错.");
+    EXPECT_EQ(boxes.Seen()[1].text, L"写流出错：磁盘已满.");
     EXPECT_TRUE(boxes.Seen()[1].hasIcon);
     EXPECT_EQ(ReadFile(path), "earlier");
 }

@@ -1,7 +1,13 @@
 // The Windows window program: its one window and the message loop.
-#include "u_main.h"
+#include <exception>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
+#include "texts.h"
+#include "u_main.h"
+#include "u_public.h"
+
+namespace {
+
+int Run(int showCommand)
 {
     vostrel::win32::Tfrmmain frmmain;
     frmmain.Show(showCommand);
@@ -13,4 +19,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
+{
+    // A main window the system would not make ends the program with the
+    // reason in the player's words, not the runtime's own abort box.
+    try {
+        return Run(showCommand);
+    } catch (const std::exception &error) {
+        MessageBoxW(nullptr, vostrel::win32::FromAnsi(vostrel::ErrorDisplayText(error.what())).c_str(),
+                    L"Vostrel", MB_OK | MB_ICONERROR);
+    }
+    return 1;
 }

@@ -73,7 +73,7 @@ Tfrmbacktest::Tfrmbacktest()
                     place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_)
-        throw std::runtime_error("cannot create the back-test window");
+        ThrowNotMade(form::kBacktestWindowPart);
     try {
         CreateControls();
     } catch (...) {
@@ -146,7 +146,7 @@ void Tfrmbacktest::CreateControls()
             CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, this);
         if (!hwnd)
-            throw std::runtime_error("cannot create a control");
+            ThrowNotMade(form::kBacktestWindowPart);
         controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));

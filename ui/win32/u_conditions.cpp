@@ -52,7 +52,7 @@ Tfrmconditions::Tfrmconditions(form::TPlaySettings &settings) : form_(*this, set
                     area.top + (area.bottom - area.top - outer.cy) / 2, outer.cx, outer.cy, nullptr, nullptr,
                     instance, this);
     if (!hwnd_)
-        throw std::runtime_error("cannot create the conditions window");
+        ThrowNotMade(form::kConditionsWindowPart);
     try {
         CreateControls();
     } catch (...) {
@@ -111,7 +111,7 @@ void Tfrmconditions::CreateControls()
                             place.top, place.width, place.height, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
-            throw std::runtime_error("cannot create a control");
+            ThrowNotMade(form::kConditionsWindowPart);
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())

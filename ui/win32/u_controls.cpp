@@ -56,7 +56,7 @@ HWND CreateArrows(HWND parent, HWND field, int id)
         0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (!arrows)
-        throw std::runtime_error("cannot create the arrows of a number field");
+        ThrowNotMade(form::kArrowsPart);
     SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(field), 0);
     SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
     SendMessageW(arrows, UDM_SETPOS32, 0, 0);
@@ -138,7 +138,7 @@ HWND CreateProgressBar(HWND parent, int id)
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                nullptr);
     if (!bar)
-        throw std::runtime_error("cannot create a progress bar");
+        ThrowNotMade(form::kProgressPart);
     SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
     return bar;
 }

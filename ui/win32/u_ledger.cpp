@@ -65,7 +65,7 @@ Tfrmledger::Tfrmledger(form::TLedgerChoice &ledger, TBacktestHistory backtestHis
                     place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_)
-        throw std::runtime_error("cannot create the ledger window");
+        ThrowNotMade(form::kLedgerWindowPart);
     try {
         CreateControls();
     } catch (...) {
@@ -141,14 +141,14 @@ void Tfrmledger::CreateControls()
             controls_[static_cast<std::size_t>(control)] = CreateProgressBar(hwnd_, IdOf(control));
             return;
         case TBtKind::Chart:
-            throw std::runtime_error("the ledger window has no chart");
+            ThrowLayoutFault(form::kLedgerWindowPart);
         }
         const bool placeholder = entry.kind == TBtKind::Field;
         HWND hwnd =
             CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
-            throw std::runtime_error("cannot create a control");
+            ThrowNotMade(form::kLedgerWindowPart);
         controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));

@@ -64,7 +64,7 @@ Tfrmmain::Tfrmmain(bool mainWindow) : mainWindow_(mainWindow)
                     area.top + (area.bottom - area.top - height) / 2, width, height, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_)
-        throw std::runtime_error("cannot create the main window");
+        ThrowNotMade(form::kMainWindowPart);
     CreateControls();
     CreateTooltip();
     // The controls are made in place for the screen's resolution; the monitor
@@ -128,7 +128,7 @@ void Tfrmmain::CreateControls()
             form::Scale(entry.top, dpi_), form::Scale(entry.width, dpi_), form::Scale(entry.height, dpi_),
             hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
-            throw std::runtime_error("cannot create a control");
+            ThrowNotMade(form::kMainWindowPart);
         if (entry.kind == TKind::Box || entry.kind == TKind::Field)
             SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no field limits its length
         if (form::EmptiedByClick(control) || entry.kind == TKind::Box)

@@ -4,6 +4,7 @@
 
 #include "frmmain.h"
 #include "texts.h"
+#include "windowtext.h"
 
 namespace vostrel::win32 {
 
@@ -68,6 +69,17 @@ std::wstring Widen(std::string_view utf8)
 std::string Narrow(std::wstring_view text)
 {
     return ToCodePage(CP_UTF8, text);
+}
+
+void ThrowNotMade(const char *part)
+{
+    const unsigned long error = GetLastError();
+    throw form::TAppError(ToAnsi(Widen(FormatMessage(form::kPartNotMade, {part, std::to_string(error)}))));
+}
+
+void ThrowLayoutFault(const char *window)
+{
+    throw form::TAppError(ToAnsi(Widen(FormatMessage(form::kLayoutFault, window))));
 }
 
 std::wstring GetShellFolder(const std::wstring &name)

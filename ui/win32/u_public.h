@@ -8,6 +8,7 @@
 
 #include "layout.h"
 #include "winapi.h"
+#include "windowtext.h"
 
 #include <commdlg.h> // after windows.h, which winapi.h brings
 
@@ -22,6 +23,13 @@ std::wstring FromAnsi(std::string_view bytes);
 // UTF-16 and UTF-8 (the form layer's paths), losslessly.
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view text);
+
+// The system would not make a window or a part of one (form/windowtext.h
+// names it, UTF-8): an error in the player's words, with GetLastError()'s
+// number for whoever helps them, that the window's opener shows in its box.
+[[noreturn]] void ThrowNotMade(const char *part);
+// A layout table that asks for what a window cannot have.
+[[noreturn]] void ThrowLayoutFault(const char *window);
 
 // The path of a per-user shell folder such as "Desktop" from the registry
 // key HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders,

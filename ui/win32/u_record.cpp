@@ -66,7 +66,7 @@ Tfrmrecord::Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDra
     CreateWindowExW(kExStyle, kClassName, Widen(form::kRcTitle).c_str(), kStyle, left, top, outer.cx,
                     outer.cy, owner, nullptr, instance, this);
     if (!hwnd_)
-        throw std::runtime_error("cannot create the record dialog");
+        ThrowNotMade(form::kRecordDialogPart);
     try {
         CreateControls();
     } catch (...) {
@@ -118,7 +118,7 @@ void Tfrmrecord::CreateControls()
             CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
-            throw std::runtime_error("cannot create a control");
+            ThrowNotMade(form::kRecordDialogPart);
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
