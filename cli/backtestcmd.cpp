@@ -144,8 +144,8 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
         return Fail(
             Say(text::kFileSays, {DisplayName(history), AnsiToLocale(NoPeriodsReason(result.history))}));
     // So would one of a list that bought nothing in any period.
-    if (report.meanKept == 0)
-        return Fail(Say(text::kNothingTested));
+    if (const std::string refusal = BacktestRefusal(result.history, report); !refusal.empty())
+        return Fail(AnsiToLocale(refusal));
 
     if (csv) {
         // Spreadsheets get UTF-8 whatever the history's encoding. Only dates

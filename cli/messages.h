@@ -65,8 +65,6 @@ inline constexpr std::string_view kPasses = "%s 通过全部规则";
 // An empty list printed or saved would read as a result.
 inline constexpr std::string_view kNothingLeft = "按这些规则和条件过滤，一注不剩";
 inline constexpr std::string_view kNoGroupLeft = "按这些规则和条件过滤，没有可买的组选（组选不含豹子）";
-inline constexpr std::string_view kNothingTested =
-    "按这些规则和条件过滤，回测的每一期都一注不剩，没有可回测的投注";
 
 // The betting ledger.
 inline constexpr std::string_view kMissingLedgerCommand =

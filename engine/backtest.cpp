@@ -175,6 +175,15 @@ std::string NoPeriodsReason(const THistory &history)
                          {std::to_string(history.draws.size()), std::to_string(history.gaps)});
 }
 
+std::string BacktestRefusal(const THistory &history, const TBacktestReport &report)
+{
+    if (report.periods == 0)
+        return NoPeriodsReason(history);
+    if (report.meanKept == 0)
+        return std::string(msg::kBtNothingBought);
+    return {};
+}
+
 std::string BacktestCsv(const THistory &history, const TBacktestReport &report)
 {
     std::string out = "issue,date,previous,draw,kept,hit,cost,prize\n";

@@ -63,6 +63,10 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
 // Why a history leaves no period to test (report.periods == 0), in Chinese
 // (GBK): a report of zeros would look like a result.
 std::string NoPeriodsReason(const THistory &history);
+// Why a report would only look like a result, GBK: no period to test, or a
+// list that bought nothing in any period (conditions that keep no number), whose
+// zeros would read as a losing record. Empty for a report worth showing.
+std::string BacktestRefusal(const THistory &history, const TBacktestReport &report);
 
 // One row a tested period, header first:
 // issue,date,previous,draw,kept,hit,cost,prize

@@ -116,8 +116,7 @@ void THistoryLoad::Run()
             return;
         report_ = RunBacktest(history_, options_, play_);
         // A report of zeros would look like a result.
-        if (report_.periods == 0)
-            error_ = NoPeriodsReason(history_);
+        error_ = BacktestRefusal(history_, report_);
     } catch (const std::bad_alloc &) {
         history_ = {};
         report_ = {};

@@ -27,6 +27,7 @@ class BacktestFormTest : public ::testing::Test {
 public:
     TTempDir dir;
     TFakeBacktestView view;
+    form::TPlaySettings settings; // outlives the window, which listens to it
     form::Tfrmbacktest frm{view};
 
     void SetUp() override { frm.FormCreate(); }
@@ -161,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
         TFailCase{"none_follow",
                   [](auto &t) { return t.Write("gaps.txt", "2024001 581\n2024005 123\n2024009 777\n"); },
                   NoPeriodsReason(ReadHistory("2024001 581\n2024005 123\n2024009 777\n").history)},
+        // A list that buys nothing in any period: a report of zeros would read
+        // as a losing record.
+        TFailCase{"conditions_keep_nothing",
+                  [](auto &t) {
+                      t.settings.Set(*form::ParsePlayFile("sum=0\nhundreds=5\n").choice);
+                      t.frm.UsePlay(&t.settings);
+                      return t.Write("same.txt", MakeHistoryText(200, 20240508, 200 / 3));
+                  },
+                  A("按这些规则和条件过滤，回测的每一期都一注不剩，没有可回测的投注")},
         TFailCase{"missing", [](auto &t) { return t.dir / "nowhere.txt"; }, A("不能打开文件 @：不存在")},
         TFailCase{"folder",
                   [](auto &t) {
