@@ -152,9 +152,17 @@ run_case backtest @h.txt --prize-distinct 5
 printf '051 105\n 999' >"$tmp/numbers.txt"
 printf '\xef\xbb\xbf编号,记录时间,期号,上期,杀二码,胆码,条件,容错,玩法,倍数,注数,金额,号码\r\n1,2026-01-01 10:00:00,2024005\r\n' >"$tmp/bad.csv"
 without_times() { sed 's/^\([0-9]*\),[^,]*,/\1,,/' "$1"; }
+# The lock file beside the ledger keeps the highest id ever given, so it is
+# put back with the ledger: otherwise the second program would rightly go on
+# from the first one's entry.
 ledger_case() {
-    [ -f "$tmp/ledger.csv" ] && cp "$tmp/ledger.csv" "$tmp/ledger.before" || rm -f "$tmp/ledger.before"
-    reset='cp "$tmp/ledger.csv" "$tmp/ledger.linux"; [ -f "$tmp/ledger.before" ] && cp "$tmp/ledger.before" "$tmp/ledger.csv" || rm -f "$tmp/ledger.csv"' \
+    for f in ledger.csv ledger.csv.lock; do
+        [ -f "$tmp/$f" ] && cp "$tmp/$f" "$tmp/$f.before" || rm -f "$tmp/$f.before"
+    done
+    reset='cp "$tmp/ledger.csv" "$tmp/ledger.linux"
+           for f in ledger.csv ledger.csv.lock; do
+               [ -f "$tmp/$f.before" ] && cp "$tmp/$f.before" "$tmp/$f" || rm -f "$tmp/$f"
+           done' \
         run_case "$@"
     cmp -s <(without_times "$tmp/ledger.linux") <(without_times "$tmp/ledger.csv") ||
         { echo "DIFFERS: the ledger after $*"; failures=$((failures + 1)); }
