@@ -71,6 +71,15 @@ private:
     int fd_;
 };
 
+// Whether a handler came back at once, not after the lock's wait of
+// kLedgerLockWait: on the window's thread it would freeze the window.
+template <typename F> bool AtOnce(F &&handler)
+{
+    const auto start = std::chrono::steady_clock::now();
+    handler();
+    return std::chrono::steady_clock::now() - start < kLedgerLockWait / 5;
+}
+
 // A job the form handed its front end, run on a thread of its own as the
 // front end runs it.
 class TJobRun {
@@ -263,9 +272,9 @@ TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilRelease
         form::Tfrmrecord dialog(view, choice, draft);
         dialog.FormCreate();
         view.texts[TRcControl::edtissue] = "2026123";
-        dialog.Guarded(&form::Tfrmrecord::btnokClick);
 
         // The dialog is back at once, saying what it waits for.
+        ASSERT_TRUE(AtOnce([&] { dialog.Guarded(&form::Tfrmrecord::btnokClick); }));
         ASSERT_NE(view.job, nullptr);
         EXPECT_TRUE(Has(view.texts[TRcControl::lblstate], "ledger.csv 正被另一个程序使用"))
             << view.texts[TRcControl::lblstate];
@@ -505,8 +514,8 @@ TEST_F(LedgerWindowTest, TheSelectedEntryStaysSelectedWhereverItsRowGoes)
 TEST_F(LedgerWindowTest, ReadingAndRemovingWaitForAnotherProgramAwayFromTheWindow)
 {
     THeldLock held(dir / "ledger.csv");
-    Open();
     // Opened while the file is busy: the window says so and can give up.
+    ASSERT_TRUE(AtOnce([&] { Open(); }));
     ASSERT_NE(view.job, nullptr);
     EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "ledger.csv 正被另一个程序使用"))
         << view.Text(TLgControl::lblstatus);
@@ -537,7 +546,7 @@ TEST_F(LedgerWindowTest, ReadingAndRemovingWaitForAnotherProgramAwayFromTheWindo
     // is done once the other program lets go.
     THeldLock again(dir / "ledger.csv");
     view.selected = 0;
-    frm->Guarded(&form::Tfrmledger::btnremoveClick);
+    ASSERT_TRUE(AtOnce([&] { frm->Guarded(&form::Tfrmledger::btnremoveClick); }));
     ASSERT_NE(view.job, nullptr);
     EXPECT_EQ(frm->Table().Rows(), 3);
     EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "正被另一个程序使用"));

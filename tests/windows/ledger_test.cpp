@@ -313,7 +313,11 @@ TEST_F(LedgerTest, RecordingWaitsForAnotherProgramWithTheDialogAnsweringThenReco
     TLockHolder holder(*window, place.path);
     ASSERT_TRUE(holder.Held());
     TRecordWatch watch(*window, L"2026123", {VK_RETURN});
+    const DWORD start = GetTickCount();
     const std::vector<TBoxSeen> boxes = Record(watch);
+    // Well under the lock's wait of 10 s, which the dialog's thread would
+    // otherwise have spent standing still.
+    EXPECT_LT(GetTickCount() - start, 5000u);
     ASSERT_TRUE(watch.Seen());
     EXPECT_EQ(holder.ticksWaiting, 10) << "the dialog's loop stood still while it waited";
     EXPECT_NE(holder.state.find(L"ledger.csv 正被另一个程序使用"), std::wstring::npos)
