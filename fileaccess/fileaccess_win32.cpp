@@ -121,7 +121,9 @@ TFileError Inspect(const std::string &path, TFileFacts &facts)
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND)
+        // Missing with its folder too, as POSIX's ENOENT: the caller looks at
+        // the folder when it matters (the default ledger's is made).
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return {};
         return FileErrorOf(static_cast<int>(error));
     }

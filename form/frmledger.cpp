@@ -17,113 +17,13 @@ std::string Ansi(std::string_view utf8)
     return Utf8ToAnsi(utf8);
 }
 
-constexpr TLedgerPrices kDefaultPrices{};
-
-constexpr TLgEntry Entry(TLgControl c)
-{
-    using enum TLgControl;
-    using enum TBtKind;
-    // clang-format off
-    switch (c) {
-    case lblledger:   return {c, "lblledger",   Label,    "投注记录："};
-    case edtledger:   return {c, "edtledger",   Field,    "投注记录文件"};
-    case btnledger:   return {c, "btnledger",   Button,   "选择文件…"};
-    case lblhistory:  return {c, "lblhistory",  Label,    "开奖历史："};
-    case edthistory:  return {c, "edthistory",  Field,    "开奖历史文件，用来计算中奖（可用历史回测里的）"};
-    case btnhistory:  return {c, "btnhistory",  Button,   "选择文件…"};
-    case lblprice:    return {c, "lblprice",    Label,    "每注价格："};
-    case spnprice:    return {c, "spnprice",    Number,   "", {0.01, 100000, kDefaultPrices.price, 1, 2, " 元", ""}};
-    case lblprize:    return {c, "lblprize",    Label,    "直选奖金："};
-    case spnprize:    return {c, "spnprize",    Number,   "", {0, 100000000, kDefaultPrices.prize, 1, 2, " 元", ""}};
-    case lblpair:     return {c, "lblpair",     Label,    "组三奖金："};
-    case spnpair:     return {c, "spnpair",     Number,   "", {0, 100000000, kDefaultPrices.prizePair, 1, 2, " 元", ""}};
-    case lbldistinct: return {c, "lbldistinct", Label,    "组六奖金："};
-    case spndistinct: return {c, "spndistinct", Number,   "", {0, 100000000, kDefaultPrices.prizeDistinct, 1, 2, " 元", ""}};
-    case btnscore:    return {c, "btnscore",    Button,   "计算"};
-    case lblsummary:  return {c, "lblsummary",  Label,    ""};
-    case grdentries:  return {c, "grdentries",  Table,    ""};
-    case lblstatus:   return {c, "lblstatus",   Label,    ""};
-    case barread:     return {c, "barread",     Progress, ""};
-    case btncancel:   return {c, "btncancel",   Button,   "取消"};
-    case btnremove:   return {c, "btnremove",   Button,   "删除记录"};
-    }
-    // clang-format on
-    throw "a control without an entry"; // not a constant: fails the build
-}
-
-constexpr std::array<TLgEntry, kLgControlCount> kLgTable = [] {
-    std::array<TLgEntry, kLgControlCount> table{};
-    for (std::size_t i = 0; i < kLgControlCount; ++i)
-        table[i] = Entry(static_cast<TLgControl>(i));
-    return table;
-}();
-
 } // namespace
-
-const TLgEntry &LgEntry(TLgControl control)
-{
-    return kLgTable[static_cast<std::size_t>(control)];
-}
-
-std::array<TRect, kLgControlCount> LedgerLayout(int clientWidth, int clientHeight, int dpi)
-{
-    using enum TLgControl;
-    const auto px = [dpi](int pixels) { return Scale(pixels, dpi); };
-    const int margin = px(9), gap = px(6), row = px(23), label = px(72), button = px(96);
-    std::array<TRect, kLgControlCount> at{};
-    const auto place = [&at](TLgControl c, int left, int top, int width, int height) {
-        at[static_cast<std::size_t>(c)] = {left, top, std::max(0, width), std::max(0, height)};
-    };
-    const int right = clientWidth - margin;
-    const int rows[4] = {margin, margin + row + gap, margin + 2 * (row + gap), margin + 3 * (row + gap)};
-    const auto caption = [&](TLgControl c, int left, int r) {
-        place(c, left, rows[r] + px(4), label - px(4), row - px(4));
-    };
-
-    // Two rows of files, each a label, a field and a button at the right;
-    // then the price and the three prizes two a row, 计算 at the right.
-    const int buttonLeft = right - button;
-    caption(lblledger, margin, 0);
-    place(edtledger, margin + label, rows[0], buttonLeft - gap - margin - label, row);
-    place(btnledger, buttonLeft, rows[0], button, row);
-    caption(lblhistory, margin, 1);
-    place(edthistory, margin + label, rows[1], buttonLeft - gap - margin - label, row);
-    place(btnhistory, buttonLeft, rows[1], button, row);
-    const int field = std::min(px(200), std::max(px(60), (buttonLeft - 2 * gap - margin - 2 * label) / 2));
-    const TLgControl prices[4][2] = {
-        {lblprice, spnprice}, {lblprize, spnprize}, {lblpair, spnpair}, {lbldistinct, spndistinct}};
-    for (int i = 0; i < 4; ++i) {
-        const int left = margin + (i % 2) * (label + field + gap);
-        caption(prices[i][0], left, 2 + i / 2);
-        place(prices[i][1], left + label, rows[2 + i / 2], field, row);
-    }
-    place(btnscore, buttonLeft, rows[3], button, row);
-
-    // The status line at the bottom: the files' names, the bar and 取消 while
-    // a history is read, 删除记录 at the right.
-    const int bottom = clientHeight - margin - row;
-    place(btnremove, right - button, bottom, button, row);
-    place(btncancel, right - 2 * button - gap, bottom, button, row);
-    const int bar = px(200);
-    place(barread, right - 2 * button - 2 * gap - bar, bottom + px(2), bar, row - px(4));
-    place(lblstatus, margin, bottom, right - 2 * button - 3 * gap - bar - margin, row);
-
-    // The summary beside the table; the summary keeps room for its longest
-    // line, the table takes the rest.
-    const int top = rows[3] + row + gap;
-    const int middle = std::max(0, bottom - gap - top);
-    const int summary = std::clamp((clientWidth - 2 * margin) * 3 / 10, px(220), px(320));
-    place(lblsummary, margin, top, summary, middle);
-    place(grdentries, margin + summary + gap, top, right - margin - summary - gap, middle);
-    return at;
-}
 
 Tfrmledger::~Tfrmledger()
 {
-    // A reading still running holds the job: it is told to stop, and the
-    // front end waits for its thread before the form goes.
-    if (job_)
-        job_->Cancel();
+    // A job still running is told to stop, and the front end waits for its
+    // thread before the form goes.
+    btncancelClick();
 }
 
 void Tfrmledger::Guarded(void (Tfrmledger::*handler)())
@@ -134,9 +34,11 @@ void Tfrmledger::Guarded(void (Tfrmledger::*handler)())
 
 void Tfrmledger::FormCreate()
 {
-    for (const TLgEntry &entry : kLgTable)
+    for (std::size_t i = 0; i < kLgControlCount; ++i) {
+        const TLgEntry &entry = LgEntry(static_cast<TLgControl>(i));
         if (entry.kind == TBtKind::Label || entry.kind == TBtKind::Button)
             view_.SetText(entry.id, Ansi(entry.text));
+    }
     view_.SetVisible(TLgControl::barread, false);
     view_.SetVisible(TLgControl::btncancel, false);
     ShowPath(TLgControl::edtledger, ledger_.Place().path);
@@ -197,8 +99,11 @@ void Tfrmledger::btnscoreClick()
     const std::string typed = FieldPath(TLgControl::edtledger);
     if (typed != ledger_.Place().path)
         ledger_.Choose(typed);
-    ReadLedger();
+    ReadThen(&Tfrmledger::ScoreOrReadHistory);
+}
 
+void Tfrmledger::ScoreOrReadHistory()
+{
     // The history named in the field is read unless it is the one already
     // read here or the back-test's.
     const std::string wanted = HistoryFieldPath();
@@ -208,26 +113,35 @@ void Tfrmledger::btnscoreClick()
         ShowPath(TLgControl::edthistory, shared);
     if (!wanted.empty() && wanted != ownPath_ && !(backtest && wanted == shared)) {
         job_ = std::make_unique<THistoryLoad>(wanted);
-        for (TLgControl control :
-             {TLgControl::btnscore, TLgControl::btnhistory, TLgControl::btnledger, TLgControl::btnremove})
-            view_.SetEnabled(control, false);
-        view_.SetVisible(TLgControl::btncancel, true);
-        view_.SetBusy(true);
-        view_.StartLoad(*job_);
+        ShowWorking(true);
+        view_.StartJob(*job_);
         return;
     }
     ShowScore();
 }
 
-void Tfrmledger::LedgerChanged()
+void Tfrmledger::ShowWorking(bool working)
 {
-    if (Loading())
-        return; // the reading's end reads the ledger again
-    ReadLedger();
-    ShowScore();
+    for (TLgControl control :
+         {TLgControl::btnscore, TLgControl::btnhistory, TLgControl::btnledger, TLgControl::btnremove})
+        view_.SetEnabled(control, !working);
+    view_.SetVisible(TLgControl::btncancel, working);
+    view_.SetBusy(working);
+    if (!working)
+        view_.SetVisible(TLgControl::barread, false);
 }
 
-void Tfrmledger::LoadTick(int elapsedMs)
+void Tfrmledger::LedgerChanged()
+{
+    // The job's end reads the ledger again.
+    if (Loading()) {
+        rereadAfter_ = true;
+        return;
+    }
+    ReadThen(&Tfrmledger::ShowScore);
+}
+
+void Tfrmledger::JobTick(int elapsedMs)
 {
     if (!job_ || elapsedMs < kProgressAfterMs)
         return;
@@ -235,17 +149,39 @@ void Tfrmledger::LoadTick(int elapsedMs)
     view_.SetVisible(TLgControl::barread, true);
 }
 
-void Tfrmledger::LoadFinished()
+void Tfrmledger::JobFinished()
 {
-    if (!job_)
+    if (job_) {
+        HistoryRead();
         return;
+    }
+    if (!ledgerJob_)
+        return;
+    const std::unique_ptr<TLedgerJob> job = std::move(ledgerJob_);
+    ShowWorking(false);
+    const THandler next = std::exchange(afterRead_, nullptr);
+    // An entry recorded elsewhere meanwhile may have come after this reading;
+    // after a wait in vain the next reading would only wait again.
+    const bool again = std::exchange(rereadAfter_, false) && !job->GaveUp() &&
+                       job->Error().kind != TLedgerFileError::Kind::Busy;
+    if (job->Kind() == TLedgerJob::TKind::Remove) {
+        Removed(*job);
+        return;
+    }
+    if (again) {
+        ReadThen(next);
+        return;
+    }
+    TakeLedger(job->Place(), std::move(job->Ledger()), job->Error());
+    if (job->GaveUp())
+        ledgerError_ = LedgerGaveUpText(job->Place(), "没有读取；按“计算”再读");
+    (this->*next)();
+}
+
+void Tfrmledger::HistoryRead()
+{
     const std::unique_ptr<THistoryLoad> job = std::move(job_);
-    view_.SetBusy(false);
-    view_.SetVisible(TLgControl::barread, false);
-    view_.SetVisible(TLgControl::btncancel, false);
-    for (TLgControl control :
-         {TLgControl::btnscore, TLgControl::btnhistory, TLgControl::btnledger, TLgControl::btnremove})
-        view_.SetEnabled(control, true);
+    ShowWorking(false);
     if (job->Ok()) {
         ownPath_ = job->Path();
         ownHistory_ = std::move(job->History());
@@ -253,8 +189,8 @@ void Tfrmledger::LoadFinished()
         // The field goes back to the history the figures are of.
         ShowPath(TLgControl::edthistory, scoredPath_);
     }
-    ReadLedger(); // a script may have recorded meanwhile
-    ShowScore();
+    rereadAfter_ = false;
+    ReadThen(&Tfrmledger::ShowScore); // a script may have recorded meanwhile
     if (!job->Ok() && !job->Cancelled())
         view_.ShowErrorBox(ErrorDisplayText(job->Error()));
 }
@@ -263,6 +199,16 @@ void Tfrmledger::btncancelClick()
 {
     if (job_)
         job_->Cancel();
+    if (ledgerJob_)
+        ledgerJob_->Cancel();
+}
+
+bool Tfrmledger::Escape()
+{
+    if (!ledgerJob_)
+        return false;
+    ledgerJob_->Cancel();
+    return true;
 }
 
 void Tfrmledger::PricesChanged()
@@ -319,28 +265,64 @@ void Tfrmledger::btnremoveClick()
                        std::to_string(entry.Count())});
     if (!view_.AskYesNo(question))
         return;
-    const TLedgerPlace place = ledger_.Place();
-    const TLedgerFileError error = RemoveLedgerEntry(place, id);
-    ReadLedger();
-    ShowScore();
-    if (!error.Ok())
-        throw TAppError(LedgerErrorText(place, error));
+    std::unique_ptr<TLedgerJob> job = TLedgerJob::Remove(ledger_.Place(), id);
+    if (job->TryNow())
+        Removed(*job);
+    else
+        Wait(std::move(job));
 }
 
-bool Tfrmledger::ReadLedger()
+void Tfrmledger::Removed(const TLedgerJob &job)
+{
+    using K = TLedgerFileError::Kind;
+    const TLedgerFileError &error = job.Error();
+    if (job.GaveUp()) {
+        ShowScore(); // the prices may have changed meanwhile
+        view_.SetText(TLgControl::lblstatus, LedgerGaveUpText(job.Place(), "没有删除"));
+        return;
+    }
+    // The file as it now stands; unless it was busy all along, when reading
+    // it would only wait again and what is shown is still what it holds.
+    if (error.kind != K::Busy)
+        ReadThen(&Tfrmledger::ShowScore);
+    if (!error.Ok())
+        throw TAppError(LedgerErrorText(job.Place(), error));
+}
+
+void Tfrmledger::ReadThen(THandler next)
+{
+    const TLedgerPlace place = ledger_.Place();
+    ShowPath(TLgControl::edtledger, place.path);
+    if (place.path.empty()) {
+        TakeLedger(place, {}, NoPlaceError());
+        (this->*next)();
+        return;
+    }
+    std::unique_ptr<TLedgerJob> job = TLedgerJob::Read(place);
+    if (job->TryNow()) {
+        TakeLedger(place, std::move(job->Ledger()), job->Error());
+        (this->*next)();
+        return;
+    }
+    afterRead_ = next;
+    Wait(std::move(job));
+}
+
+void Tfrmledger::Wait(std::unique_ptr<TLedgerJob> job)
+{
+    // What is shown stays, as it was read, until the job ends.
+    ledgerJob_ = std::move(job);
+    ShowWorking(true);
+    view_.SetText(TLgControl::lblstatus, LedgerWaitText(ledgerJob_->Place()));
+    view_.StartJob(*ledgerJob_);
+}
+
+void Tfrmledger::TakeLedger(const TLedgerPlace &place, TLedger ledger, const TLedgerFileError &error)
 {
     KeepSelection();
     table_.Set(nullptr, nullptr);
-    const TLedgerPlace place = ledger_.Place();
-    ShowPath(TLgControl::edtledger, place.path);
-    TLedgerLoad load;
-    if (place.path.empty())
-        load.error = NoPlaceError();
-    else
-        load = LoadLedgerFile(place);
-    ledgerData_ = std::move(load.ledger);
-    ledgerError_ = LedgerErrorText(place, load.error);
-    return ledgerError_.empty();
+    ledgerData_ = std::move(ledger);
+    ledgerError_ = LedgerErrorText(place, error);
 }
 
 TLedgerPrices Tfrmledger::Prices() const

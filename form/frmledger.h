@@ -15,6 +15,7 @@
 #include "frmbacktest.h"
 #include "ledger.h"
 #include "ledgerfile.h"
+#include "ledgerjob.h"
 #include "ledgertable.h"
 
 namespace vostrel::form {
@@ -36,10 +37,25 @@ private:
 std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &error);
 // The error of a session without any place for the ledger.
 TLedgerFileError NoPlaceError();
+// While another program holds the ledger's lock: what a window shows as it
+// waits, naming the file, and once the player gave up; notDone (UTF-8) says
+// what did not happen ("没有记入"). GBK, short enough for one status line.
+std::string LedgerWaitText(const TLedgerPlace &place);
+std::string LedgerGaveUpText(const TLedgerPlace &place, std::string_view notDone);
 
 // ---- Recording the box: issue and multiple, then one entry added ----------
 
-enum class TRcControl { lblwhat, lblissue, edtissue, lblmultiple, spnmultiple, lblcost, btnok, btncancel };
+enum class TRcControl {
+    lblwhat,
+    lblissue,
+    edtissue,
+    lblmultiple,
+    spnmultiple,
+    lblcost,
+    lblstate, // the message line: a wait for another program, and giving it up
+    btnok,
+    btncancel,
+};
 inline constexpr std::size_t kRcControlCount = static_cast<std::size_t>(TRcControl::btncancel) + 1;
 
 struct TRcEntry {
@@ -65,10 +81,14 @@ public:
     virtual void SetText(TRcControl control, std::string_view ansiText) = 0;
     virtual int Number(TRcControl control) const = 0;
     virtual void SetNumber(TRcControl control, int value) = 0;
+    virtual void SetEnabled(TRcControl control, bool enabled) = 0;
     virtual void Focus(TRcControl control) = 0;
     virtual void ShowErrorBox(std::string_view ansiText) = 0;
     // Ends the modal dialog; the form knows whether it recorded.
     virtual void CloseDialog() = 0;
+    // job.Run() on a thread while the dialog goes on; JobFinished back on the
+    // dialog's thread once it has returned.
+    virtual void StartJob(TFormJob &job) = 0;
 };
 
 // What the main window hands the dialog: the entry as it will be recorded,
@@ -84,22 +104,37 @@ public:
         : view_(view), ledger_(ledger), draft_(std::move(draft))
     {
     }
+    // Gives up a wait under way; the front end waits for its thread after.
+    ~Tfrmrecord();
+    Tfrmrecord(const Tfrmrecord &) = delete;
+    Tfrmrecord &operator=(const Tfrmrecord &) = delete;
 
     void Guarded(void (Tfrmrecord::*handler)());
     void FormCreate();
     void Changed(); // the issue or the multiple: the cost line
+    // Records at once, or, while another program holds the ledger, waits
+    // for it on a thread with the dialog at the player's hand.
     void btnokClick();
-    void btncancelClick(); // also Esc and the close box
+    // Also Esc and the close box. While waiting it gives up and the dialog
+    // stays, saying nothing was recorded; otherwise it closes the dialog.
+    void btncancelClick();
+    // The wait has ended: recorded (the dialog closes), given up, or an error.
+    void JobFinished();
+    bool Waiting() const { return job_ != nullptr; }
 
     // The id the entry was given, once recorded.
     std::optional<int> RecordedId() const { return id_; }
     const TLedgerEntry &Entry() const { return draft_.entry; }
 
 private:
+    void Recorded(const TLedgerJob &job);
+    void ShowWaiting(bool waiting);
+
     TRecordView &view_;
     TLedgerChoice &ledger_;
     TRecordDraft draft_;
     std::optional<int> id_;
+    std::unique_ptr<TLedgerJob> job_; // while waiting for another program
 };
 
 // The issue after the last draw of a history, when that draw is prev: a
@@ -188,9 +223,9 @@ public:
     virtual std::optional<std::string> AskHistoryFile(const std::string &folder) = 0;
     virtual std::optional<std::string> AskLedgerFile(const std::string &folder) = 0;
 
-    // As the back-test's: job.Run() on a thread, LoadTick and LoadFinished
-    // back on the window's thread.
-    virtual void StartLoad(THistoryLoad &job) = 0;
+    // As the back-test's: job.Run() on a thread, JobTick and JobFinished
+    // back on the window's thread. A history read, or the ledger waited for.
+    virtual void StartJob(TFormJob &job) = 0;
     // The table reads the form again.
     virtual void TableChanged() = 0;
     // The place in the shown order of the selected row, or -1; and
@@ -217,24 +252,39 @@ public:
     void btnhistoryClick();
     void btnscoreClick(); // also Enter in a field, and the window shown again
     void btnremoveClick();
-    void btncancelClick();
+    void btncancelClick(); // also closing the window
+    // Esc: gives up waiting for another program, true then; false when
+    // nothing waits, and Esc closes the window.
+    bool Escape();
     void PricesChanged();
     void grdentriesHeaderClick(int column);
     // Another window recorded an entry.
     void LedgerChanged();
 
-    void LoadTick(int elapsedMs);
-    void LoadFinished();
-    bool Loading() const { return job_ != nullptr; }
+    void JobTick(int elapsedMs);
+    void JobFinished();
+    // A history is read, or the ledger waited for: one job at a time, and
+    // every handler that would start another does nothing meanwhile.
+    bool Loading() const { return job_ != nullptr || ledgerJob_ != nullptr; }
+    bool Waiting() const { return ledgerJob_ != nullptr; }
 
     const TLedger &Ledger() const { return ledgerData_; }
     const TLedgerScore &Score() const { return score_; }
     const TLedgerTable &Table() const { return table_; }
 
 private:
-    // Reads the ledger file again; false when it cannot be read (the status
-    // line then says why, and nothing of it is shown).
-    bool ReadLedger();
+    using THandler = void (Tfrmledger::*)();
+    // Reads the ledger file again, then runs next: at once, or once another
+    // program has let go of the file. A file that cannot be read shows why
+    // in the status line, and nothing of it.
+    void ReadThen(THandler next);
+    void TakeLedger(const TLedgerPlace &place, TLedger ledger, const TLedgerFileError &error);
+    void ScoreOrReadHistory();
+    void HistoryRead();
+    void Removed(const TLedgerJob &job);
+    void Wait(std::unique_ptr<TLedgerJob> job);
+    // The buttons that start a job off, 取消 shown, while one runs.
+    void ShowWorking(bool working);
     void ShowScore();
     // The entry selected stays selected when the table is shown afresh
     // (new prices, a sort, an entry recorded elsewhere), wherever its row goes.
@@ -253,6 +303,9 @@ private:
     std::string ledgerError_;                // GBK, while the file cannot be read
     std::string shownLedger_, shownHistory_; // last put in the file fields, UTF-8
     std::unique_ptr<THistoryLoad> job_;
+    std::unique_ptr<TLedgerJob> ledgerJob_; // while another program holds the ledger
+    THandler afterRead_ = nullptr;          // a reading's next step, once it ends
+    bool rereadAfter_ = false;              // recorded elsewhere while a job ran
     // A history chosen here; otherwise the back-test's is used.
     std::string ownPath_; // UTF-8, empty when none
     THistory ownHistory_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backtest.h"
+#include "formjob.h"
 
 namespace vostrel::form {
 
@@ -18,7 +19,7 @@ inline constexpr std::int64_t kMaxHistoryFileBytes = std::int64_t{64} << 20;
 // A reading that lasts longer than this shows its progress.
 inline constexpr int kProgressAfterMs = 150;
 
-class THistoryLoad {
+class THistoryLoad : public TFormJob {
 public:
     // path is UTF-8; kill and banker are the fields' texts (GBK), which the
     // job keeps, as options views them.
@@ -32,9 +33,9 @@ public:
     // On the worker thread: refuses what is no regular file before opening it
     // (a FIFO would block the open), reads in pieces, parses and tests. Never
     // throws; out of memory is an error like any other.
-    void Run();
+    void Run() override;
     // From any thread: the job stops at its next piece.
-    void Cancel() { cancelled_ = true; }
+    void Cancel() override { cancelled_ = true; }
     bool Cancelled() const { return cancelled_; }
     // Per mille of the file read; -1 while the size is unknown.
     int Progress() const { return progress_; }

@@ -31,6 +31,7 @@ constexpr TRcEntry Entry(TRcControl c)
     case lblmultiple: return {c, "lblmultiple", Label,  "倍数："};
     case spnmultiple: return {c, "spnmultiple", Number, "", {1, kLedgerMaxMultiple, 1, 1, 0, " 倍", ""}};
     case lblcost:     return {c, "lblcost",     Label,  ""};
+    case lblstate:    return {c, "lblstate",    Label,  ""};
     case btnok:       return {c, "btnok",       Button, "记入"};
     case btncancel:   return {c, "btncancel",   Button, "取消"};
     }
@@ -92,6 +93,7 @@ std::array<TRect, kRcControlCount> RecordLayout(int dpi)
     place(lblmultiple, 12, 102,  64, 20);
     place(spnmultiple, 80,  98, 140, 23);
     place(lblcost,    232, 102, 156, 20);
+    place(lblstate,    12, 130, 376, 20);
     place(btnok,      196, 160,  92, 25);
     place(btncancel,  296, 160,  92, 25);
     // clang-format on
@@ -156,6 +158,16 @@ std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &e
     return {};
 }
 
+std::string LedgerWaitText(const TLedgerPlace &place)
+{
+    return FormatMessage(Ansi("%s 正被另一个程序使用，等待中…按 Esc 停止等待"), Ansi(FileNameOf(place.path)));
+}
+
+std::string LedgerGaveUpText(const TLedgerPlace &place, std::string_view notDone)
+{
+    return FormatMessage(Ansi("已停止等待 %s，%s"), {Ansi(FileNameOf(place.path)), Ansi(notDone)});
+}
+
 std::string ProposedIssue(const THistory &history, int prev)
 {
     if (history.draws.empty())
@@ -187,6 +199,12 @@ std::string RecordWhatText(const TLedgerEntry &entry)
         {Ansi(entry.group ? "组选" : "直选"), std::to_string(entry.Count()), LedgerInputsText(entry)});
 }
 
+Tfrmrecord::~Tfrmrecord()
+{
+    if (job_)
+        job_->Cancel();
+}
+
 void Tfrmrecord::Guarded(void (Tfrmrecord::*handler)())
 {
     if (const auto error = RunCatching([&] { (this->*handler)(); }))
@@ -211,6 +229,8 @@ void Tfrmrecord::Changed()
 
 void Tfrmrecord::btnokClick()
 {
+    if (job_)
+        return; // the entry is being recorded already
     const std::string issue(Trim(view_.Text(TRcControl::edtissue)));
     if (!IsLedgerIssue(issue)) {
         view_.ShowErrorBox(Ansi("期号只用数字，如 2026123"));
@@ -223,15 +243,58 @@ void Tfrmrecord::btnokClick()
     const TLedgerPlace place = ledger_.Place();
     if (place.path.empty())
         throw TAppError(LedgerErrorText(place, NoPlaceError()));
-    const TLedgerAdd added = AddLedgerEntry(place, std::move(entry));
-    if (!added.error.Ok())
-        throw TAppError(LedgerErrorText(place, added.error));
-    id_ = added.id;
+    std::unique_ptr<TLedgerJob> job = TLedgerJob::Add(place, std::move(entry));
+    view_.SetText(TRcControl::lblstate, {});
+    if (job->TryNow()) {
+        Recorded(*job);
+        return;
+    }
+    job_ = std::move(job);
+    ShowWaiting(true);
+    view_.SetText(TRcControl::lblstate, LedgerWaitText(place));
+    view_.StartJob(*job_);
+}
+
+void Tfrmrecord::Recorded(const TLedgerJob &job)
+{
+    if (!job.Error().Ok())
+        throw TAppError(LedgerErrorText(job.Place(), job.Error()));
+    id_ = job.Id();
     view_.CloseDialog();
+}
+
+void Tfrmrecord::ShowWaiting(bool waiting)
+{
+    // 取消 stays: it is how the player stops waiting. The focus is not put
+    // on it, lest Enter pressed twice record and then give up.
+    for (TRcControl control : {TRcControl::edtissue, TRcControl::spnmultiple, TRcControl::btnok})
+        view_.SetEnabled(control, !waiting);
+    if (!waiting)
+        view_.Focus(TRcControl::edtissue);
+}
+
+void Tfrmrecord::JobFinished()
+{
+    if (!job_)
+        return;
+    const std::unique_ptr<TLedgerJob> job = std::move(job_);
+    ShowWaiting(false);
+    if (job->GaveUp()) {
+        view_.SetText(TRcControl::lblstate, LedgerGaveUpText(job->Place(), "没有记入"));
+        return;
+    }
+    view_.SetText(TRcControl::lblstate, {});
+    Recorded(*job);
 }
 
 void Tfrmrecord::btncancelClick()
 {
+    // The first press stops the wait; the dialog then says what became of
+    // the entry, and the next press closes it.
+    if (job_) {
+        job_->Cancel();
+        return;
+    }
     view_.CloseDialog();
 }
 

@@ -27,9 +27,11 @@ inline std::string A(std::string_view utf8)
 class TFakeRecordView : public form::TRecordView {
 public:
     std::map<form::TRcControl, std::string> texts;
+    std::map<form::TRcControl, bool> disabled;
     int multiple = 1;
     std::vector<std::string> errors;
     bool closed = false;
+    form::TFormJob *job = nullptr; // started, not yet run
 
     std::string Text(form::TRcControl control) const override
     {
@@ -42,9 +44,11 @@ public:
     }
     int Number(form::TRcControl) const override { return multiple; }
     void SetNumber(form::TRcControl, int value) override { multiple = value; }
+    void SetEnabled(form::TRcControl control, bool on) override { disabled[control] = !on; }
     void Focus(form::TRcControl) override {}
     void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
     void CloseDialog() override { closed = true; }
+    void StartJob(form::TFormJob &started) override { job = &started; }
 };
 
 // How the player answers the recording dialog: an issue typed over the
@@ -245,7 +249,7 @@ public:
     std::vector<std::string> messages, errors, questions;
     bool answerYes = true;
     std::optional<std::string> historyAnswer, ledgerAnswer;
-    form::THistoryLoad *job = nullptr; // started, not yet run
+    form::TFormJob *job = nullptr; // started, not yet run
     int tableChanges = 0;
     int selected = -1;
     const THistory *backtestHistory = nullptr;
@@ -283,7 +287,7 @@ public:
     }
     std::optional<std::string> AskHistoryFile(const std::string &) override { return historyAnswer; }
     std::optional<std::string> AskLedgerFile(const std::string &) override { return ledgerAnswer; }
-    void StartLoad(form::THistoryLoad &started) override { job = &started; }
+    void StartJob(form::TFormJob &started) override { job = &started; }
     // As a list does, a table shown afresh loses its selection.
     void TableChanged() override
     {

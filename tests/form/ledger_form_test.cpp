@@ -4,6 +4,10 @@
 // damaged file and removes only what the player confirms.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +48,50 @@ bool Has(const std::string &text, const char *utf8)
 {
     return text.find(A(utf8)) != std::string::npos;
 }
+
+// Another program in the middle of a change: the lock beside the ledger
+// held, as vostrel-cli holds it, until released.
+class THeldLock {
+public:
+    explicit THeldLock(const std::string &ledger)
+        : fd_(open((ledger + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+    }
+    ~THeldLock() { Release(); }
+    THeldLock(const THeldLock &) = delete;
+    THeldLock &operator=(const THeldLock &) = delete;
+    void Release()
+    {
+        if (fd_ >= 0)
+            close(std::exchange(fd_, -1));
+    }
+
+private:
+    int fd_;
+};
+
+// Whether a handler came back at once, not after the lock's wait of
+// kLedgerLockWait: on the window's thread it would freeze the window.
+template <typename F> bool AtOnce(F &&handler)
+{
+    const auto start = std::chrono::steady_clock::now();
+    handler();
+    return std::chrono::steady_clock::now() - start < kLedgerLockWait / 5;
+}
+
+// A job the form handed its front end, run on a thread of its own as the
+// front end runs it.
+class TJobRun {
+public:
+    explicit TJobRun(form::TFormJob *job) : done_(std::async(std::launch::async, [job] { job->Run(); })) {}
+    // Still waiting after a while: the lock is what it waits for.
+    bool Waits() { return done_.wait_for(std::chrono::milliseconds(150)) == std::future_status::timeout; }
+    bool Ends() { return done_.wait_for(std::chrono::seconds(5)) == std::future_status::ready; }
+
+private:
+    std::future<void> done_;
+};
 
 } // namespace
 
@@ -204,6 +252,69 @@ TEST_F(RecordTest, RefusalsWriteNothing)
     }
 }
 
+TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilReleasedOrGivenUp)
+{
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "given up" : "released");
+        TTempDir dir;
+        form::TLedgerChoice choice;
+        choice.Choose(dir / "ledger.csv");
+        TLedgerEntry first;
+        first.issue = "2026122";
+        first.numbers = {1};
+        ASSERT_TRUE(AddLedgerEntry(choice.Place(), first).error.Ok());
+        const std::string before = ReadAll(dir / "ledger.csv");
+
+        THeldLock held(dir / "ledger.csv");
+        TFakeRecordView view;
+        form::TRecordDraft draft;
+        draft.entry.numbers = {5, 15};
+        form::Tfrmrecord dialog(view, choice, draft);
+        dialog.FormCreate();
+        view.texts[TRcControl::edtissue] = "2026123";
+
+        // The dialog is back at once, saying what it waits for.
+        ASSERT_TRUE(AtOnce([&] { dialog.Guarded(&form::Tfrmrecord::btnokClick); }));
+        ASSERT_NE(view.job, nullptr);
+        EXPECT_TRUE(Has(view.texts[TRcControl::lblstate], "ledger.csv 正被另一个程序使用"))
+            << view.texts[TRcControl::lblstate];
+        EXPECT_TRUE(view.disabled[TRcControl::btnok]);
+        EXPECT_FALSE(view.disabled[TRcControl::btncancel]);
+        // 记入 again while waiting starts nothing more.
+        form::TFormJob *const job = std::exchange(view.job, nullptr);
+        dialog.Guarded(&form::Tfrmrecord::btnokClick);
+        EXPECT_EQ(view.job, nullptr);
+
+        TJobRun run(job);
+        ASSERT_TRUE(run.Waits());
+        if (giveUp)
+            dialog.Guarded(&form::Tfrmrecord::btncancelClick); // Esc
+        else
+            held.Release();
+        ASSERT_TRUE(run.Ends());
+        dialog.Guarded(&form::Tfrmrecord::JobFinished);
+        EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+        EXPECT_FALSE(view.disabled[TRcControl::btnok]);
+        if (giveUp) {
+            EXPECT_FALSE(view.closed);
+            EXPECT_FALSE(dialog.RecordedId());
+            EXPECT_TRUE(Has(view.texts[TRcControl::lblstate], "已停止等待 ledger.csv，没有记入"))
+                << view.texts[TRcControl::lblstate];
+            EXPECT_EQ(ReadAll(dir / "ledger.csv"), before);
+            // The next 取消 closes the dialog.
+            dialog.Guarded(&form::Tfrmrecord::btncancelClick);
+            EXPECT_TRUE(view.closed);
+        } else {
+            EXPECT_TRUE(view.closed);
+            EXPECT_EQ(dialog.RecordedId(), 2);
+            const TLedger ledger = LoadLedgerFile(choice.Place()).ledger;
+            ASSERT_EQ(ledger.entries.size(), 2u);
+            EXPECT_EQ(ledger.entries[1].issue, "2026123");
+            EXPECT_EQ(ledger.entries[1].numbers, (std::vector<int>{5, 15}));
+        }
+    }
+}
+
 TEST_F(RecordTest, AFileThatCannotBeWrittenIsToldInTheDialogWithItsPath)
 {
     frm.Ledger().Choose(dir / "missing-folder/ledger.csv");
@@ -253,11 +364,11 @@ protected:
     }
     void Finish()
     {
-        form::THistoryLoad *job = std::exchange(view.job, nullptr);
+        form::TFormJob *job = std::exchange(view.job, nullptr);
         ASSERT_NE(job, nullptr);
         auto done = std::async(std::launch::async, [job] { job->Run(); });
         ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        frm->LoadFinished();
+        frm->JobFinished();
     }
     std::vector<std::string> Column(int column)
     {
@@ -398,6 +509,60 @@ TEST_F(LedgerWindowTest, TheSelectedEntryStaysSelectedWhereverItsRowGoes)
     frm->Guarded(&form::Tfrmledger::btnremoveClick);
     EXPECT_EQ(frm->Table().Rows(), 2);
     EXPECT_EQ(view.selected, -1);
+}
+
+TEST_F(LedgerWindowTest, ReadingAndRemovingWaitForAnotherProgramAwayFromTheWindow)
+{
+    THeldLock held(dir / "ledger.csv");
+    // Opened while the file is busy: the window says so and can give up.
+    ASSERT_TRUE(AtOnce([&] { Open(); }));
+    ASSERT_NE(view.job, nullptr);
+    EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "ledger.csv 正被另一个程序使用"))
+        << view.Text(TLgControl::lblstatus);
+    EXPECT_TRUE(view.visible[TLgControl::btncancel]);
+    EXPECT_FALSE(view.enabled[TLgControl::btnscore]);
+    EXPECT_FALSE(view.enabled[TLgControl::btnremove]);
+    {
+        TJobRun run(std::exchange(view.job, nullptr));
+        ASSERT_TRUE(run.Waits());
+        EXPECT_TRUE(frm->Escape());
+        ASSERT_TRUE(run.Ends());
+    }
+    frm->Guarded(&form::Tfrmledger::JobFinished);
+    EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "已停止等待 ledger.csv"));
+    EXPECT_EQ(frm->Table().Rows(), 0);
+    EXPECT_TRUE(view.enabled[TLgControl::btnscore]);
+    EXPECT_FALSE(view.visible[TLgControl::btncancel]);
+    EXPECT_FALSE(frm->Escape()); // nothing waits: Esc closes the window
+    EXPECT_TRUE(view.errors.empty());
+
+    // Free again: 计算 reads it at once.
+    held.Release();
+    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    EXPECT_EQ(view.job, nullptr);
+    ASSERT_EQ(frm->Table().Rows(), 3);
+
+    // A removal waits while the file is busy, the entries still shown, and
+    // is done once the other program lets go.
+    THeldLock again(dir / "ledger.csv");
+    view.selected = 0;
+    ASSERT_TRUE(AtOnce([&] { frm->Guarded(&form::Tfrmledger::btnremoveClick); }));
+    ASSERT_NE(view.job, nullptr);
+    EXPECT_EQ(frm->Table().Rows(), 3);
+    EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "正被另一个程序使用"));
+    frm->Guarded(&form::Tfrmledger::btnscoreClick); // refused meanwhile
+    {
+        TJobRun run(std::exchange(view.job, nullptr));
+        ASSERT_TRUE(run.Waits());
+        again.Release();
+        ASSERT_TRUE(run.Ends());
+    }
+    frm->Guarded(&form::Tfrmledger::JobFinished);
+    EXPECT_EQ(view.job, nullptr);
+    EXPECT_EQ(LoadLedgerFile(choice.Place()).ledger.entries.size(), 2u);
+    EXPECT_EQ(frm->Table().Rows(), 2);
+    EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "2 条记录"));
+    EXPECT_TRUE(view.errors.empty());
 }
 
 TEST_F(LedgerWindowTest, AnotherLedgerChosenIsTheOneRecordedInto)

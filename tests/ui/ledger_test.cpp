@@ -3,7 +3,9 @@
 // entries through the form, and each finds the other's changes. Every test
 // keeps its ledger in a folder of its own, never the player's. What the
 // windows decide is tested on the form (tests/form).
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +16,10 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -33,6 +39,30 @@ using form::TLgControl;
 namespace {
 
 using TResponder = std::function<void(QWidget *)>;
+
+// vostrel-cli in the middle of a change: the lock beside the ledger held
+// until released.
+class THeldLock {
+public:
+    explicit THeldLock(const std::string &ledger)
+    {
+        QDir().mkpath(QString::fromStdString(FolderOf(ledger)));
+        fd_ = open((ledger + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0 || flock(fd_, LOCK_EX) != 0)
+            qFatal("cannot lock %s", ledger.c_str());
+    }
+    ~THeldLock() { Release(); }
+    THeldLock(const THeldLock &) = delete;
+    THeldLock &operator=(const THeldLock &) = delete;
+    void Release()
+    {
+        if (fd_ >= 0)
+            close(std::exchange(fd_, -1));
+    }
+
+private:
+    int fd_ = -1;
+};
 
 // Two draws, the last one 1 2 3: the draw the tests' Filter run names.
 constexpr const char *kHistory = "期号 开奖日期 开奖号码 试机号\n"
@@ -404,6 +434,64 @@ private slots:
         activateMain();
         QVERIFY(openLedgerByKey());
         QCOMPARE(entries()->model()->rowCount(), 1);
+    }
+
+    void recordingWaitsForAnotherProgramWithTheDialogAnswering()
+    {
+        THeldLock held(DefaultLedgerPlace().path);
+        filter();
+        qint64 pressedMs = -1;
+        int ticks = 0;
+        QString waiting;
+        bool okDisabled = false;
+        const QList<TModalSeen> seen = record(
+            [&](QWidget *dialog) {
+                auto *issue = Find<QLineEdit>(dialog, "edtissue");
+                TypeInto(issue, QStringLiteral("2026121"));
+                QElapsedTimer clock;
+                clock.start();
+                QTest::keyClick(issue, Qt::Key_Return);
+                pressedMs = clock.elapsed();
+                // The dialog's own loop goes on: a timer fires, and it says
+                // what it waits for.
+                QTimer tick;
+                QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+                tick.start(20);
+                auto *state = Find<QLabel>(dialog, "lblstate");
+                if (QTest::qWaitFor([&] { return !state->text().isEmpty(); }, 1000))
+                    waiting = state->text();
+                QTest::qWait(200);
+                okDisabled = !Find<QPushButton>(dialog, "btnok")->isEnabled();
+                held.Release(); // the entry is then recorded, and the dialog closes
+            },
+            true);
+        QVERIFY2(pressedMs >= 0 && pressedMs < 1000, qPrintable(QString::number(pressedMs)));
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY2(waiting.contains(QStringLiteral("ledger.csv 正被另一个程序使用")), qPrintable(waiting));
+        QVERIFY(okDisabled);
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen[1].text.contains(QStringLiteral("编号 1")), qPrintable(seen[1].text));
+        QCOMPARE(Stored().entries.size(), std::size_t{1});
+    }
+
+    void theProgramEndingWhileTheLedgerIsWaitedForGivesUp()
+    {
+        // A ledger not yet made is read without its lock.
+        TLedgerEntry entry;
+        entry.issue = "2026121";
+        entry.numbers = {123};
+        QVERIFY(AddLedgerEntry(DefaultLedgerPlace(), entry).error.Ok());
+        THeldLock held(DefaultLedgerPlace().path);
+        QVERIFY(openLedgerByKey());
+        QVERIFY(ledgerWindow()->Form().Waiting());
+        QVERIFY(
+            Find<QLabel>(ledgerWindow(), "lblstatus")->text().contains(QStringLiteral("正被另一个程序使用")));
+        QVERIFY(Find<QPushButton>(ledgerWindow(), "btncancel")->isVisible());
+        // Not the 10 s the lock is waited for at most.
+        QElapsedTimer clock;
+        clock.start();
+        session.Close();
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void theProgramEndingMidReadingWaitsForTheThread()

@@ -165,6 +165,64 @@ private:
     static inline TRecordWatch *active_ = nullptr;
 };
 
+// Another program in the middle of a change: the ledger's lock held from
+// inside the record dialog's loop until the dialog has said for a while that
+// it waits, each of the loop's timer ticks counted meanwhile.
+class TLockHolder {
+public:
+    TLockHolder(Tfrmmain &window, const std::string &ledger) : window_(window)
+    {
+        file_ = CreateFileW(win32::Widen(ledger + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        OVERLAPPED at{};
+        held_ = file_ != INVALID_HANDLE_VALUE &&
+                LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+        active_ = this;
+        timer_ = SetTimer(nullptr, 0, 20, &TLockHolder::OnTimer);
+    }
+    ~TLockHolder()
+    {
+        KillTimer(nullptr, timer_);
+        active_ = nullptr;
+        Release();
+    }
+    TLockHolder(const TLockHolder &) = delete;
+    TLockHolder &operator=(const TLockHolder &) = delete;
+
+    bool Held() const { return held_; }
+    std::wstring state; // the dialog's message line while it waited
+    int ticksWaiting = 0;
+    bool okDisabled = false;
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        TLockHolder *self = active_;
+        win32::Tfrmrecord *dialog = self ? self->window_.Record() : nullptr;
+        if (!dialog || self->file_ == INVALID_HANDLE_VALUE)
+            return;
+        const std::wstring line = WindowText(dialog->Control(TRcControl::lblstate));
+        if (line.empty())
+            return;
+        self->state = line;
+        self->okDisabled = !IsWindowEnabled(dialog->Control(TRcControl::btnok));
+        if (++self->ticksWaiting >= 10)
+            self->Release();
+    }
+    void Release()
+    {
+        if (file_ != INVALID_HANDLE_VALUE)
+            CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
+    }
+
+    Tfrmmain &window_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    bool held_ = false;
+    UINT_PTR timer_ = 0;
+    static inline TLockHolder *active_ = nullptr;
+};
+
 class LedgerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -245,6 +303,27 @@ TEST_F(LedgerTest, CtrlRThenAnIssueAndEnterRecordsTheBoxWithTheMultipleStepped)
     EXPECT_EQ(ledger.entries[0].multiple, 2);
     EXPECT_EQ(ledger.entries[0].Count(), boxCount);
     EXPECT_EQ(ledger.entries[0].previous, "123");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(L"已记入投注记录，编号 1。", 0), 0u) << wintest::Utf8(boxes[0].text);
+}
+
+TEST_F(LedgerTest, RecordingWaitsForAnotherProgramWithTheDialogAnsweringThenRecords)
+{
+    CreateDirectoryW((appData.Path() + L"\\Vostrel").c_str(), nullptr);
+    TLockHolder holder(*window, place.path);
+    ASSERT_TRUE(holder.Held());
+    TRecordWatch watch(*window, L"2026123", {VK_RETURN});
+    const DWORD start = GetTickCount();
+    const std::vector<TBoxSeen> boxes = Record(watch);
+    // Well under the lock's wait of 10 s, which the dialog's thread would
+    // otherwise have spent standing still.
+    EXPECT_LT(GetTickCount() - start, 5000u);
+    ASSERT_TRUE(watch.Seen());
+    EXPECT_EQ(holder.ticksWaiting, 10) << "the dialog's loop stood still while it waited";
+    EXPECT_NE(holder.state.find(L"ledger.csv 正被另一个程序使用"), std::wstring::npos)
+        << wintest::Utf8(holder.state);
+    EXPECT_TRUE(holder.okDisabled);
+    ASSERT_EQ(Read().entries.size(), 1u);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.rfind(L"已记入投注记录，编号 1。", 0), 0u) << wintest::Utf8(boxes[0].text);
 }

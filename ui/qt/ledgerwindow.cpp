@@ -178,10 +178,14 @@ void TLedgerWindow::ConnectEvents()
 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    // Esc first stops a wait for another program, and closes the window after.
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!form_.Escape())
+            close();
+    });
 
-    loader_ = new TLoadThread([this](int elapsedMs) { form_.LoadTick(elapsedMs); },
-                              [this] { Run(&form::Tfrmledger::LoadFinished); }, this);
+    loader_ = new TLoadThread([this](int elapsedMs) { form_.JobTick(elapsedMs); },
+                              [this] { Run(&form::Tfrmledger::JobFinished); }, this);
 }
 
 QTableView *TLedgerWindow::Table() const
@@ -220,7 +224,7 @@ void TLedgerWindow::resizeEvent(QResizeEvent *event)
 
 void TLedgerWindow::closeEvent(QCloseEvent *event)
 {
-    // Esc or the close box: a reading in progress is not wanted any more.
+    // The close box, or Esc: a job in progress is not wanted any more.
     Run(&form::Tfrmledger::btncancelClick);
     QWidget::closeEvent(event);
 }
@@ -294,7 +298,7 @@ std::optional<std::string> TLedgerWindow::AskLedgerFile(const std::string &folde
     return AskOpenFile(this, form::kOpenLedgerTitle, form::kLedgerFilters, folder);
 }
 
-void TLedgerWindow::StartLoad(form::THistoryLoad &job)
+void TLedgerWindow::StartJob(form::TFormJob &job)
 {
     loader_->Start(job);
 }

@@ -1,6 +1,6 @@
 // The ledger window on Qt: the controls of form/frmledger.h's Tfrmledger as
 // widgets, placed by form::LedgerLayout, their events forwarded to the shared
-// handlers, a history read on a thread of its own. A separate, resizable
+// handlers, a history read or the ledger waited for on a thread of its own. A separate, resizable
 // window beside the main one, like the back-test's; it never blocks it.
 #pragma once
 
@@ -45,7 +45,7 @@ public:
     bool AskYesNo(std::string_view ansiText) override;
     std::optional<std::string> AskHistoryFile(const std::string &folder) override;
     std::optional<std::string> AskLedgerFile(const std::string &folder) override;
-    void StartLoad(form::THistoryLoad &job) override;
+    void StartJob(form::TFormJob &job) override;
     void TableChanged() override;
     int SelectedRow() const override;
     void SelectRow(int row) override;

@@ -27,7 +27,7 @@ TLoadThread::~TLoadThread()
     Wait();
 }
 
-void TLoadThread::Start(form::THistoryLoad &job)
+void TLoadThread::Start(form::TFormJob &job)
 {
     worker_ = QThread::create([&job] { job.Run(); });
     // Emitted on the worker's thread, delivered on this one.

@@ -1,6 +1,7 @@
-// A history read on a thread of its own, for every window that reads one:
-// the form's job runs there, and the form hears how it is doing every 50 ms
-// and when it has ended, both back on the window's thread.
+// A form's job on a thread of its own, for every window that has one (a
+// history read, the ledger waited for): the job runs there, and the form
+// hears how it is doing every 50 ms and when it has ended, both back on the
+// window's thread.
 #pragma once
 
 #include <QElapsedTimer>
@@ -8,7 +9,7 @@
 
 #include <functional>
 
-#include "historyload.h"
+#include "formjob.h"
 
 class QThread;
 class QTimer;
@@ -24,7 +25,7 @@ public:
     // Waits for a job still running: the form must be told to stop it first.
     ~TLoadThread() override;
 
-    void Start(form::THistoryLoad &job);
+    void Start(form::TFormJob &job);
     bool Running() const { return worker_ != nullptr; }
     // For a window going away: waits for the job, which its form has told to
     // stop, and tells the form nothing.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "loadthread.h"
 #include "messages.h"
 #include "u_public.h"
 
@@ -33,6 +34,16 @@ TRecordDialog::TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft dra
             [this] { Run(&form::Tfrmrecord::btnokClick); });
     connect(static_cast<QPushButton *>(Control(TRcControl::btncancel)), &QPushButton::clicked, this,
             [this] { Run(&form::Tfrmrecord::btncancelClick); });
+    loader_ = new TLoadThread([](int) {}, [this] { Run(&form::Tfrmrecord::JobFinished); }, this);
+}
+
+TRecordDialog::~TRecordDialog()
+{
+    // The job belongs to the form, which goes before the thread would end.
+    if (loader_->Running()) {
+        Run(&form::Tfrmrecord::btncancelClick);
+        loader_->Wait();
+    }
 }
 
 void TRecordDialog::CreateControls()
@@ -116,6 +127,20 @@ void TRecordDialog::SetNumber(TRcControl control, int value)
 {
     if (auto *spin = qobject_cast<QSpinBox *>(Control(control)))
         spin->setValue(value);
+}
+
+void TRecordDialog::SetEnabled(TRcControl control, bool enabled)
+{
+    // The focus is kept by the dialog itself rather than handed on to 取消,
+    // which Enter would then press: Esc still reaches the dialog.
+    if (!enabled && Control(control)->hasFocus())
+        setFocus();
+    Control(control)->setEnabled(enabled);
+}
+
+void TRecordDialog::StartJob(form::TFormJob &job)
+{
+    loader_->Start(job);
 }
 
 void TRecordDialog::Focus(TRcControl control)

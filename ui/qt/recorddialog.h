@@ -1,6 +1,7 @@
 // The dialog that records the results box in the ledger, on Qt: the controls
 // of form/frmledger.h's Tfrmrecord as widgets, placed by form::RecordLayout.
-// Modal; Enter is 记入, Esc and the close box 取消.
+// Modal; Enter is 记入, Esc and the close box 取消. While another program
+// holds the ledger the entry is added on a thread, the dialog answering.
 #pragma once
 
 #include <QDialog>
@@ -12,10 +13,15 @@
 
 namespace vostrel {
 
+class TLoadThread;
+
 class TRecordDialog : public QDialog, public form::TRecordView {
     Q_OBJECT
 public:
     TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft draft, QWidget *parent);
+    // Gives up a wait under way and waits for its thread: the program may
+    // end while the dialog waits.
+    ~TRecordDialog() override;
 
     // The new entry's id once recorded; nothing after a cancel.
     std::optional<int> RecordedId() const { return form_.RecordedId(); }
@@ -26,9 +32,11 @@ public:
     void SetText(form::TRcControl control, std::string_view ansiText) override;
     int Number(form::TRcControl control) const override;
     void SetNumber(form::TRcControl control, int value) override;
+    void SetEnabled(form::TRcControl control, bool enabled) override;
     void Focus(form::TRcControl control) override;
     void ShowErrorBox(std::string_view ansiText) override;
     void CloseDialog() override;
+    void StartJob(form::TFormJob &job) override;
 
     // Esc and the close box, as 取消.
     void reject() override;
@@ -39,6 +47,7 @@ private:
 
     form::Tfrmrecord form_;
     std::array<QWidget *, form::kRcControlCount> controls_{};
+    TLoadThread *loader_ = nullptr;
 };
 
 } // namespace vostrel

@@ -222,7 +222,7 @@ void Tfrmledger::Run(void (form::Tfrmledger::*handler)())
 
 void Tfrmledger::Close()
 {
-    // A reading under way is not wanted any more: left to run, its end would
+    // A job under way is not wanted any more: left to run, its end would
     // score a window no one sees, or show its error over nothing.
     Run(&form::Tfrmledger::btncancelClick);
     ShowWindow(hwnd_, SW_HIDE);
@@ -265,7 +265,11 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_COMMAND: {
         if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc: this window alone goes
-            Close();
+            // ... once nothing waits for another program: that is given up first.
+            bool gaveUp = false;
+            RunGuarded([&] { gaveUp = form_.Escape(); });
+            if (!gaveUp)
+                Close();
             return 0;
         }
         const std::optional<TLgControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
@@ -311,12 +315,12 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_TIMER:
         if (wParam == THistoryReader::kTimer && reader_.Running()) {
             const int elapsed = reader_.Elapsed();
-            RunGuarded([&] { form_.LoadTick(elapsed); });
+            RunGuarded([&] { form_.JobTick(elapsed); });
         }
         return 0;
     case THistoryReader::kDone:
         if (reader_.Finish())
-            Run(&form::Tfrmledger::LoadFinished);
+            Run(&form::Tfrmledger::JobFinished);
         return 0;
     case WM_SIZE:
         PlaceControls();

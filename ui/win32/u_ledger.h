@@ -25,7 +25,7 @@ public:
 
     // Creates the window hidden, with its controls, and runs FormCreate.
     Tfrmledger(form::TLedgerChoice &ledger, TBacktestHistory backtestHistory);
-    // Cancels a reading under way and waits for its thread.
+    // Cancels a job under way and waits for its thread.
     ~Tfrmledger() override;
     Tfrmledger(const Tfrmledger &) = delete;
     Tfrmledger &operator=(const Tfrmledger &) = delete;
@@ -62,7 +62,7 @@ public:
     bool AskYesNo(std::string_view ansiText) override;
     std::optional<std::string> AskHistoryFile(const std::string &folder) override;
     std::optional<std::string> AskLedgerFile(const std::string &folder) override;
-    void StartLoad(form::THistoryLoad &job) override;
+    void StartJob(form::TFormJob &job) override;
     void TableChanged() override;
     int SelectedRow() const override;
     void SelectRow(int row) override;

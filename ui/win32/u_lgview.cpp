@@ -81,7 +81,7 @@ std::optional<std::string> Tfrmledger::AskLedgerFile(const std::string &folder)
                        {form::kLedgerFilters[0], form::kLedgerFilters[1]});
 }
 
-void Tfrmledger::StartLoad(form::THistoryLoad &job)
+void Tfrmledger::StartJob(form::TFormJob &job)
 {
     reader_.Start(hwnd_, job);
 }

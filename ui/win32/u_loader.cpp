@@ -7,7 +7,7 @@ THistoryReader::~THistoryReader()
     Stop();
 }
 
-void THistoryReader::Start(HWND window, form::THistoryLoad &job)
+void THistoryReader::Start(HWND window, form::TFormJob &job)
 {
     window_ = window;
     job_ = &job;

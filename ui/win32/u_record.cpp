@@ -79,6 +79,7 @@ Tfrmrecord::Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDra
 
 Tfrmrecord::~Tfrmrecord()
 {
+    worker_.Stop();
     if (hwnd_)
         DestroyWindow(hwnd_);
     if (font_)
@@ -159,6 +160,8 @@ std::optional<int> Tfrmrecord::Run()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    // The program ending while the ledger is waited for: nothing is recorded.
+    worker_.Stop();
     // The owner first, so that it is the window activated when this one goes.
     if (owner_) {
         EnableWindow(owner_, TRUE);
@@ -199,6 +202,23 @@ int Tfrmrecord::Number(TRcControl control) const
 void Tfrmrecord::SetNumber(TRcControl control, int value)
 {
     multiple_ = ShowNumber(Control(control), form::RcEntry(control).range, value);
+}
+
+void Tfrmrecord::SetEnabled(TRcControl control, bool enabled)
+{
+    // The focus goes to the dialog itself rather than on to 取消, which Enter
+    // would then press; Esc still reaches the dialog.
+    HWND hwnd = Control(control);
+    if (!enabled && GetFocus() == hwnd)
+        SetFocus(hwnd_);
+    EnableWindow(hwnd, enabled);
+    if (control == TRcControl::spnmultiple)
+        EnableWindow(arrows_, enabled);
+}
+
+void Tfrmrecord::StartJob(form::TFormJob &job)
+{
+    worker_.Start(hwnd_, job);
 }
 
 void Tfrmrecord::Focus(TRcControl control)
@@ -270,6 +290,10 @@ LRESULT Tfrmrecord::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         break;
     case WM_CLOSE: // the close box and Alt+F4
         Run(&form::Tfrmrecord::btncancelClick);
+        return 0;
+    case THistoryReader::kDone:
+        if (worker_.Finish())
+            Run(&form::Tfrmrecord::JobFinished);
         return 0;
     case WM_DESTROY:
         hwnd_ = nullptr;

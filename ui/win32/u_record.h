@@ -1,13 +1,15 @@
 // The dialog that records the results box in the ledger, on Win32: the
 // controls of form/frmledger.h's Tfrmrecord as native controls, placed by
 // form::RecordLayout. Run() keeps its owner disabled and runs a message loop
-// of its own until the dialog closes, as a modal dialog box does.
+// of its own until the dialog closes, as a modal dialog box does; while
+// another program holds the ledger the entry is added on a thread meanwhile.
 #pragma once
 
 #include <array>
 #include <optional>
 
 #include "frmledger.h"
+#include "u_loader.h"
 #include "winapi.h"
 
 namespace vostrel::win32 {
@@ -18,12 +20,14 @@ public:
 
     // Creates the dialog hidden, centred on its owner, and runs FormCreate.
     Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDraft draft);
+    // Gives up a wait under way and waits for its thread.
     ~Tfrmrecord() override;
     Tfrmrecord(const Tfrmrecord &) = delete;
     Tfrmrecord &operator=(const Tfrmrecord &) = delete;
 
     // Shows the dialog and returns when it closes: the new entry's id, or
-    // nothing when it was cancelled.
+    // nothing when it was cancelled or the program ends (a wait under way is
+    // given up then, and its thread waited for).
     std::optional<int> Run();
 
     HWND Handle() const { return hwnd_; }
@@ -36,9 +40,11 @@ public:
     void SetText(form::TRcControl control, std::string_view ansiText) override;
     int Number(form::TRcControl control) const override;
     void SetNumber(form::TRcControl control, int value) override;
+    void SetEnabled(form::TRcControl control, bool enabled) override;
     void Focus(form::TRcControl control) override;
     void ShowErrorBox(std::string_view ansiText) override;
     void CloseDialog() override;
+    void StartJob(form::TFormJob &job) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,6 +64,7 @@ private:
     int dpi_ = 96;
     bool ready_ = false; // the controls' own creation sends change notices
     bool closed_ = false;
+    THistoryReader worker_; // the ledger waited for
 };
 
 } // namespace vostrel::win32
