@@ -98,6 +98,24 @@ if ! wine "$cmd" /c echo vostrel-wine-runs </dev/null 2>>"$log" | grep -q vostre
 fi
 echo "wine-session: $bits-bit programs under Wine $(wine --version 2>/dev/null)"
 
+# Tests point the AppData and Desktop folders at folders of their own and put
+# them back when they end; one killed outright cannot, and a settings file or
+# ledger left in the real folder would change what the next run's windows
+# show. Each session starts from the prefix's own folders, holding nothing of
+# the program's.
+profile=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v '/Public/' | head -n1)
+if [ -n "$profile" ]; then
+    user=$(basename "$(dirname "$(dirname "$profile")")")
+    shell='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
+    wine reg add "$shell\\User Shell Folders" /v AppData /t REG_EXPAND_SZ /d '%USERPROFILE%\AppData\Roaming' /f >/dev/null 2>&1 </dev/null
+    wine reg add "$shell\\User Shell Folders" /v Desktop /t REG_EXPAND_SZ /d '%USERPROFILE%\Desktop' /f >/dev/null 2>&1 </dev/null
+    wine reg add "$shell\\Shell Folders" /v AppData /d "C:\\users\\$user\\AppData\\Roaming" /f >/dev/null 2>&1 </dev/null
+    wine reg add "$shell\\Shell Folders" /v Desktop /d "C:\\users\\$user\\Desktop" /f >/dev/null 2>&1 </dev/null
+    # What %APPDATA% holds is copied from there when Wine starts its session.
+    wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "C:\\users\\$user\\AppData\\Roaming" /f >/dev/null 2>&1 </dev/null
+    rm -rf "$profile/Vostrel"
+fi
+
 set +e
 "$@"
 status=$?
