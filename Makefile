@@ -133,7 +133,8 @@ test-windows32 test-windows64: test-windows%: build-windows%
 
 bench-windows32 bench-windows64: bench-windows%: build-windows%
 	@tests/windows/wine-session.sh $(win_build_$*) wine $(win_build_$*)/bench/windows/window_bench.exe \
-	    $(win_build_$*)/ui/win32/vostrel.exe $(win_build_$*)/bench/windows/onelabel_window.exe
+	    $(win_build_$*)/ui/win32/vostrel.exe $(win_build_$*)/bench/windows/controls_window.exe \
+	    $(win_build_$*)/bench/windows/onelabel_window.exe
 
 win_build_32 = $(WIN_BUILD)
 win_build_64 = $(WIN64_BUILD)

@@ -1,6 +1,6 @@
-// Speed and memory of the window program: start-up against a 507x403 Qt
-// window with one label child (each in fresh processes, timed by the X
-// server's MapNotify), the Filter command from key press to results shown,
+// Speed and memory of the window program: start-up against a Qt window with
+// the main window's controls and no program behind them (each in fresh
+// processes, timed by the X server's MapNotify), the Filter command from key press to results shown,
 // huge pastes, the draw check
 // on a huge results box, a Filter run with a huge pasted kill text; and the
 // back-test window: opening it, a back-test of 10,000 draws from file to chart,
@@ -36,24 +36,37 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// vostrel and its floor, a 507x403 window with one label child, started in
-// turns so that both see the same load, each run a fresh process. The CPU
-// time is steadier than the wall time on a busy machine; the quartiles show
-// the spread.
+// vostrel and its floors, started in turns so that all see the same load,
+// each run a fresh process: the main window's controls with no program
+// behind them (the goal's floor) and, for comparison with older figures, a
+// 507x403 window with one label child. The CPU time is steadier than the wall
+// time on a busy machine; the quartiles show the spread.
 void ReportStartup()
 {
     constexpr int kRuns = 61;
-    std::vector<vostrel::bench::TStartup> window, label;
+    using vostrel::bench::TStartup;
+    std::vector<TStartup> window, controls, label;
     try {
         for (int run = 0; run < kRuns; ++run) {
-            window.push_back(vostrel::bench::MeasureStartup(VOSTREL_WINDOW_PROGRAM));
-            label.push_back(vostrel::bench::MeasureStartup(VOSTREL_ONE_LABEL_PROGRAM));
+            // The order turns round, as the one after pays for the one before's exit.
+            for (int k = 0; k < 3; ++k) {
+                switch ((k + run) % 3) {
+                case 0:
+                    window.push_back(vostrel::bench::MeasureStartup(VOSTREL_WINDOW_PROGRAM));
+                    break;
+                case 1:
+                    controls.push_back(vostrel::bench::MeasureStartup(VOSTREL_CONTROLS_PROGRAM));
+                    break;
+                default:
+                    label.push_back(vostrel::bench::MeasureStartup(VOSTREL_ONE_LABEL_PROGRAM));
+                    break;
+                }
+            }
         }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "start-up not measured: %s\n", error.what());
         return;
     }
-    using vostrel::bench::TStartup;
     // The value at a fraction of the sorted runs: 0.5 is the median.
     const auto at = [](const std::vector<TStartup> &runs, auto field, double fraction) {
         std::vector<double> values;
@@ -63,19 +76,24 @@ void ReportStartup()
         return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
     };
     const auto line = [&](const char *name, const std::vector<TStartup> &runs) {
-        std::printf("  %-18s %8.1f ms  %5.1f-%5.1f %7.1f ms %9.1f MB\n", name,
+        std::printf("  %-20s %8.1f ms  %5.1f-%5.1f %7.1f ms %9.1f MB\n", name,
                     at(runs, &TStartup::mapMs, 0.5), at(runs, &TStartup::mapMs, 0.25),
                     at(runs, &TStartup::mapMs, 0.75), at(runs, &TStartup::cpuMs, 0.5),
                     at(runs, &TStartup::peakKb, 0.5) / 1024);
     };
+    const auto ratio = [&](const char *name, const std::vector<TStartup> &floor, const char *goal) {
+        std::printf("  %-20s %8.2f                 %7.2f       %s\n", name,
+                    at(window, &TStartup::mapMs, 0.5) / at(floor, &TStartup::mapMs, 0.5),
+                    at(window, &TStartup::cpuMs, 0.5) / at(floor, &TStartup::cpuMs, 0.5), goal);
+    };
     std::printf("Start-up to MapNotify, %d fresh processes each, taken in turns (medians):\n", kRuns);
-    std::printf("                     wall to map   quartiles   CPU used   peak memory\n");
+    std::printf("                       wall to map   quartiles   CPU used   peak memory\n");
     line("vostrel", window);
-    line("floor: one label", label);
-    std::printf(
-        "  ratio              %8.2f                 %7.2f       (goal for the wall time: at most 1.25)\n\n",
-        at(window, &TStartup::mapMs, 0.5) / at(label, &TStartup::mapMs, 0.5),
-        at(window, &TStartup::cpuMs, 0.5) / at(label, &TStartup::cpuMs, 0.5));
+    line("floor: the controls", controls);
+    line("one label (old)", label);
+    ratio("ratio to the floor", controls, "(goal for the wall time: at most 1.02)");
+    ratio("ratio to one label", label, "");
+    std::printf("\n");
 }
 
 struct TWindow {

@@ -1,10 +1,11 @@
 // Benchmarks of the Windows window program, run under Wine with a running
 // wineserver (make bench-windows), each beside its floor and taken in turns so
 // that both see the same load: start-up of vostrel.exe until its window is
-// shown, beside a 507x403 window with one label child built with the same
-// compiler; and Filter from the Enter key until the results are shown, beside
+// shown, beside a floor of the main window's controls in the same visual
+// style and font with no program behind them (and a window with one label),
+// built with the same compiler; and Filter from the Enter key until the results are shown, beside
 // the same text set into a bare multi-line edit control.
-// Usage: window_bench.exe PATH\TO\vostrel.exe [PATH\TO\onelabel_window.exe]
+// Usage: window_bench.exe PATH\TO\vostrel.exe [PATH\TO\controls_window.exe [PATH\TO\onelabel_window.exe]]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,26 +75,42 @@ double StartUpOnce(const std::wstring &exe, const wchar_t *className)
     return ms;
 }
 
-// vostrel.exe and the one-label window in turns, each run a fresh process;
-// which goes first alternates, as the one after pays for the other's exit.
-void ReportStartUp(const std::wstring &exe, const std::wstring &oneLabel, int runs)
+// vostrel.exe and its floors in turns, each run a fresh process; the order
+// turns round every run, as the one after pays for the one before's exit.
+// The goal's ratio is against the floor with the main window's controls; the
+// one-label window's is printed as well, for comparison with older figures.
+void ReportStartUp(const std::wstring &exe, const std::wstring &controls, const std::wstring &oneLabel,
+                   int runs)
 {
-    std::vector<double> window, label;
-    for (int i = 0; i < runs; ++i) {
-        if (i % 2 && !oneLabel.empty())
-            label.push_back(StartUpOnce(oneLabel, L"TOneLabel"));
-        window.push_back(StartUpOnce(exe, vostrel::win32::Tfrmmain::kClassName));
-        if (i % 2 == 0 && !oneLabel.empty())
-            label.push_back(StartUpOnce(oneLabel, L"TOneLabel"));
+    struct TProgram {
+        const std::wstring &exe;
+        const wchar_t *className;
+        std::vector<double> samples;
+    };
+    std::vector<TProgram> programs{{exe, vostrel::win32::Tfrmmain::kClassName, {}}};
+    if (!controls.empty())
+        programs.push_back({controls, L"TControlsFloor", {}});
+    if (!oneLabel.empty())
+        programs.push_back({oneLabel, L"TOneLabel", {}});
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            TProgram &program = programs[(k + static_cast<std::size_t>(i)) % programs.size()];
+            const double ms = StartUpOnce(program.exe, program.className);
+            if (ms < 0)
+                return;
+            program.samples.push_back(ms);
+        }
+    Report("start-up to window shown (running wineserver)", programs[0].samples);
+    if (!controls.empty()) {
+        Report("the main window's controls (the floor)", programs[1].samples);
+        std::printf("%-44s %8.2f  (goal: at most 1.10)\n", "start-up / floor, medians",
+                    Median(programs[0].samples) / Median(programs[1].samples));
     }
-    if (std::find(window.begin(), window.end(), -1.0) != window.end() ||
-        std::find(label.begin(), label.end(), -1.0) != label.end())
-        return;
-    Report("start-up to window shown (running wineserver)", window);
-    if (label.empty())
-        return;
-    Report("one-label window, same compiler (the floor)", label);
-    std::printf("%-44s %8.2f\n", "start-up / floor, medians", Median(window) / Median(label));
+    if (!oneLabel.empty()) {
+        Report("one-label window (the old floor)", programs.back().samples);
+        std::printf("%-44s %8.2f\n", "start-up / one-label window, medians",
+                    Median(programs[0].samples) / Median(programs.back().samples));
+    }
 }
 
 // A bare multi-line edit control, styled and sized as the results box, in a
@@ -196,13 +213,14 @@ void ReportFilter(const wchar_t *draw, const wchar_t *kill, const wchar_t *banke
 int wmain(int argc, wchar_t **argv)
 {
     if (argc < 2) {
-        std::printf("usage: window_bench.exe PATH\\TO\\vostrel.exe [PATH\\TO\\onelabel_window.exe]\n");
+        std::printf("usage: window_bench.exe PATH\\TO\\vostrel.exe [PATH\\TO\\controls_window.exe "
+                    "[PATH\\TO\\onelabel_window.exe]]\n");
         return 2;
     }
     WIN32_FILE_ATTRIBUTE_DATA file{};
     if (GetFileAttributesExW(argv[1], GetFileExInfoStandard, &file))
         std::printf("%-44s %8lu bytes\n", "vostrel.exe size", file.nFileSizeLow);
-    ReportStartUp(argv[1], argc > 2 ? argv[2] : L"", 41);
+    ReportStartUp(argv[1], argc > 2 ? argv[2] : L"", argc > 3 ? argv[3] : L"", 41);
     ReportFilter(L"123", L"", L"", 61);
     ReportFilter(L"123", L"12", L"5", 61);
     return 0;

@@ -9,7 +9,8 @@ namespace {
 
 int Run(int showCommand)
 {
-    vostrel::win32::Tfrmmain frmmain;
+    using vostrel::win32::Tfrmmain;
+    Tfrmmain frmmain(true, Tfrmmain::TStartup::ShowFirst);
     frmmain.Show(showCommand);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -52,7 +52,7 @@ void RegisterWindowClass()
     RegisterClassExW(&wc);
 }
 
-Tfrmmain::Tfrmmain(bool mainWindow) : mainWindow_(mainWindow)
+Tfrmmain::Tfrmmain(bool mainWindow, TStartup startup) : mainWindow_(mainWindow)
 {
     RegisterWindowClass();
     dpi_ = WindowDpi(nullptr);
@@ -66,7 +66,6 @@ Tfrmmain::Tfrmmain(bool mainWindow) : mainWindow_(mainWindow)
     if (!hwnd_)
         ThrowNotMade(form::kMainWindowPart);
     CreateControls();
-    CreateTooltip();
     // The controls are made in place for the screen's resolution; the monitor
     // the window landed on may have one of its own. Moving every control
     // again to where it already is would cost a round trip to the
@@ -75,7 +74,21 @@ Tfrmmain::Tfrmmain(bool mainWindow) : mainWindow_(mainWindow)
         ApplyDpi(dpi, nullptr);
     else
         ApplyFont(dpi);
+    if (startup == TStartup::Whole)
+        FinishStartup();
+}
+
+void Tfrmmain::FinishStartup()
+{
+    if (started_)
+        return;
+    started_ = true;
+    // Focus given to a child of a window not yet shown activates that window
+    // first, a round trip to the X server under Wine.
     Focus(form::kTabOrder.front());
+    CreateTooltip();
+    if (tooltip_)
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kHintWidth, dpi_));
     form_.FormCreate();
 }
 
@@ -93,6 +106,10 @@ void Tfrmmain::Show(int showCommand)
 {
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
+    // Before the loop takes the first key or mouse message: the hints are
+    // there long before a mouse could rest, and a message about a damaged
+    // conditions file comes over the window it concerns.
+    FinishStartup();
 }
 
 void Tfrmmain::CreateControls()

@@ -21,9 +21,16 @@ class Tfrmmain final : public form::TView {
 public:
     static constexpr const wchar_t *kClassName = L"Tfrmmain";
 
-    // Creates the window and its controls and runs FormCreate; the window is
-    // shown by Show(). A main window ends the message loop when destroyed.
-    explicit Tfrmmain(bool mainWindow = true);
+    // What the constructor leaves to Show(). The program's own window is
+    // shown as soon as what the player sees is made, and makes its hints
+    // and reads the conditions file right after its first paint, before its
+    // first message; a window a test drives is whole before it is shown.
+    enum class TStartup { Whole, ShowFirst };
+
+    // Creates the window and its controls, and with TStartup::Whole its hints
+    // and runs FormCreate; the window is shown by Show(). A main window ends
+    // the message loop when destroyed.
+    explicit Tfrmmain(bool mainWindow = true, TStartup startup = TStartup::Whole);
     ~Tfrmmain() override;
     Tfrmmain(const Tfrmmain &) = delete;
     Tfrmmain &operator=(const Tfrmmain &) = delete;
@@ -86,6 +93,8 @@ private:
 
     void CreateControls();
     void CreateTooltip();
+    // The first focus, the hints and FormCreate: nothing the first paint shows.
+    void FinishStartup();
     // At a point on the screen, or at the caret for (-1, -1).
     void ShowBoxMenu(POINT at);
     // Ctrl with this letter pressed in the main window, whichever control has the focus.
@@ -111,6 +120,7 @@ private:
     int dpi_ = 96;
     bool busy_ = false;
     bool mainWindow_;
+    bool started_ = false; // FinishStartup has run
 };
 
 } // namespace vostrel::win32
