@@ -188,7 +188,7 @@ TEST_F(ConditionsTest, CtrlTThenTypingASumRangeUpdatesTheLineAndFilterUsesIt)
     const TResult expected = MakeResultText(table);
     EXPECT_EQ(win32::ToAnsi(WindowText(window->Control(TControl::memcode))), expected.text);
     EXPECT_EQ(WindowText(window->Control(TControl::lbljushu)),
-              L"缩水结果：" + std::to_wstring(expected.count) + L"注（条件 1）");
+              L"条件：" + std::to_wstring(expected.count) + L"注");
 }
 
 TEST_F(ConditionsTest, ArrowsAndBoxesKeepToleranceWithinRangeAndClearEmptiesAll)

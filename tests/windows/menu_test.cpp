@@ -1,5 +1,6 @@
-// The main window's hints, the results box's right-click menu and Ctrl+B,
-// driven in-process under Wine with real mouse and key input.
+// The main window's hints, the results box's right-click menu, Ctrl+B and
+// the buttons into the other windows, driven in-process under Wine with real
+// mouse and key input.
 #include "wintest.h"
 
 #include <commctrl.h> // after windows.h, which wintest.h brings
@@ -9,6 +10,8 @@
 
 #include "runmemory.h"
 #include "u_backtest.h"
+#include "u_conditions.h"
+#include "u_ledger.h"
 #include "u_public.h"
 
 namespace vostrel {
@@ -132,10 +135,10 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
                               L"删除(&D)\tDel",
                               L"全选(&A)\tCtrl+A",
                               nullptr,
-                              L"条件…\tCtrl+T",
-                              L"记入投注记录…\tCtrl+R",
-                              L"投注记录…\tCtrl+L",
-                              L"历史回测…\tCtrl+B"};
+                              L"条件(&O)…\tCtrl+T",
+                              L"记入投注记录(&E)…\tCtrl+R",
+                              L"投注记录(&L)…\tCtrl+L",
+                              L"历史回测(&B)…\tCtrl+B"};
     ASSERT_EQ(GetMenuItemCount(menu), 11);
     for (int i = 0, entry = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
@@ -266,6 +269,63 @@ TEST_F(MenuTest, ChoosingFromTheMenuActsOnTheBoxAndOpensTheBacktest)
         *window, [&] { return BacktestShown(); }, 5000));
     EXPECT_EQ(WindowText(box), L"000 001 002");
 }
+
+// A button into another window, clicked or reached by Alt and its letter.
+struct TButtonCase {
+    form::TWindowButton button;
+    bool byAccessKey;
+};
+
+class WindowButton : public MenuTest, public ::testing::WithParamInterface<TButtonCase> {};
+
+TEST_P(WindowButton, RunsItsMenuEntrysCommandAndItsHintNamesTheKey)
+{
+    const form::TWindowButton &button = GetParam().button;
+    EXPECT_EQ(window->Hint(button.control), win32::Widen(form::WindowButtonHint(button)));
+    wintest::TBoxScript boxes;
+    if (GetParam().byAccessKey) {
+        const std::string_view text = form::Entry(button.control).text;
+        SetFocus(Get(TControl::edtcode));
+        wintest::PressChord(*window, window->Handle(),
+                            {VK_MENU, static_cast<WORD>(text[text.find('&') + 1])});
+    } else {
+        wintest::ClickAt(Get(button.control));
+    }
+    const auto shown = [](const auto *other) { return other && IsWindowVisible(other->Handle()); };
+    switch (button.command) {
+    case form::TBoxCommand::Conditions:
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return shown(window->Conditions()); }, 5000));
+        break;
+    case form::TBoxCommand::Backtest:
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return shown(window->Backtest()); }, 5000));
+        break;
+    case form::TBoxCommand::Ledger:
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return shown(window->Ledger()); }, 5000));
+        break;
+    default: // recording asks for a Filter run first, as Ctrl+R does
+        ASSERT_TRUE(PumpUntil(
+            *window, [&] { return !boxes.Seen().empty(); }, 5000));
+        EXPECT_TRUE(boxes.Seen()[0].text.starts_with(L"先输入上期开奖号码并缩水"))
+            << wintest::Utf8(boxes.Seen()[0].text);
+        break;
+    }
+    EXPECT_EQ(boxes.Seen().size(), button.command == form::TBoxCommand::Record ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, WindowButton, ::testing::ValuesIn([] {
+                             std::vector<TButtonCase> cases;
+                             for (bool byKey : {false, true})
+                                 for (const form::TWindowButton &button : form::kWindowButtons)
+                                     cases.push_back({button, byKey});
+                             return cases;
+                         }()),
+                         [](const auto &info) {
+                             return std::string(form::Entry(info.param.button.control).name) +
+                                    (info.param.byAccessKey ? "_alt" : "");
+                         });
 
 class CtrlB : public MenuTest, public ::testing::WithParamInterface<TControl> {};
 
