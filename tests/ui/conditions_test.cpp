@@ -105,7 +105,7 @@ private slots:
         QVERIFY(menu);
         QAction *entry = menu->findChild<QAction *>(QStringLiteral("actconditions"));
         QVERIFY(entry);
-        QCOMPARE(entry->text(), QStringLiteral("条件…"));
+        QCOMPARE(entry->text(), QStringLiteral("条件(&O)…"));
         QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
         entry->trigger();
         QVERIFY(conditions());

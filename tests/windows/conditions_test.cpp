@@ -144,7 +144,7 @@ TEST_F(ConditionsTest, MenuEntryAfterTheSeparatorOpensTheWindow)
     ASSERT_GT(position, 0);
     wchar_t text[64] = {};
     GetMenuStringW(menu, id, text, 64, MF_BYCOMMAND);
-    EXPECT_EQ(std::wstring(text), L"条件…\tCtrl+T");
+    EXPECT_EQ(std::wstring(text), L"条件(&O)…\tCtrl+T");
     EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(position - 1), MF_BYPOSITION) & MF_SEPARATOR);
     DestroyMenu(menu);
 

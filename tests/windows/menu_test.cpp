@@ -5,8 +5,10 @@
 
 #include <commctrl.h> // after windows.h, which wintest.h brings
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "runmemory.h"
 #include "u_backtest.h"
@@ -147,9 +149,14 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
             EXPECT_TRUE(state & MF_SEPARATOR);
             continue;
         }
-        wchar_t text[64] = {};
-        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
-        EXPECT_EQ(std::wstring(text), texts[i]);
+        wchar_t got[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), got, 64, MF_BYPOSITION);
+        // Blanks before the tab only widen the gap where Wine leaves none.
+        std::wstring text = got;
+        if (const std::size_t tab = text.find(L'\t'); tab != std::wstring::npos && tab > 0)
+            text.erase(text.find_last_not_of(L' ', tab - 1) + 1,
+                       tab - 1 - text.find_last_not_of(L' ', tab - 1));
+        EXPECT_EQ(text, texts[i]);
         EXPECT_EQ((state & MF_GRAYED) == 0, c.enabled[static_cast<std::size_t>(entry++)]);
     }
     DestroyMenu(menu);
@@ -205,6 +212,63 @@ private:
     int entries_ = 0;
     static inline TMenuWatch *active_ = nullptr;
 };
+
+// The widest run of columns without ink between the first and the last ink
+// on the screen within r: the gap a reader sees between two words.
+int WidestGap(const RECT &r)
+{
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(memory, picture);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    std::vector<bool> ink(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const COLORREF c = GetPixel(memory, x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128)
+                ink[static_cast<std::size_t>(x)] = true;
+        }
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    int widest = 0;
+    int run = -1; // no ink seen yet
+    for (bool inked : ink) {
+        if (inked) {
+            widest = std::max(widest, run);
+            run = 0;
+        } else if (run >= 0) {
+            ++run;
+        }
+    }
+    return widest;
+}
+
+TEST_F(MenuTest, TheWidestEntrysKeyStandsApartFromItsText)
+{
+    HWND box = Get(TControl::memcode);
+    int gap = -1;
+    TMenuWatch watch([&gap](HWND popup) {
+        UpdateWindow(popup);
+        HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            if (GetMenuItemID(menu, i) == static_cast<UINT>(form::TBoxCommand::Record) + 1) {
+                RECT item{};
+                GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &item);
+                gap = WidestGap(item);
+            }
+        EndMenu();
+    });
+    SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(-1, -1));
+    ASSERT_TRUE(watch.Seen());
+    // "记入投注记录(E)…" is the widest. Within it the widest gap is the one
+    // between the dots of "…"; its key stands a character's width away.
+    EXPECT_GE(gap, form::Scale(form::kFontPixels, window->Dpi())) << gap;
+}
 
 TEST_F(MenuTest, TheKeyboardOpensTheMenuAtTheCaret)
 {

@@ -33,6 +33,16 @@ UINT IdOf(TBoxCommand command)
     return static_cast<UINT>(command) + 1;
 }
 
+// Windows leaves a gap between the widest entry's text and the column of
+// keys; Wine starts the column right where that text ends, so that
+// "记入投注记录(E)…Ctrl+R" reads as one word. Blanks after the text give it
+// the gap there.
+const wchar_t *GapBeforeKeys()
+{
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine ? L"   " : L"";
+}
+
 } // namespace
 
 void Tfrmmain::CreateTooltip()
@@ -119,7 +129,7 @@ HMENU Tfrmmain::CreateBoxMenu() const
     for (const form::TMenuEntry &entry : form::kBoxMenu) {
         if (entry.command == TBoxCommand::Conditions)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        const std::wstring text = Widen(entry.text) + L'\t' + Widen(entry.shortcut);
+        const std::wstring text = Widen(entry.text) + GapBeforeKeys() + L'\t' + Widen(entry.shortcut);
         AppendMenuW(menu, MF_STRING | (enabled(entry.command) ? MF_ENABLED : MF_GRAYED), IdOf(entry.command),
                     text.c_str());
     }
