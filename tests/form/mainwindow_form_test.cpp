@@ -27,6 +27,11 @@ struct TCaptionCase {
     const char *caption; // UTF-8; "#" stands for the count the box lists
 };
 
+void PrintTo(const TCaptionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class CountCaption : public ::testing::TestWithParam<TCaptionCase> {};
 
 TEST_P(CountCaption, NamesWhatIsOnAndCountsGroupsAsGroups)

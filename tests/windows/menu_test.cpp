@@ -340,6 +340,11 @@ struct TButtonCase {
     bool byAccessKey;
 };
 
+void PrintTo(const TButtonCase &c, std::ostream *out)
+{
+    *out << form::Entry(c.button.control).name << (c.byAccessKey ? " by Alt" : "");
+}
+
 class WindowButton : public MenuTest, public ::testing::WithParamInterface<TButtonCase> {};
 
 TEST_P(WindowButton, RunsItsMenuEntrysCommandAndItsHintNamesTheKey)
