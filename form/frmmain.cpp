@@ -36,6 +36,11 @@ void ThrowIfNotWritten(const TWriteResult &result, std::string_view ansiPath)
     throw TAppError(std::string(msg::kWriteError) + reason);
 }
 
+std::string WindowButtonHint(const TWindowButton &button)
+{
+    return std::string(button.purpose) + "（" + MenuEntry(button.command).shortcut + "）";
+}
+
 std::optional<std::string> RunCatching(const std::function<void()> &body)
 {
     try {
@@ -126,7 +131,7 @@ void Tfrmmain::btnfiltClick()
         result = MakeResultText(numtable);
     }
     SetText(TControl::memcode, result.text);
-    SetText(TControl::lbljushu, CountCaption(result.count) + PlayMarker(play));
+    SetText(TControl::lbljushu, PlayCountCaption(result.count, play));
     runMemory_.Remember(parse.digits, kill, banker, play);
     lastRun_ = TLastRun{parse.digits[0] * 100 + parse.digits[1] * 10 + parse.digits[2], kill, banker, play};
     view_.SetHint(TControl::lbljushu, runMemory_.CountHint(result.count, groups ? &*groups : nullptr));

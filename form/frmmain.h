@@ -92,6 +92,10 @@ struct TMenuEntry {
     const char *text;     // UTF-8, with & before the access key
     const char *shortcut; // UTF-8, shown at the right
 };
+// An access key is one press in an open menu, so no two entries share one,
+// nor one with the entries Qt draws itself (its 重做(&R) among them): the
+// conditions and record entries cannot take the letters of their Ctrl keys,
+// which 剪切(&T) and 重做(&R) hold.
 inline constexpr std::array<TMenuEntry, 10> kBoxMenu = {{
     {TBoxCommand::Undo, "撤销(&U)", "Ctrl+Z"},
     {TBoxCommand::Cut, "剪切(&T)", "Ctrl+X"},
@@ -99,16 +103,40 @@ inline constexpr std::array<TMenuEntry, 10> kBoxMenu = {{
     {TBoxCommand::Paste, "粘贴(&P)", "Ctrl+V"},
     {TBoxCommand::Delete, "删除(&D)", "Del"},
     {TBoxCommand::SelectAll, "全选(&A)", "Ctrl+A"},
-    {TBoxCommand::Conditions, "条件…", "Ctrl+T"}, // after a separator
-    {TBoxCommand::Record, "记入投注记录…", "Ctrl+R"},
-    {TBoxCommand::Ledger, "投注记录…", "Ctrl+L"},
-    {TBoxCommand::Backtest, "历史回测…", "Ctrl+B"},
+    {TBoxCommand::Conditions, "条件(&O)…", "Ctrl+T"}, // after a separator
+    {TBoxCommand::Record, "记入投注记录(&E)…", "Ctrl+R"},
+    {TBoxCommand::Ledger, "投注记录(&L)…", "Ctrl+L"},
+    {TBoxCommand::Backtest, "历史回测(&B)…", "Ctrl+B"},
 }};
 // The entry of a command.
 constexpr const TMenuEntry &MenuEntry(TBoxCommand command)
 {
     return kBoxMenu[static_cast<std::size_t>(command)];
 }
+
+// The buttons into the other windows: each runs its menu entry's command,
+// and its hint says what it is for and the key that does the same.
+struct TWindowButton {
+    TControl control;
+    TBoxCommand command;
+    const char *purpose; // UTF-8
+};
+inline constexpr std::array<TWindowButton, 4> kWindowButtons = {{
+    {TControl::btnconditions, TBoxCommand::Conditions, "选择条件、容错和组选"},
+    {TControl::btnbacktest, TBoxCommand::Backtest, "用历史开奖检验规则和条件"},
+    {TControl::btnrecord, TBoxCommand::Record, "把结果框里的号码记入投注记录"},
+    {TControl::btnledger, TBoxCommand::Ledger, "查看投注记录，对奖"},
+}};
+// The command a button runs, if it is one of them.
+constexpr std::optional<TBoxCommand> WindowCommand(TControl control)
+{
+    for (const TWindowButton &button : kWindowButtons)
+        if (button.control == control)
+            return button.command;
+    return std::nullopt;
+}
+// "选择条件、容错和组选（Ctrl+T）" (UTF-8).
+std::string WindowButtonHint(const TWindowButton &button);
 
 class Tfrmmain {
 public:

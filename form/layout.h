@@ -26,8 +26,13 @@ enum class TControl {
     btncopy,
     btnclose,
     edtcopy,
+    // The ways into the other windows, in the column of kWindowButtonSlots.
+    btnconditions,
+    btnbacktest,
+    btnrecord,
+    btnledger,
 };
-inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::edtcopy) + 1;
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::btnledger) + 1;
 
 enum class TKind {
     Label, // fixed size, text cut off at its right edge
@@ -54,6 +59,30 @@ inline constexpr const char *kTitle = "Vostrel";
 inline constexpr const char *kFontFace = "MS Sans Serif";
 inline constexpr int kFontPixels = 11;
 
+// The column of buttons into the other windows, in the top right corner the
+// first controls left empty: right of the results box, above the kill-pair
+// field, its edges on those of the draw field and the kill-pair field. It has
+// room for kWindowButtonSlots buttons, so that windows added later find
+// their place without moving anything.
+inline constexpr int kWindowButtonSlots = 6;
+inline constexpr int kWindowButtonLeft = 296;
+inline constexpr int kWindowButtonTop = 8;
+inline constexpr int kWindowButtonWidth = 137;
+inline constexpr int kWindowButtonHeight = 23;
+inline constexpr int kWindowButtonPitch = 27;
+
+constexpr TControlEntry WindowButton(TControl c, const char *name, int slot, const char *text)
+{
+    return {c,
+            name,
+            TKind::Button,
+            kWindowButtonLeft,
+            kWindowButtonTop + slot * kWindowButtonPitch,
+            kWindowButtonWidth,
+            kWindowButtonHeight,
+            text};
+}
+
 constexpr TControlEntry Describe(TControl c)
 {
     using enum TControl;
@@ -77,6 +106,11 @@ constexpr TControlEntry Describe(TControl c)
     case btnclose: return {c, "btnclose", Button, 392, 336, 73,   25,    "退出"};
     // Hidden: the clipboard is written directly instead.
     case edtcopy:  return {c, "edtcopy",  Field,  394, 24,  73,   21,    "", false};
+    // The access keys are the letters of the windows' Ctrl keys.
+    case btnconditions: return WindowButton(c, "btnconditions", 0, "条件(&T)…");
+    case btnbacktest:   return WindowButton(c, "btnbacktest",   1, "历史回测(&B)…");
+    case btnrecord:     return WindowButton(c, "btnrecord",     2, "记入投注记录(&R)…");
+    case btnledger:     return WindowButton(c, "btnledger",     3, "投注记录(&L)…");
     }
     // clang-format on
     throw "a control without a place in the layout"; // not a constant: fails the build
@@ -95,9 +129,12 @@ constexpr const TControlEntry &Entry(TControl c)
 }
 
 // The order Tab walks the controls in; the first one has the focus at start.
-inline constexpr std::array<TControl, 9> kTabOrder = {
-    TControl::edtcode, TControl::memcode,  TControl::btnfilt,  TControl::btncopy, TControl::btnclose,
-    TControl::edtdj,   TControl::edtdanma, TControl::edtreima, TControl::btnsave,
+// The ways into the other windows come after the window's own controls.
+inline constexpr std::array<TControl, 13> kTabOrder = {
+    TControl::edtcode,   TControl::memcode,       TControl::btnfilt,     TControl::btncopy,
+    TControl::btnclose,  TControl::edtdj,         TControl::edtdanma,    TControl::edtreima,
+    TControl::btnsave,   TControl::btnconditions, TControl::btnbacktest, TControl::btnrecord,
+    TControl::btnledger,
 };
 
 // Enter in any single-line field presses this button.

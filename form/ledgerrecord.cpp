@@ -194,9 +194,9 @@ std::string ProposedIssue(const THistory &history, int prev)
 
 std::string RecordWhatText(const TLedgerEntry &entry)
 {
-    return FormatMessage(
-        Ansi("%s %s 注，就是结果框里现在的号码。\n%s"),
-        {Ansi(entry.group ? "组选" : "直选"), std::to_string(entry.Count()), LedgerInputsText(entry)});
+    return FormatMessage(Ansi("%s %s %s，就是结果框里现在的号码。\n%s"),
+                         {Ansi(entry.group ? "组选" : "直选"), std::to_string(entry.Count()),
+                          Ansi(entry.group ? "组" : "注"), LedgerInputsText(entry)});
 }
 
 Tfrmrecord::~Tfrmrecord()

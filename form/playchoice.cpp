@@ -76,21 +76,19 @@ bool TPlayChoice::operator==(const TPlayChoice &other) const
            group == other.group;
 }
 
-std::string PlayMarker(const TPlayChoice &choice)
+std::string PlayCountCaption(int count, const TPlayChoice &choice)
 {
-    std::string inside;
-    const auto add = [&inside](const std::string &item) {
-        if (!inside.empty())
-            inside += Ansi("，");
-        inside += item;
-    };
-    if (const int on = ConditionsOn(choice.conditions); on > 0)
-        add(FormatMessage(Ansi("条件 %s"), std::to_string(on)));
+    if (!choice.AnyOn())
+        return CountCaption(count);
+    std::string on;
+    const auto add = [&on](std::string_view word) { on += Ansi(on.empty() ? "" : "·") + Ansi(word); };
+    if (ConditionsOn(choice.conditions) > 0)
+        add("条件");
     if (choice.conditions.tolerance > 0)
-        add(FormatMessage(Ansi("容错 %s"), std::to_string(choice.conditions.tolerance)));
+        add("容错");
     if (choice.group)
-        add(Ansi("组选"));
-    return inside.empty() ? std::string() : Ansi("（") + inside + Ansi("）");
+        add("组选");
+    return on + Ansi("：") + std::to_string(count) + Ansi(choice.group ? "组" : "注");
 }
 
 namespace {

@@ -24,9 +24,12 @@ struct TPlayChoice {
     bool operator==(const TPlayChoice &other) const;
 };
 
-// The short marker after the count caption: "（条件 3）", "（组选）",
-// "（条件 3，组选）", "（容错 1）"; empty with nothing on.
-std::string PlayMarker(const TPlayChoice &choice);
+// The count caption above the results box. With nothing on, the plain
+// rules' "缩水结果：183注". Otherwise what is on takes the caption's first
+// words, so that the caption still fits its label with every choice on and
+// the largest count: "条件·容错：1000注", "组选：52组" (group play counts
+// groups). Which conditions, and the tolerance, are in its hint.
+std::string PlayCountCaption(int count, const TPlayChoice &choice);
 // What is on, one item a line ("和值：10–17"), for a hint; empty with nothing on.
 std::string PlayLines(const TPlayChoice &choice);
 // The same on one line joined by "；", for the back-test's note.

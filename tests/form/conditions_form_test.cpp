@@ -220,23 +220,19 @@ TEST_F(FilterWithConditionsTest, CaptionMarksWhatIsOn)
 {
     struct TCase {
         const char *file;
-        const char *marker; // UTF-8, after the caption's own text
+        const char *marker; // UTF-8, the caption's first words
     } const cases[] = {
-        {"", ""},
-        {"sum=10-17\n", "（条件 1）"},
-        {"group=1\n", "（组选）"},
-        {"sum=10-17\nspan=2-7\nform=组六\ngroup=1\n", "（条件 3，组选）"},
-        {"odd=1\ntolerance=1\n", "（条件 1，容错 1）"},
+        {"", "缩水结果："},
+        {"sum=10-17\n", "条件："},
+        {"group=1\n", "组选："},
+        {"sum=10-17\nspan=2-7\nform=组六\ngroup=1\n", "条件·组选："},
+        {"odd=1\ntolerance=1\n", "条件·容错："},
     };
     for (const TCase &c : cases) {
         Choose(c.file);
         Filter();
         const std::string caption = view.Text(TControl::lbljushu);
-        const std::string marker = A(c.marker);
-        ASSERT_GE(caption.size(), marker.size()) << c.file;
-        EXPECT_EQ(caption.substr(caption.size() - marker.size()), marker) << c.file;
-        EXPECT_EQ(caption.substr(0, caption.size() - marker.size()).rfind(std::string(msg::kCountCaption), 0),
-                  0u);
+        EXPECT_EQ(caption.rfind(A(c.marker), 0), 0u) << c.file;
         const std::string hint = view.hints[TControl::lbljushu];
         EXPECT_EQ(hint.find(A("条件（不看上期）")) != std::string::npos, *c.file != '\0') << c.file;
     }
@@ -264,7 +260,7 @@ TEST_F(FilterWithConditionsTest, GroupPlayListsAndCountsGroups)
     const TGroupResult groups = MakeGroupText(table);
     ASSERT_GT(groups.count, 0);
     EXPECT_EQ(view.Text(TControl::memcode), groups.text);
-    EXPECT_EQ(view.Text(TControl::lbljushu), CountCaption(groups.count) + A("（条件 1，组选）"));
+    EXPECT_EQ(view.Text(TControl::lbljushu), A("条件·组选：") + std::to_string(groups.count) + A("组"));
     const std::string hint = view.hints[TControl::lbljushu];
     EXPECT_EQ(
         hint.rfind(A("共 ") + std::to_string(groups.count) + A(" 组（组三 ") + std::to_string(groups.pairs),

@@ -105,7 +105,7 @@ private slots:
         QVERIFY(menu);
         QAction *entry = menu->findChild<QAction *>(QStringLiteral("actconditions"));
         QVERIFY(entry);
-        QCOMPARE(entry->text(), QStringLiteral("条件…"));
+        QCOMPARE(entry->text(), QStringLiteral("条件(&O)…"));
         QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
         entry->trigger();
         QVERIFY(conditions());
@@ -133,12 +133,12 @@ private slots:
 
         filter();
         QCOMPARE(Find<QPlainTextEdit>(window.get(), "memcode")->toPlainText(), engineList("10-17", false));
-        QVERIFY(Find<QLabel>(window.get(), "lbljushu")->text().endsWith(QStringLiteral("注（条件 1）")));
+        QVERIFY(Find<QLabel>(window.get(), "lbljushu")->text().startsWith(QStringLiteral("条件：")));
 
         Find<QCheckBox>(conditions(), "chkgroup")->click();
         filter();
         QCOMPARE(Find<QPlainTextEdit>(window.get(), "memcode")->toPlainText(), engineList("10-17", true));
-        QVERIFY(Find<QLabel>(window.get(), "lbljushu")->text().endsWith(QStringLiteral("（条件 1，组选）")));
+        QVERIFY(Find<QLabel>(window.get(), "lbljushu")->text().startsWith(QStringLiteral("条件·组选：")));
         QVERIFY(Find<QLabel>(window.get(), "lbljushu")->toolTip().contains(QStringLiteral("和值：10–17")));
     }
 
@@ -214,7 +214,7 @@ private slots:
         struct stat st {};
         QVERIFY(::stat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
         filter();
-        QVERIFY(Find<QLabel>(window.get(), "lbljushu")->text().endsWith(QStringLiteral("注（条件 1）")));
+        QVERIFY(Find<QLabel>(window.get(), "lbljushu")->text().startsWith(QStringLiteral("条件：")));
     }
 
     void openingTheWindowLeavesAHandMadeFileAsItIs()

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSet>
 
 #include <memory>
 
@@ -88,6 +89,20 @@ private slots:
             QCOMPARE(action->text(), QString::fromUtf8(entry.text));
             QCOMPARE(action->shortcut(), QKeySequence(QString::fromUtf8(entry.shortcut)));
             QVERIFY(action->isShortcutVisibleInContextMenu());
+        }
+        // Each entry that has an access key has one of its own, Qt's and ours
+        // alike: a key two entries share only moves between them.
+        QSet<QChar> keys;
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const QString text = actions[i]->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (i >= first)
+                QVERIFY2(at >= 0, qPrintable(text));
+            if (at < 0)
+                continue;
+            const QChar key = text.at(at + 1).toUpper();
+            QVERIFY2(!keys.contains(key), qPrintable(text));
+            keys.insert(key);
         }
         QCOMPARE(actions[first + 1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
         QCOMPARE(actions[first + 2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));

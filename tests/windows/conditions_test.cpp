@@ -144,7 +144,9 @@ TEST_F(ConditionsTest, MenuEntryAfterTheSeparatorOpensTheWindow)
     ASSERT_GT(position, 0);
     wchar_t text[64] = {};
     GetMenuStringW(menu, id, text, 64, MF_BYCOMMAND);
-    EXPECT_EQ(std::wstring(text), L"条件…\tCtrl+T");
+    // Under Wine blanks before the tab widen the gap to the key.
+    const std::wstring entry = text;
+    EXPECT_TRUE(entry.starts_with(L"条件(&O)…") && entry.ends_with(L"\tCtrl+T")) << wintest::Utf8(entry);
     EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(position - 1), MF_BYPOSITION) & MF_SEPARATOR);
     DestroyMenu(menu);
 
@@ -188,7 +190,7 @@ TEST_F(ConditionsTest, CtrlTThenTypingASumRangeUpdatesTheLineAndFilterUsesIt)
     const TResult expected = MakeResultText(table);
     EXPECT_EQ(win32::ToAnsi(WindowText(window->Control(TControl::memcode))), expected.text);
     EXPECT_EQ(WindowText(window->Control(TControl::lbljushu)),
-              L"缩水结果：" + std::to_wstring(expected.count) + L"注（条件 1）");
+              L"条件：" + std::to_wstring(expected.count) + L"注");
 }
 
 TEST_F(ConditionsTest, ArrowsAndBoxesKeepToleranceWithinRangeAndClearEmptiesAll)

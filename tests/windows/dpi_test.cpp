@@ -5,6 +5,7 @@
 
 #include "frmbacktest.h"
 #include "frmledger.h"
+#include "frmmain.h"
 #include "u_public.h"
 #include "wintest.h"
 
@@ -81,6 +82,22 @@ private:
     bool had_ = false;
 };
 
+// Every "fit" line of the probe: the text has the room it needs.
+void ExpectTextsFit(const std::string &out)
+{
+    int lines = 0;
+    for (std::size_t at = out.find("\nfit "); at != std::string::npos; at = out.find("\nfit ", at + 1)) {
+        char name[64] = {};
+        long needed = 0;
+        long have = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + at, "\nfit %63s %ld %ld", name, &needed, &have), 3) << out;
+        EXPECT_LE(needed, have) << name << " is cut";
+        ++lines;
+    }
+    // The caption straight and in group play, and the buttons into the other windows.
+    EXPECT_EQ(lines, 2 + static_cast<int>(form::kWindowButtons.size())) << out;
+}
+
 TEST(Dpi, WindowControlsAndFontScaleAt144)
 {
     std::string out;
@@ -102,6 +119,7 @@ TEST(Dpi, WindowControlsAndFontScaleAt144)
         EXPECT_NE(out.find(line), std::string::npos) << entry.name << " not at its scaled place:\n" << out;
     }
     EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out; // 11 pixels at 96 DPI, rounded
+    ExpectTextsFit(out);
 }
 
 // At 144 DPI the back-test window's controls stand where the form's layout
@@ -184,6 +202,7 @@ TEST(Dpi, ProbeAt96MatchesTheTable)
     const std::string out = RunProbe();
     EXPECT_NE(out.find("window 96 507 403\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\nlbljushu 16 8 137 13\n"), std::string::npos) << out;
+    ExpectTextsFit(out);
 }
 
 } // namespace

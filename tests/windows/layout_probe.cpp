@@ -1,15 +1,19 @@
 // Prints where the window and its controls are, for the DPI test to start at
 // another resolution: "window DPI WIDTH HEIGHT", "client LEFT TOP"
-// (where the client area starts in the window), then "NAME LEFT TOP WIDTH HEIGHT".
+// (where the client area starts in the window), then "NAME LEFT TOP WIDTH HEIGHT",
+// then "fit NAME NEEDED HAVE": the pixels the longest text a control shows
+// takes in its own font, and the pixels it has for it.
 // With the argument "backtest", "ledger" or "record", the same of that window,
 // its client size as "client WIDTH HEIGHT"; a number field's place takes in
 // its arrows.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "u_backtest.h"
 #include "u_ledger.h"
 #include "u_main.h"
+#include "u_public.h"
 #include "u_record.h"
 
 namespace {
@@ -99,6 +103,48 @@ int ProbeRecord()
     return 0;
 }
 
+// The pixels text takes in control's font, as the control itself draws it.
+long TextWidth(HWND control, const std::wstring &text)
+{
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+void PrintFits(const vostrel::win32::Tfrmmain &window)
+{
+    using namespace vostrel;
+    // The count caption with every choice on and the largest counts: every
+    // candidate, every group.
+    form::TPlayChoice everything;
+    for (auto &set : everything.conditions.sets)
+        set = 1;
+    everything.conditions.tolerance = 1;
+    HWND caption = window.Control(form::TControl::lbljushu);
+    RECT r;
+    GetClientRect(caption, &r);
+    for (const auto &[group, count] : {std::pair{false, 1000}, std::pair{true, 210}}) {
+        everything.group = group;
+        std::printf("fit lbljushu %ld %ld\n",
+                    TextWidth(caption, win32::FromAnsi(form::PlayCountCaption(count, everything))), r.right);
+    }
+    // A button's text, its access key's "&" not drawn, within the button's
+    // edges and its focus rectangle.
+    for (const form::TWindowButton &button : form::kWindowButtons) {
+        HWND control = window.Control(button.control);
+        std::wstring text = win32::Widen(form::Entry(button.control).text);
+        std::erase(text, L'&');
+        GetClientRect(control, &r);
+        std::printf("fit %s %ld %ld\n", form::Entry(button.control).name,
+                    TextWidth(control, text) + 2 * GetSystemMetrics(SM_CXEDGE) + form::Scale(6, window.Dpi()),
+                    r.right);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,5 +168,6 @@ int main(int argc, char **argv)
         std::printf("%s %ld %ld %ld %ld\n", entry.name, r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     PrintFont(window.Control(vostrel::form::TControl::btnfilt));
+    PrintFits(window);
     return 0;
 }

@@ -1,14 +1,19 @@
-// The main window's hints, the results box's right-click menu and Ctrl+B,
-// driven in-process under Wine with real mouse and key input.
+// The main window's hints, the results box's right-click menu, Ctrl+B and
+// the buttons into the other windows, driven in-process under Wine with real
+// mouse and key input.
 #include "wintest.h"
 
 #include <commctrl.h> // after windows.h, which wintest.h brings
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "runmemory.h"
 #include "u_backtest.h"
+#include "u_conditions.h"
+#include "u_ledger.h"
 #include "u_public.h"
 
 namespace vostrel {
@@ -132,10 +137,10 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
                               L"删除(&D)\tDel",
                               L"全选(&A)\tCtrl+A",
                               nullptr,
-                              L"条件…\tCtrl+T",
-                              L"记入投注记录…\tCtrl+R",
-                              L"投注记录…\tCtrl+L",
-                              L"历史回测…\tCtrl+B"};
+                              L"条件(&O)…\tCtrl+T",
+                              L"记入投注记录(&E)…\tCtrl+R",
+                              L"投注记录(&L)…\tCtrl+L",
+                              L"历史回测(&B)…\tCtrl+B"};
     ASSERT_EQ(GetMenuItemCount(menu), 11);
     for (int i = 0, entry = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
@@ -144,9 +149,14 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
             EXPECT_TRUE(state & MF_SEPARATOR);
             continue;
         }
-        wchar_t text[64] = {};
-        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
-        EXPECT_EQ(std::wstring(text), texts[i]);
+        wchar_t got[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), got, 64, MF_BYPOSITION);
+        // Blanks before the tab only widen the gap where Wine leaves none.
+        std::wstring text = got;
+        if (const std::size_t tab = text.find(L'\t'); tab != std::wstring::npos && tab > 0)
+            text.erase(text.find_last_not_of(L' ', tab - 1) + 1,
+                       tab - 1 - text.find_last_not_of(L' ', tab - 1));
+        EXPECT_EQ(text, texts[i]);
         EXPECT_EQ((state & MF_GRAYED) == 0, c.enabled[static_cast<std::size_t>(entry++)]);
     }
     DestroyMenu(menu);
@@ -202,6 +212,63 @@ private:
     int entries_ = 0;
     static inline TMenuWatch *active_ = nullptr;
 };
+
+// The widest run of columns without ink between the first and the last ink
+// on the screen within r: the gap a reader sees between two words.
+int WidestGap(const RECT &r)
+{
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(memory, picture);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    std::vector<bool> ink(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const COLORREF c = GetPixel(memory, x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128)
+                ink[static_cast<std::size_t>(x)] = true;
+        }
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    int widest = 0;
+    int run = -1; // no ink seen yet
+    for (bool inked : ink) {
+        if (inked) {
+            widest = std::max(widest, run);
+            run = 0;
+        } else if (run >= 0) {
+            ++run;
+        }
+    }
+    return widest;
+}
+
+TEST_F(MenuTest, TheWidestEntrysKeyStandsApartFromItsText)
+{
+    HWND box = Get(TControl::memcode);
+    int gap = -1;
+    TMenuWatch watch([&gap](HWND popup) {
+        UpdateWindow(popup);
+        HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            if (GetMenuItemID(menu, i) == static_cast<UINT>(form::TBoxCommand::Record) + 1) {
+                RECT item{};
+                GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &item);
+                gap = WidestGap(item);
+            }
+        EndMenu();
+    });
+    SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(-1, -1));
+    ASSERT_TRUE(watch.Seen());
+    // "记入投注记录(E)…" is the widest. Within it the widest gap is the one
+    // between the dots of "…"; its key stands a character's width away.
+    EXPECT_GE(gap, form::Scale(form::kFontPixels, window->Dpi())) << gap;
+}
 
 TEST_F(MenuTest, TheKeyboardOpensTheMenuAtTheCaret)
 {
@@ -266,6 +333,68 @@ TEST_F(MenuTest, ChoosingFromTheMenuActsOnTheBoxAndOpensTheBacktest)
         *window, [&] { return BacktestShown(); }, 5000));
     EXPECT_EQ(WindowText(box), L"000 001 002");
 }
+
+// A button into another window, clicked or reached by Alt and its letter.
+struct TButtonCase {
+    form::TWindowButton button;
+    bool byAccessKey;
+};
+
+void PrintTo(const TButtonCase &c, std::ostream *out)
+{
+    *out << form::Entry(c.button.control).name << (c.byAccessKey ? " by Alt" : "");
+}
+
+class WindowButton : public MenuTest, public ::testing::WithParamInterface<TButtonCase> {};
+
+TEST_P(WindowButton, RunsItsMenuEntrysCommandAndItsHintNamesTheKey)
+{
+    const form::TWindowButton &button = GetParam().button;
+    EXPECT_EQ(window->Hint(button.control), win32::Widen(form::WindowButtonHint(button)));
+    wintest::TBoxScript boxes;
+    if (GetParam().byAccessKey) {
+        const std::string_view text = form::Entry(button.control).text;
+        SetFocus(Get(TControl::edtcode));
+        wintest::PressChord(*window, window->Handle(),
+                            {VK_MENU, static_cast<WORD>(text[text.find('&') + 1])});
+    } else {
+        wintest::ClickAt(Get(button.control));
+    }
+    const auto shown = [](const auto *other) { return other && IsWindowVisible(other->Handle()); };
+    switch (button.command) {
+    case form::TBoxCommand::Conditions:
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return shown(window->Conditions()); }, 5000));
+        break;
+    case form::TBoxCommand::Backtest:
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return shown(window->Backtest()); }, 5000));
+        break;
+    case form::TBoxCommand::Ledger:
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return shown(window->Ledger()); }, 5000));
+        break;
+    default: // recording asks for a Filter run first, as Ctrl+R does
+        ASSERT_TRUE(PumpUntil(
+            *window, [&] { return !boxes.Seen().empty(); }, 5000));
+        EXPECT_TRUE(boxes.Seen()[0].text.starts_with(L"先输入上期开奖号码并缩水"))
+            << wintest::Utf8(boxes.Seen()[0].text);
+        break;
+    }
+    EXPECT_EQ(boxes.Seen().size(), button.command == form::TBoxCommand::Record ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, WindowButton, ::testing::ValuesIn([] {
+                             std::vector<TButtonCase> cases;
+                             for (bool byKey : {false, true})
+                                 for (const form::TWindowButton &button : form::kWindowButtons)
+                                     cases.push_back({button, byKey});
+                             return cases;
+                         }()),
+                         [](const auto &info) {
+                             return std::string(form::Entry(info.param.button.control).name) +
+                                    (info.param.byAccessKey ? "_alt" : "");
+                         });
 
 class CtrlB : public MenuTest, public ::testing::WithParamInterface<TControl> {};
 

@@ -52,6 +52,13 @@ void Tfrmmain::InstallBoxCommands()
     }
 }
 
+void Tfrmmain::RunBoxCommand(form::TBoxCommand command)
+{
+    for (const TBoxAction &action : kBoxActions)
+        if (action.command == command)
+            (this->*action.run)();
+}
+
 void Tfrmmain::memcodeContextMenu(const QPoint &pos)
 {
     auto *memcode = static_cast<QPlainTextEdit *>(Control(form::TControl::memcode));

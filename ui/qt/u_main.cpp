@@ -112,6 +112,8 @@ void Tfrmmain::CreateControls()
         widget->setVisible(entry.visible);
         controls_[static_cast<std::size_t>(entry.id)] = widget;
     }
+    for (const form::TWindowButton &button : form::kWindowButtons)
+        Control(button.control)->setToolTip(QString::fromStdString(form::WindowButtonHint(button)));
     // savedlg is made by each Save command, fresh, rather than here at start-up.
 
     for (std::size_t i = 1; i < form::kTabOrder.size(); ++i)
@@ -126,8 +128,11 @@ void Tfrmmain::ConnectEvents()
     };
     for (const form::TControlEntry &entry : form::kLayout) {
         QWidget *widget = Control(entry.id);
-        if (auto *button = qobject_cast<QPushButton *>(widget))
+        if (auto *button = qobject_cast<QPushButton *>(widget)) {
             on(button, &QPushButton::clicked, form::Tfrmmain::ClickHandler(entry.id));
+            if (const std::optional<form::TBoxCommand> command = form::WindowCommand(entry.id))
+                connect(button, &QPushButton::clicked, this, [this, command] { RunBoxCommand(*command); });
+        }
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             on(edit, &QLineEdit::textChanged, form::Tfrmmain::ChangeHandler(entry.id));
             // A plain widget has no default button, so Enter in a single-line

@@ -74,6 +74,9 @@ private:
     };
     static const std::array<TBoxAction, 4> kBoxActions;
     void InstallBoxCommands();
+    // What the menu entry of a command does; the buttons into the other
+    // windows run their commands so.
+    void RunBoxCommand(form::TBoxCommand command);
     void memcodeContextMenu(const QPoint &pos);
     void OpenBacktest();
     void OpenConditions();

@@ -1,7 +1,7 @@
 // The main window's hints on the count caption and the check field, the
 // results box's right-click menu, and the ways into the conditions, record,
-// ledger and back-test windows (the menu's last entries, and Ctrl+T, Ctrl+R,
-// Ctrl+L and Ctrl+B from anywhere in the window).
+// ledger and back-test windows (the menu's last entries, their buttons, and
+// Ctrl+T, Ctrl+R, Ctrl+L and Ctrl+B from anywhere in the window).
 #include "u_main.h"
 
 #include <commctrl.h> // after windows.h, which u_main.h brings
@@ -33,6 +33,16 @@ UINT IdOf(TBoxCommand command)
     return static_cast<UINT>(command) + 1;
 }
 
+// Windows leaves a gap between the widest entry's text and the column of
+// keys; Wine starts the column right where that text ends, so that
+// "记入投注记录(E)…Ctrl+R" reads as one word. Blanks after the text give it
+// the gap there.
+const wchar_t *GapBeforeKeys()
+{
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine ? L"   " : L"";
+}
+
 } // namespace
 
 void Tfrmmain::CreateTooltip()
@@ -43,15 +53,20 @@ void Tfrmmain::CreateTooltip()
                                GetModuleHandleW(nullptr), nullptr);
     if (!tooltip_)
         return; // the window works without hints
-    for (TControl control : kHinted) {
+    const auto add = [this](TControl control, std::wstring text) {
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof(tool);
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = hwnd_;
         tool.uId = reinterpret_cast<UINT_PTR>(Control(control));
-        tool.lpszText = const_cast<wchar_t *>(L"");
+        tool.lpszText = text.data();
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    };
+    for (TControl control : kHinted)
+        add(control, L"");
+    // The buttons into the other windows name the keys that do the same.
+    for (const form::TWindowButton &button : form::kWindowButtons)
+        add(button.control, Widen(form::WindowButtonHint(button)));
     SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
 }
 
@@ -114,7 +129,7 @@ HMENU Tfrmmain::CreateBoxMenu() const
     for (const form::TMenuEntry &entry : form::kBoxMenu) {
         if (entry.command == TBoxCommand::Conditions)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        const std::wstring text = Widen(entry.text) + L'\t' + Widen(entry.shortcut);
+        const std::wstring text = Widen(entry.text) + GapBeforeKeys() + L'\t' + Widen(entry.shortcut);
         AppendMenuW(menu, MF_STRING | (enabled(entry.command) ? MF_ENABLED : MF_GRAYED), IdOf(entry.command),
                     text.c_str());
     }

@@ -260,9 +260,12 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!control)
             break;
         const WORD code = HIWORD(wParam);
-        if (code == BN_CLICKED && form::Entry(*control).kind == TKind::Button)
-            Run(form::Tfrmmain::ClickHandler(*control));
-        else if (code == EN_CHANGE)
+        if (code == BN_CLICKED && form::Entry(*control).kind == TKind::Button) {
+            if (const std::optional<form::TBoxCommand> command = form::WindowCommand(*control))
+                RunBoxCommand(*command);
+            else
+                Run(form::Tfrmmain::ClickHandler(*control));
+        } else if (code == EN_CHANGE)
             Run(form::Tfrmmain::ChangeHandler(*control));
         return 0;
     }
