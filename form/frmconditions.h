@@ -76,7 +76,7 @@ inline constexpr std::array<TCdControl, 15> kCdTabOrder = {
 
 inline constexpr const char *kCdTitle = "条件 - Vostrel";
 // The window's client size at 96 DPI; it does not resize.
-inline constexpr int kCdWidth = 380, kCdHeight = 460;
+inline constexpr int kCdWidth = 380, kCdHeight = 520;
 // Where every control stands at this DPI.
 std::array<TRect, kCdControlCount> ConditionsLayout(int dpi);
 
@@ -130,6 +130,10 @@ private:
 // What a LIST field shows for a condition that keeps nothing ("sum=" in the
 // file), and reads back as one. GBK.
 std::string NoneListText();
+
+// The live line: what the conditions alone keep, as numbers or in group play
+// as groups, and what the tolerance does to them (GBK).
+std::string KeptLine(const TPlayChoice &choice);
 
 // The sentence under the live line: what the conditions can and cannot do.
 std::string HonestSentence(); // GBK
