@@ -151,8 +151,7 @@ std::string LedgerListLine(const TLedgerEntry &e)
 {
     return std::to_string(e.id) + "  " + e.recorded + "  " +
            FormatMessage(Gbk(e.group ? "第 %s 期  组选 %s 组 ×%s %s 元" : "第 %s 期  直选 %s 注 ×%s %s 元"),
-                         {e.issue, std::to_string(e.Count()),
-                          std::to_string(e.multiple),
+                         {e.issue, std::to_string(e.Count()), std::to_string(e.multiple),
                           Number(e.Count() * kLedgerColumnPrice * e.multiple, 2)}) +
            "  " + LedgerInputsText(e);
 }

@@ -79,9 +79,9 @@ const TBtEntry &BtEntry(TBtControl control);
 
 // The order Tab walks the controls in; the first one has the focus at start.
 inline constexpr std::array<TBtControl, 13> kBtTabOrder = {
-    TBtControl::edtfile,    TBtControl::btnopen,  TBtControl::edtkill,     TBtControl::edtbanker,
-    TBtControl::spnlast,    TBtControl::spnprice, TBtControl::spnprize,    TBtControl::spnpair,
-    TBtControl::spndistinct, TBtControl::btnrun,  TBtControl::grdperiods,  TBtControl::btncsv,
+    TBtControl::edtfile,     TBtControl::btnopen,  TBtControl::edtkill,    TBtControl::edtbanker,
+    TBtControl::spnlast,     TBtControl::spnprice, TBtControl::spnprize,   TBtControl::spnpair,
+    TBtControl::spndistinct, TBtControl::btnrun,   TBtControl::grdperiods, TBtControl::btncsv,
     TBtControl::btncancel,
 };
 // Enter in a field runs the back-test.

@@ -104,7 +104,8 @@ TEST_F(BacktestFormTest, LoadShowsTheEnginesFiguresWithTheOptionsShown)
     EXPECT_EQ(frm.Report().periods, 50);
     EXPECT_EQ(frm.Table().Rows(), 50);
     EXPECT_EQ(frm.Chart().Periods(), 50);
-    EXPECT_EQ(view.Text(TBtControl::lblstatus), std::to_string(history.draws.size()) + A(" 期开奖，回测 50 期"));
+    EXPECT_EQ(view.Text(TBtControl::lblstatus),
+              std::to_string(history.draws.size()) + A(" 期开奖，回测 50 期"));
     EXPECT_EQ(view.title, A("历史回测 - history.txt - Vostrel"));
     EXPECT_TRUE(view.enabled[TBtControl::btncsv]);
     EXPECT_TRUE(view.enabled[TBtControl::btnrun]);

@@ -166,11 +166,11 @@ TEST_F(ConditionsFormTest, FormBoxesToleranceAndGroupAreTakenAndKept)
 // as large as the conditions on leaves them without effect.
 struct TWordsCase {
     const char *name;
-    const char *sum;    // UTF-8, "" for off
-    bool distinct;      // the 组六 box
+    const char *sum; // UTF-8, "" for off
+    bool distinct;   // the 组六 box
     int tolerance;
     bool group;
-    const char *line;   // UTF-8
+    const char *line; // UTF-8
 };
 
 class LiveLineWordsTest : public ConditionsFormTest, public ::testing::WithParamInterface<TWordsCase> {};
@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     Play, LiveLineWordsTest,
     ::testing::Values(
         TWordsCase{"StraightCountsNumbers", "", false, 0, false, "按这些条件保留 1000 注（不计上期规则）"},
-        TWordsCase{"GroupCountsGroupsWithoutTriples", "", false, 0, true, "按这些条件保留 210 组（不计上期规则）"},
+        TWordsCase{"GroupCountsGroupsWithoutTriples", "", false, 0, true,
+                   "按这些条件保留 210 组（不计上期规则）"},
         TWordsCase{"OneConditionForgivenRemovesNothing", "10-17", false, 1, true,
                    "按这些条件保留 210 组（不计上期规则）\n"
                    "容错 1：不符 1 项也保留，所以单看这 1 个条件不去掉任何号码。"},

@@ -45,13 +45,15 @@ void PrintFit(const char *window, const char *name, QWidget *control)
         return;
     const QRect box = label->contentsRect();
     const int flags = Qt::AlignLeft | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    const QRect need = label->fontMetrics().boundingRect(QRect(0, 0, box.width(), 1 << 20), flags, label->text());
+    const QRect need =
+        label->fontMetrics().boundingRect(QRect(0, 0, box.width(), 1 << 20), flags, label->text());
     bool fits = need.width() <= box.width() && need.height() <= box.height();
     if (area)
         fits = fits && label->width() <= area->viewport()->width() &&
                (label->height() <= area->viewport()->height() || area->verticalScrollBar()->maximum() > 0);
     std::printf("fit %s %s %s %d %d in %d %d: %s\n", window, name, fits ? "fits" : "cut", need.width(),
-                need.height(), box.width(), box.height(), label->text().replace('\n', '|').toUtf8().constData());
+                need.height(), box.width(), box.height(),
+                label->text().replace('\n', '|').toUtf8().constData());
 }
 
 form::TPlayChoice LongChoice()
@@ -79,7 +81,9 @@ int MeasureBacktest()
     settings.Set(LongChoice());
     TBacktestWindow window;
     window.UsePlay(&settings);
-    const auto edit = [&](form::TBtControl control) { return static_cast<QLineEdit *>(window.Control(control)); };
+    const auto edit = [&](form::TBtControl control) {
+        return static_cast<QLineEdit *>(window.Control(control));
+    };
     edit(form::TBtControl::edtfile)->setText(QString::fromStdString(path));
     edit(form::TBtControl::edtkill)->setText(QStringLiteral("12 34 56"));
     edit(form::TBtControl::edtbanker)->setText(QStringLiteral("5 8"));
@@ -137,12 +141,12 @@ private slots:
         QTest::addColumn<int>("texts"); // at least this many measured
         QTest::addColumn<QString>("content");
         for (const int dpi : {96, 144}) {
-            QTest::addRow("backtest %d", dpi) << QStringLiteral("backtest") << dpi
-                                              << QSize(form::kBtMinWidth, form::kBtMinHeight) << 11
-                                              << QStringLiteral("回报率");
-            QTest::addRow("conditions %d", dpi) << QStringLiteral("conditions") << dpi
-                                                << QSize(form::kCdWidth, form::kCdHeight) << 13
-                                                << QStringLiteral("不能保存条件文件");
+            QTest::addRow("backtest %d", dpi)
+                << QStringLiteral("backtest") << dpi << QSize(form::kBtMinWidth, form::kBtMinHeight) << 11
+                << QStringLiteral("回报率");
+            QTest::addRow("conditions %d", dpi)
+                << QStringLiteral("conditions") << dpi << QSize(form::kCdWidth, form::kCdHeight) << 13
+                << QStringLiteral("不能保存条件文件");
         }
     }
 

@@ -207,7 +207,8 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
             EXPECT_EQ(width, form::Scale(c.width, static_cast<int>(dpi)));
             EXPECT_EQ(height, form::Scale(c.height, static_cast<int>(dpi)));
             int texts = 0;
-            for (std::size_t at = out.find("\nfit "); at != std::string::npos; at = out.find("\nfit ", at + 1))
+            for (std::size_t at = out.find("\nfit "); at != std::string::npos;
+                 at = out.find("\nfit ", at + 1))
                 ++texts;
             EXPECT_GE(texts, c.texts);
             EXPECT_EQ(out.find(" cut "), std::string::npos);

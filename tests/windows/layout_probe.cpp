@@ -13,9 +13,9 @@
 
 #include "u_backtest.h"
 #include "u_conditions.h"
-#include "u_public.h"
 #include "u_ledger.h"
 #include "u_main.h"
+#include "u_public.h"
 #include "u_record.h"
 
 namespace {
@@ -148,7 +148,8 @@ void PrintFit(const char *window, const char *name, HWND control)
     GetClassNameW(control, kind, 32);
     const bool edit = lstrcmpiW(kind, L"Edit") == 0;
     const LONG style = GetWindowLongW(control, GWL_STYLE);
-    if ((!edit && lstrcmpiW(kind, L"Static") != 0) || !(style & WS_VISIBLE) || (edit && !(style & ES_READONLY)))
+    if ((!edit && lstrcmpiW(kind, L"Static") != 0) || !(style & WS_VISIBLE) ||
+        (edit && !(style & ES_READONLY)))
         return;
     const int length = GetWindowTextLengthW(control);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -172,7 +173,8 @@ void PrintFit(const char *window, const char *name, HWND control)
     bool scrolls = false;
     if (edit && (style & WS_VSCROLL)) {
         SCROLLINFO bar{sizeof(bar), SIF_ALL, 0, 0, 0, 0, 0};
-        scrolls = GetScrollInfo(control, SB_VERT, &bar) && bar.nMax - bar.nMin + 1 > static_cast<int>(bar.nPage);
+        scrolls =
+            GetScrollInfo(control, SB_VERT, &bar) && bar.nMax - bar.nMin + 1 > static_cast<int>(bar.nPage);
     }
     const bool fits = need.right <= width && (need.bottom <= height || scrolls);
     for (wchar_t &c : text)
@@ -197,9 +199,9 @@ std::wstring TempFolder()
 vostrel::form::TPlayChoice LongChoice()
 {
     vostrel::form::TPlayChoice choice;
-    choice.conditions.sets[vostrel::kCondSum] = 0x3FC00;   // 10-17
-    choice.conditions.sets[vostrel::kCondSpan] = 0xFC;     // 2-7
-    choice.conditions.sets[vostrel::kCondForm] = 0b110;    // 组三, 组六
+    choice.conditions.sets[vostrel::kCondSum] = 0x3FC00; // 10-17
+    choice.conditions.sets[vostrel::kCondSpan] = 0xFC;   // 2-7
+    choice.conditions.sets[vostrel::kCondForm] = 0b110;  // 组三, 组六
     choice.conditions.tolerance = 1;
     choice.group = true;
     return choice;
@@ -231,7 +233,8 @@ int ProbeBacktestFit()
     SetWindowTextW(bt.Control(TBtControl::edtkill), L"12 34 56");
     SetWindowTextW(bt.Control(TBtControl::edtbanker), L"5 8");
     HWND run = bt.Control(TBtControl::btnrun);
-    SendMessageW(bt.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(run), BN_CLICKED), reinterpret_cast<LPARAM>(run));
+    SendMessageW(bt.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(run), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(run));
     Pump([&] { return !bt.Loading() && bt.Form().Report().periods > 0; });
     std::printf("window %d periods %d\n", bt.Dpi(), bt.Form().Report().periods);
     MakeLeast(bt.Handle());
