@@ -103,15 +103,15 @@ std::array<TRect, kCdControlCount> ConditionsLayout(int dpi)
     place(spntolerance, margin + label, top, px(60), row);
     place(chkgroup, margin + label + box, top, box, row);
     top += row + gap;
-    // Three lines for the live line, whose error may be long and which says
-    // what the tolerance does, three for the sentence.
-    const int line = px(17);
-    place(lblkept, margin, top, width, 3 * line);
-    top += 3 * line + gap;
-    place(lblhonest, margin, top, width, 3 * line);
-    top += 3 * line + gap;
-    // Why the choice is not saved, when it is not: a path may take three lines.
-    place(lblstatus, margin, top, width, 3 * line);
+    // Two lines each for the live line (its count and what the tolerance
+    // forgives, or an error), the sentence, and why the choice is not saved,
+    // when it is not, with the file's path.
+    const int lines = 2 * px(17);
+    place(lblkept, margin, top, width, lines);
+    top += lines + gap;
+    place(lblhonest, margin, top, width, lines);
+    top += lines + gap;
+    place(lblstatus, margin, top, width, lines);
     const int bottom = px(kCdHeight) - margin - row;
     place(btnclear, margin, bottom, px(80), row);
     place(btnclose, margin + width - px(80), bottom, px(80), row);

@@ -76,7 +76,7 @@ inline constexpr std::array<TCdControl, 15> kCdTabOrder = {
 
 inline constexpr const char *kCdTitle = "条件 - Vostrel";
 // The window's client size at 96 DPI; it does not resize.
-inline constexpr int kCdWidth = 380, kCdHeight = 520;
+inline constexpr int kCdWidth = 380, kCdHeight = 460;
 // Where every control stands at this DPI.
 std::array<TRect, kCdControlCount> ConditionsLayout(int dpi);
 
