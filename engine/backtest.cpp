@@ -234,7 +234,7 @@ std::string BacktestSummary(const TBacktestReport &report, const TBacktestOption
         FormatMessage(msg::kBtExpected, {Number(report.expectedHits, 2), Number(report.intervalLow, 2),
                                          Number(report.intervalHigh, 2)}),
         FormatMessage(msg::kBtRatio, Number(report.ratio, 2)),
-        FormatMessage(msg::kBtMeanKept, Number(report.meanKept, 1)),
+        FormatMessage(play.group ? msg::kBtMeanGroups : msg::kBtMeanKept, Number(report.meanKept, 1)),
         FormatMessage(msg::kBtLongestMiss, std::to_string(report.longestMiss)),
         FormatMessage(msg::kBtCurrentMiss, std::to_string(report.currentMiss)),
         FormatMessage(msg::kBtCost, Number(report.cost, 2)),

@@ -148,11 +148,13 @@ struct TLedgerScore {
 TLedgerScore ScoreLedger(const TLedger &ledger, const THistory &history, const TLedgerPrices &prices = {});
 
 // The summary in Chinese, one figure a line, ending with what the figures
-// mean (the back-test's line for each play the ledger holds); GBK.
+// mean (the back-test's line for each play the ledger holds); GBK. Before
+// any entry's draw is known it says so instead of figures of 0.
 std::string LedgerScoreSummary(const TLedgerScore &score, const TLedgerPrices &prices = {});
 
 // One line an entry for a person, GBK, without the numbers:
-// "3  2026-12-12 22:38:03  第 2026123 期  直选 75 注 ×2 300 元  上期 123 杀二码 12 …".
+// "3  2026-12-12 22:38:03  第 2026123 期  直选 75 注 ×2 300 元  上期 123 杀二码 12 …";
+// a group entry counts 组: "组选 40 组".
 std::string LedgerListLine(const TLedgerEntry &entry);
 // The part of that line after the cost: the inputs the list came from,
 // "上期 123  杀二码 12  胆码 5", or that the numbers were recorded as given.

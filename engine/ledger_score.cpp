@@ -112,16 +112,24 @@ std::string LedgerScoreSummary(const TLedgerScore &score, const TLedgerPrices &p
              FormatMessage(Gbk("记录：%s 条"), std::to_string(score.entries)),
              FormatMessage(Gbk("已开奖：%s 条"), std::to_string(score.scored)),
              FormatMessage(Gbk("待开奖：%s 条"), std::to_string(score.pending)),
-             FormatMessage(msg::kBtHits, std::to_string(score.hits)),
-             FormatMessage(msg::kBtExpected, {Number(score.expectedHits, 2), Number(score.intervalLow, 2),
-                                              Number(score.intervalHigh, 2)}),
-             FormatMessage(msg::kBtRatio, Number(score.ratio, 2)),
-             FormatMessage(msg::kBtCost, Number(score.cost, 2)),
-             FormatMessage(msg::kBtPrize, Number(score.prize, 2)),
-             FormatMessage(msg::kBtNet, Number(score.net, 2)),
-             FormatMessage(msg::kBtReturn, Number(score.returnRate * 100, 1)),
          })
         out += line + '\n';
+    // Before a draw there is no result: a ratio or return of 0 would read as one.
+    if (score.scored == 0) {
+        out += Gbk("命中与回报：尚无已开奖的记录，开奖后才算得出。") + '\n';
+    } else {
+        for (const std::string &line : {
+                 FormatMessage(msg::kBtHits, std::to_string(score.hits)),
+                 FormatMessage(msg::kBtExpected, {Number(score.expectedHits, 2), Number(score.intervalLow, 2),
+                                                  Number(score.intervalHigh, 2)}),
+                 FormatMessage(msg::kBtRatio, Number(score.ratio, 2)),
+                 FormatMessage(msg::kBtCost, Number(score.cost, 2)),
+                 FormatMessage(msg::kBtPrize, Number(score.prize, 2)),
+                 FormatMessage(msg::kBtNet, Number(score.net, 2)),
+                 FormatMessage(msg::kBtReturn, Number(score.returnRate * 100, 1)),
+             })
+            out += line + '\n';
+    }
     TBacktestOptions options;
     options.price = prices.price;
     options.prize = prices.prize;
@@ -134,16 +142,16 @@ std::string LedgerScoreSummary(const TLedgerScore &score, const TLedgerPrices &p
     play.group = true;
     if (score.anyGroup)
         out += BacktestPlayMeaning(options, play) + '\n';
-    out += Gbk("命中、预期、成本和奖金只计已开奖的记录；号码是记录时买下的号码。") + '\n';
+    if (score.scored > 0)
+        out += Gbk("命中、预期、成本和奖金只计已开奖的记录；号码是记录时买下的号码。") + '\n';
     return out;
 }
 
 std::string LedgerListLine(const TLedgerEntry &e)
 {
     return std::to_string(e.id) + "  " + e.recorded + "  " +
-           FormatMessage(Gbk("第 %s 期  %s %s 注 ×%s %s 元"),
-                         {e.issue, Gbk(e.group ? "组选" : "直选"), std::to_string(e.Count()),
-                          std::to_string(e.multiple),
+           FormatMessage(Gbk(e.group ? "第 %s 期  组选 %s 组 ×%s %s 元" : "第 %s 期  直选 %s 注 ×%s %s 元"),
+                         {e.issue, std::to_string(e.Count()), std::to_string(e.multiple),
                           Number(e.Count() * kLedgerColumnPrice * e.multiple, 2)}) +
            "  " + LedgerInputsText(e);
 }

@@ -52,6 +52,10 @@ constexpr TBtEntry Entry(TBtControl c)
     case spnprice:   return {c, "spnprice",   Number,   "", {0.01, 100000, kTicketPrice, 1, 2, " 元", ""}};
     case lblprize:   return {c, "lblprize",   Label,    "直选奖金："};
     case spnprize:   return {c, "spnprize",   Number,   "", {0, 100000000, kStraightPrize, 1, 2, " 元", ""}};
+    case lblpair:    return {c, "lblpair",    Label,    "组三奖金："};
+    case spnpair:    return {c, "spnpair",    Number,   "", {0, 100000000, TBacktestPlay{}.prizePair, 1, 2, " 元", ""}};
+    case lbldistinct: return {c, "lbldistinct", Label,  "组六奖金："};
+    case spndistinct: return {c, "spndistinct", Number, "", {0, 100000000, TBacktestPlay{}.prizeDistinct, 1, 2, " 元", ""}};
     case btnrun:     return {c, "btnrun",     Button,   "回测"};
     case lblsummary: return {c, "lblsummary", Label,    "选择一个开奖历史文件，就按上面的杀二码和胆码回测每一期。"};
     case chart:      return {c, "chart",      Chart,    ""};
@@ -134,6 +138,12 @@ void Tfrmbacktest::ShowNote()
     if (settings_ && settings_->Choice().AnyOn())
         note += Utf8ToAnsi("条件：") + PlayLine(settings_->Choice());
     view_.SetText(TBtControl::lblnote, note);
+    // A straight prize in group play, or a group prize in straight play,
+    // would not be used: only the prizes of the play that runs take input.
+    const bool group = settings_ && settings_->Choice().group;
+    view_.SetEnabled(TBtControl::spnprize, !group);
+    view_.SetEnabled(TBtControl::spnpair, group);
+    view_.SetEnabled(TBtControl::spndistinct, group);
 }
 
 void Tfrmbacktest::FormCreate()
@@ -142,6 +152,7 @@ void Tfrmbacktest::FormCreate()
         if (entry.kind == TBtKind::Label || entry.kind == TBtKind::Button)
             view_.SetText(entry.id, Utf8ToAnsi(entry.text));
     view_.SetTitle(Title({}));
+    ShowNote();
     view_.SetEnabled(TBtControl::btncsv, false);
     view_.SetVisible(TBtControl::barread, false);
     view_.SetVisible(TBtControl::btncancel, false);
@@ -229,6 +240,8 @@ void Tfrmbacktest::Load(const std::string &path)
         play.conditions = settings_->Choice().conditions;
         play.group = settings_->Choice().group;
     }
+    play.prizePair = view_.Number(TBtControl::spnpair);
+    play.prizeDistinct = view_.Number(TBtControl::spndistinct);
     job_ = std::make_unique<THistoryLoad>(path, kill, banker, options, play);
     // The field shows what is being read; the title keeps naming the file
     // whose results are shown until the new ones replace them.
@@ -288,15 +301,16 @@ void Tfrmbacktest::LoadFinished()
 
 void Tfrmbacktest::ShowReport()
 {
-    table_.Set(&history_, &report_);
+    table_.Set(&history_, &report_, play_.group);
     chart_.Set(history_, report_);
     // The engine's own summary, the same lines as vostrel-cli backtest prints.
     view_.SetText(TBtControl::lblsummary, std::string(Trim(BacktestSummary(report_, options_, play_))));
     ShowPath(path_);
+    // The title and the file field name the file; a long name would not
+    // leave the line room for the figures.
     view_.SetText(TBtControl::lblstatus,
-                  FormatMessage(Utf8ToAnsi("%s：%s 期开奖，回测 %s 期"),
-                                {Utf8ToAnsi(FileName(path_)), std::to_string(history_.draws.size()),
-                                 std::to_string(report_.periods)}));
+                  FormatMessage(Utf8ToAnsi("%s 期开奖，回测 %s 期"),
+                                {std::to_string(history_.draws.size()), std::to_string(report_.periods)}));
     view_.SetEnabled(TBtControl::btncsv, true);
     view_.ReportChanged();
 }

@@ -35,6 +35,10 @@ enum class TBtControl {
     spnprice,
     lblprize,
     spnprize,
+    lblpair,
+    spnpair,
+    lbldistinct,
+    spndistinct,
     btnrun,
     lblsummary,
     chart,
@@ -47,7 +51,7 @@ enum class TBtControl {
 inline constexpr std::size_t kBtControlCount = static_cast<std::size_t>(TBtControl::btncsv) + 1;
 
 enum class TBtKind {
-    Label,  // one line, or the summary's several
+    Label,  // wraps its lines; the summary scrolls when the window is small
     Field,  // single-line text field
     Number, // a number field with up-down arrows
     Button,
@@ -74,10 +78,11 @@ struct TBtEntry {
 const TBtEntry &BtEntry(TBtControl control);
 
 // The order Tab walks the controls in; the first one has the focus at start.
-inline constexpr std::array<TBtControl, 11> kBtTabOrder = {
-    TBtControl::edtfile,    TBtControl::btnopen,  TBtControl::edtkill,   TBtControl::edtbanker,
-    TBtControl::spnlast,    TBtControl::spnprice, TBtControl::spnprize,  TBtControl::btnrun,
-    TBtControl::grdperiods, TBtControl::btncsv,   TBtControl::btncancel,
+inline constexpr std::array<TBtControl, 13> kBtTabOrder = {
+    TBtControl::edtfile,     TBtControl::btnopen,  TBtControl::edtkill,    TBtControl::edtbanker,
+    TBtControl::spnlast,     TBtControl::spnprice, TBtControl::spnprize,   TBtControl::spnpair,
+    TBtControl::spndistinct, TBtControl::btnrun,   TBtControl::grdperiods, TBtControl::btncsv,
+    TBtControl::btncancel,
 };
 // Enter in a field runs the back-test.
 inline constexpr TBtControl kBtDefaultButton = TBtControl::btnrun;
@@ -87,12 +92,13 @@ struct TRect {
 };
 
 // Where every control stands in a client area of this size, at this DPI:
-// the inputs in rows at the top, the summary beside the chart, the table
-// below them, the status line at the bottom. Hidden controls get a place too.
+// the inputs in rows at the top, the note under them, the summary at the
+// left over the whole height between them and the status line, the chart and
+// the table beside it. Hidden controls get a place too.
 std::array<TRect, kBtControlCount> BacktestLayout(int clientWidth, int clientHeight, int dpi);
 // The window's client size when it first opens, at 96 DPI, and its least.
-inline constexpr int kBtWidth = 920, kBtHeight = 640;
-inline constexpr int kBtMinWidth = 640, kBtMinHeight = 420;
+inline constexpr int kBtWidth = 920, kBtHeight = 660;
+inline constexpr int kBtMinWidth = 640, kBtMinHeight = 480;
 
 // The file dialogs' titles and filters (UTF-8).
 inline constexpr const char *kOpenHistoryTitle = "选择开奖历史文件";
@@ -175,6 +181,8 @@ public:
     const TChartData &Chart() const { return chart_; }
 
 private:
+    // The note names the play in force; the prize fields of the other play
+    // stand disabled.
     void ShowNote();
     void Load(const std::string &path);
     void ShowReport();

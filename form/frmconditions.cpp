@@ -5,6 +5,7 @@
 #include "ansicodec.h"
 #include "backtest.h"
 #include "frmmain.h"
+#include "numfilter.h"
 #include "runmemory.h"
 #include "texts.h"
 
@@ -102,17 +103,50 @@ std::array<TRect, kCdControlCount> ConditionsLayout(int dpi)
     place(spntolerance, margin + label, top, px(60), row);
     place(chkgroup, margin + label + box, top, box, row);
     top += row + gap;
-    // Two lines for the live line, whose error may be long, three for the sentence.
-    place(lblkept, margin, top, width, 2 * px(15));
-    top += 2 * px(15) + gap;
-    place(lblhonest, margin, top, width, 3 * px(15));
-    top += 3 * px(15) + gap;
-    // Why the choice is not saved, when it is not: a path may take two lines.
-    place(lblstatus, margin, top, width, 2 * px(15));
+    // Two lines each for the live line (its count and what the tolerance
+    // forgives, or an error), the sentence, and why the choice is not saved,
+    // when it is not, with the file's path.
+    const int lines = 2 * px(17);
+    place(lblkept, margin, top, width, lines);
+    top += lines + gap;
+    place(lblhonest, margin, top, width, lines);
+    top += lines + gap;
+    place(lblstatus, margin, top, width, lines);
     const int bottom = px(kCdHeight) - margin - row;
     place(btnclear, margin, bottom, px(80), row);
     place(btnclose, margin + width - px(80), bottom, px(80), row);
     return at;
+}
+
+std::string KeptLine(const TPlayChoice &choice)
+{
+    const TConditions &conditions = choice.conditions;
+    std::string line;
+    if (!choice.group) {
+        line = ConditionsKeptCaption(conditions);
+    } else {
+        // Group play buys groups: each kept number's group once, no triple.
+        std::array<bool, 1000> kept{};
+        for (int candidate = 0; candidate < 1000; ++candidate)
+            if (FailedConditions(conditions, candidate) <= conditions.tolerance &&
+                ConditionValue(kCondForm, candidate) != kFormTriple)
+                kept[static_cast<std::size_t>(GroupOf(candidate))] = true;
+        line = FormatMessage(Utf8ToAnsi("按这些条件保留 %s 组（不计上期规则）"),
+                             std::to_string(std::count(kept.begin(), kept.end(), true)));
+    }
+    // The tolerance forgives failed conditions: say so, or a count that does
+    // not move as conditions are added reads as a fault.
+    const int tolerance = conditions.tolerance, on = ConditionsOn(conditions);
+    if (tolerance == 0)
+        return line;
+    const std::string t = std::to_string(tolerance);
+    if (on == 0)
+        return line + '\n' + FormatMessage(Utf8ToAnsi("容错 %s：没有开条件，只放宽上期规则。"), t);
+    if (on <= tolerance)
+        return line + '\n' +
+               FormatMessage(Utf8ToAnsi("容错 %s：不符 %s 项也保留，所以单看这 %s 个条件不去掉任何号码。"),
+                             {t, t, std::to_string(on)});
+    return line + '\n' + FormatMessage(Utf8ToAnsi("容错 %s：不符 %s 项以内的号码都保留。"), {t, t});
 }
 
 std::string HonestSentence()
@@ -152,7 +186,7 @@ void Tfrmconditions::FormCreate()
     filling_ = false;
     // Shown, not taken: the file changes only when the player changes something.
     Fill(settings_.Choice());
-    view_.SetText(TCdControl::lblkept, ConditionsKeptCaption(settings_.Choice().conditions));
+    view_.SetText(TCdControl::lblkept, KeptLine(settings_.Choice()));
 }
 
 void Tfrmconditions::Fill(const TPlayChoice &choice)
@@ -218,7 +252,7 @@ void Tfrmconditions::Changed()
     filling_ = false;
     choice.conditions.tolerance = std::clamp(view_.Number(TCdControl::spntolerance), 0, most);
     choice.group = view_.Checked(TCdControl::chkgroup);
-    view_.SetText(TCdControl::lblkept, ConditionsKeptCaption(choice.conditions));
+    view_.SetText(TCdControl::lblkept, KeptLine(choice));
 
     const TFileError saved = settings_.Set(choice);
     ShowStatus(saved.Ok() ? std::string()

@@ -131,6 +131,10 @@ private:
 // file), and reads back as one. GBK.
 std::string NoneListText();
 
+// The live line: what the conditions alone keep, as numbers or in group play
+// as groups, and what the tolerance does to them (GBK).
+std::string KeptLine(const TPlayChoice &choice);
+
 // The sentence under the live line: what the conditions can and cannot do.
 std::string HonestSentence(); // GBK
 

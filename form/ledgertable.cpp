@@ -55,7 +55,9 @@ std::string TLedgerTable::Header(int column)
 
 int TLedgerTable::ColumnChars(int column)
 {
-    static const int kChars[kColumns] = {5, 9, 5, 5, 5, 8, 8, 6, 8, 19, 40};
+    // Narrow enough that everything up to 记录时间 shows whole beside the
+    // summary at the window's usual size; each still holds its header.
+    static const int kChars[kColumns] = {4, 8, 4, 4, 4, 7, 8, 6, 7, 17, 40};
     return column >= 0 && column < kColumns ? kChars[column] : 8;
 }
 

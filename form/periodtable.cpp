@@ -27,9 +27,11 @@ constexpr std::int64_t kNoDay = std::numeric_limits<std::int32_t>::min();
 
 } // namespace
 
-std::string TPeriodTable::Header(int column)
+std::string TPeriodTable::Header(int column) const
 {
     static const char *const kHeaders[kColumns] = {"期号", "日期", "上期号码", "开奖号码", "注数", "中奖"};
+    if (column == kKept && group_)
+        return Utf8ToAnsi("组数");
     return column >= 0 && column < kColumns ? Utf8ToAnsi(kHeaders[column]) : std::string();
 }
 
@@ -39,9 +41,10 @@ int TPeriodTable::ColumnChars(int column)
     return column >= 0 && column < kColumns ? kChars[column] : 8;
 }
 
-void TPeriodTable::Set(const THistory *history, const TBacktestReport *report)
+void TPeriodTable::Set(const THistory *history, const TBacktestReport *report, bool group)
 {
     history_ = history;
+    group_ = group;
     report_ = history && report ? report : nullptr;
     order_.resize(report_ ? report_->rows.size() : 0);
     std::iota(order_.begin(), order_.end(), 0);

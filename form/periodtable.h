@@ -17,15 +17,16 @@ class TPeriodTable {
 public:
     enum TColumn { kIssue, kDate, kPrevious, kDraw, kKept, kHit, kColumns };
 
-    // The header of a column (GBK), and its width in digit widths.
-    static std::string Header(int column);
+    // The header of a column (GBK): the count a period buys is of groups in
+    // group play. And a column's width in digit widths.
+    std::string Header(int column) const;
     static int ColumnChars(int column);
     // Whether a column's cells stand centred (all but the date).
     static bool Centred(int column) { return column != kDate; }
 
     // Reads both until the next call; the caller keeps them alive. The rows
     // then stand in issue order, ascending.
-    void Set(const THistory *history, const TBacktestReport *report);
+    void Set(const THistory *history, const TBacktestReport *report, bool group = false);
     int Rows() const { return static_cast<int>(order_.size()); }
 
     // The text of a cell of the row at this place in the shown order (GBK).
@@ -47,6 +48,7 @@ private:
 
     const THistory *history_ = nullptr;
     const TBacktestReport *report_ = nullptr;
+    bool group_ = false;
     std::vector<int> order_;
     int sortColumn_ = kIssue;
     bool ascending_ = true;

@@ -128,9 +128,24 @@ TEST(Backtest, GroupPlayReturnsWhatAnyGroupListReturns)
     play.prizePair = 400;
     options.price = 1;
     EXPECT_NE(
-        AnsiToUtf8(BacktestMeaning(options, play)).find("组三每注的预期回报是成本的 120%，组六每注是 103.8%"),
+        AnsiToUtf8(BacktestMeaning(options, play)).find("组三每组的预期回报是成本的 120%，组六每组是 103.8%"),
         std::string::npos)
         << AnsiToUtf8(BacktestMeaning(options, play));
+}
+
+TEST(Backtest, SummaryCountsGroupsInGroupPlayAndNumbersInStraightPlay)
+{
+    // A group is no 注: the count of what a period buys is named by the play.
+    const THistoryResult read = ReadHistory(ReadFile(kDataFile));
+    for (const bool group : {false, true}) {
+        TBacktestPlay play;
+        play.group = group;
+        const TBacktestReport report = RunBacktest(read.history, {}, play);
+        const std::string summary = AnsiToUtf8(BacktestSummary(report, {}, play));
+        SCOPED_TRACE(summary);
+        EXPECT_NE(summary.find(group ? "平均每期组数：" : "平均每期注数："), std::string::npos);
+        EXPECT_EQ(summary.find(group ? "注" : "组"), std::string::npos);
+    }
 }
 
 TEST(Backtest, RandomHistoriesWithGapsMatchTheLiteralRules)

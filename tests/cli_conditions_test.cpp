@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       R"("mean_kept":890.68262,)"},
         ConditionCase{{"backtest", "HISTORY", "--group", "--prize-pair", "400", "--price", "1"},
                       0,
-                      "组三每注的预期回报是成本的 120%，组六每注是 103.8%"},
+                      "组三每组的预期回报是成本的 120%，组六每组是 103.8%"},
         ConditionCase{{"123", "--sum", "28"}, 2, "选项 --sum：“28”超出 0–27"},
         ConditionCase{{"123", "--span", "5-3"}, 2, "选项 --span：范围“5-3”的起点大于终点"},
         ConditionCase{{"123", "--hundreds", "1,a"}, 2, "选项 --hundreds：“a”不是数值或范围"},

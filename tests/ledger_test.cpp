@@ -308,5 +308,40 @@ TEST(LedgerScore, AgainstTheLiteralRulesOverAGeneratedHistory)
     EXPECT_NE(summary.find("任何组选列表的预期回报都是成本的 60%"), std::string::npos) << summary;
 }
 
+// Before a draw is known there is no figure to give: no ratio or return of 0
+// that reads as a result, whatever the ledger holds.
+TEST(LedgerScore, SaysNoDrawYetInsteadOfFiguresOfZero)
+{
+    THistory none;
+    const THistoryResult some = ReadHistory("2027001 123\n2027002 456\n");
+    struct Case {
+        const char *what;
+        TLedger ledger;
+        const THistory &history;
+        bool scored;
+    };
+    for (const Case &c : {Case{"empty", {}, none, false}, Case{"no history", Sample(), none, false},
+                          Case{"issues not drawn", Sample(), some.history, false},
+                          Case{"one drawn", Sample(), some.history, true}}) {
+        SCOPED_TRACE(c.what);
+        TLedger ledger = c.ledger;
+        if (c.scored)
+            ledger.entries[1].issue = "2027002";
+        const std::string summary = AnsiToUtf8(LedgerScoreSummary(ScoreLedger(ledger, c.history)));
+        SCOPED_TRACE(summary);
+        EXPECT_EQ(summary.find("尚无已开奖的记录") == std::string::npos, c.scored);
+        EXPECT_EQ(summary.find("命中与预期之比：") != std::string::npos, c.scored);
+        EXPECT_EQ(summary.find("回报率：") != std::string::npos, c.scored);
+        EXPECT_NE(summary.find("说明："), std::string::npos); // what any list may expect, all the same
+    }
+}
+
+TEST(LedgerList, CountsGroupsInGroupPlayAndNumbersInStraightPlay)
+{
+    const TLedger ledger = Sample();
+    EXPECT_NE(AnsiToUtf8(LedgerListLine(ledger.entries[0])).find("直选 4 注 ×2"), std::string::npos);
+    EXPECT_NE(AnsiToUtf8(LedgerListLine(ledger.entries[1])).find("组选 3 组 ×1"), std::string::npos);
+}
+
 } // namespace
 } // namespace vostrel

@@ -106,7 +106,7 @@ TEST_F(BacktestFormTest, LoadShowsTheEnginesFiguresWithTheOptionsShown)
     EXPECT_EQ(frm.Table().Rows(), 50);
     EXPECT_EQ(frm.Chart().Periods(), 50);
     EXPECT_EQ(view.Text(TBtControl::lblstatus),
-              A("history.txt：") + std::to_string(history.draws.size()) + A(" 期开奖，回测 50 期"));
+              std::to_string(history.draws.size()) + A(" 期开奖，回测 50 期"));
     EXPECT_EQ(view.title, A("历史回测 - history.txt - Vostrel"));
     EXPECT_TRUE(view.enabled[TBtControl::btncsv]);
     EXPECT_TRUE(view.enabled[TBtControl::btnrun]);
@@ -114,6 +114,47 @@ TEST_F(BacktestFormTest, LoadShowsTheEnginesFiguresWithTheOptionsShown)
     EXPECT_FALSE(view.visible[TBtControl::btncancel]);
     EXPECT_FALSE(view.busy);
     EXPECT_GT(view.reportChanges, 0);
+}
+
+// The window says the play it runs in its own words: what a period buys is
+// counted in 注 or in 组, and only the prizes of that play take input and
+// are used.
+TEST_F(BacktestFormTest, PlayNamesItsCountsAndUsesItsOwnPrizes)
+{
+    const std::string path = Write("history.txt", MakeHistoryText(300, 20240508, 100));
+    const THistory history = ReadHistory(ReadFileBytes(path)).history;
+    form::TPlaySettings settings;
+    frm.UsePlay(&settings);
+    view.numbers[TBtControl::spnprize] = 900;
+    view.numbers[TBtControl::spnpair] = 400;
+    view.numbers[TBtControl::spndistinct] = 150;
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "straight");
+        form::TPlayChoice choice;
+        choice.group = group;
+        choice.conditions.sets[kCondSum] = 0x3FC00; // 10-17
+        choice.conditions.tolerance = 1;
+        settings.Set(choice);
+        EXPECT_EQ(view.enabled[TBtControl::spnprize], !group);
+        EXPECT_EQ(view.enabled[TBtControl::spnpair], group);
+        EXPECT_EQ(view.enabled[TBtControl::spndistinct], group);
+        const std::string note = AnsiToUtf8(view.Text(TBtControl::lblnote));
+        EXPECT_NE(note.find("条件：和值"), std::string::npos) << note;
+        EXPECT_EQ(note.find("组选") != std::string::npos, group) << note;
+
+        Load(path);
+        TBacktestOptions options;
+        options.prize = 900;
+        const TBacktestPlay play{choice.conditions, group, 400, 150};
+        const TBacktestReport report = RunBacktest(history, options, play);
+        EXPECT_DOUBLE_EQ(frm.Report().prize, report.prize);
+        const std::string summary = AnsiToUtf8(Summary());
+        EXPECT_EQ(summary, AnsiToUtf8(std::string(Trim(BacktestSummary(report, options, play)))));
+        EXPECT_NE(summary.find(group ? "平均每期组数" : "平均每期注数"), std::string::npos);
+        EXPECT_EQ(AnsiToUtf8(frm.Table().Header(form::TPeriodTable::kKept)), group ? "组数" : "注数");
+    }
+    settings.Set({});
+    frm.UsePlay(nullptr);
 }
 
 // Each row fails a reading after a good one; the window must go on showing

@@ -147,7 +147,7 @@ TEST(PeriodTable, UtfEightDatesShowInGbk)
     TPeriodTable table;
     table.Set(&f.history, &f.report);
     EXPECT_EQ(table.Cell(0, TPeriodTable::kDate), A("2024年5月8日"));
-    EXPECT_EQ(TPeriodTable::Header(TPeriodTable::kHit), A("中奖"));
+    EXPECT_EQ(TPeriodTable().Header(TPeriodTable::kHit), A("中奖"));
 }
 
 // Everything a chart shows must lie inside it, and no label may be narrower

@@ -140,9 +140,7 @@ TEST_F(ConditionsFormTest, FormBoxesToleranceAndGroupAreTakenAndKept)
     EXPECT_EQ(view.maximum, 6); // four rules and two conditions
     view.SetNumber(TCdControl::spntolerance, 1);
     view.SetChecked(TCdControl::chkgroup, true);
-    EXPECT_EQ(view.Line(), KeptLine(Count([](int b, int s, int g) {
-                  return (b + s + g >= 10 && b + s + g <= 17) || (b != s && s != g && b != g);
-              })));
+    EXPECT_EQ(view.Line(), A("按这些条件保留 158 组（不计上期规则）\n容错 1：不符 1 项以内的号码都保留。"));
 
     const form::TPlayChoice &choice = settings.Choice();
     EXPECT_EQ(choice.conditions.tolerance, 1);
@@ -163,6 +161,44 @@ TEST_F(ConditionsFormTest, FormBoxesToleranceAndGroupAreTakenAndKept)
     EXPECT_EQ(again.number, 1);
     EXPECT_EQ(again.Line(), view.Line());
 }
+
+// The live line counts what the play buys, 注 or 组, and says why a tolerance
+// as large as the conditions on leaves them without effect.
+struct TWordsCase {
+    const char *name;
+    const char *sum; // UTF-8, "" for off
+    bool distinct;   // the 组六 box
+    int tolerance;
+    bool group;
+    const char *line; // UTF-8
+};
+
+class LiveLineWordsTest : public ConditionsFormTest, public ::testing::WithParamInterface<TWordsCase> {};
+
+TEST_P(LiveLineWordsTest, NamesNumbersOrGroupsAndWhatTheToleranceForgives)
+{
+    const TWordsCase &c = GetParam();
+    view.SetText(TCdControl::edtsum, A(c.sum));
+    view.SetChecked(TCdControl::chkdistinct, c.distinct);
+    view.SetNumber(TCdControl::spntolerance, c.tolerance);
+    view.SetChecked(TCdControl::chkgroup, c.group);
+    EXPECT_EQ(AnsiToUtf8(view.Line()), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Play, LiveLineWordsTest,
+    ::testing::Values(
+        TWordsCase{"StraightCountsNumbers", "", false, 0, false, "按这些条件保留 1000 注（不计上期规则）"},
+        TWordsCase{"GroupCountsGroupsWithoutTriples", "", false, 0, true,
+                   "按这些条件保留 210 组（不计上期规则）"},
+        TWordsCase{"OneConditionForgivenRemovesNothing", "10-17", false, 1, true,
+                   "按这些条件保留 210 组（不计上期规则）\n"
+                   "容错 1：不符 1 项也保留，所以单看这 1 个条件不去掉任何号码。"},
+        TWordsCase{"FewerForgivenThanOn", "10-17", true, 1, false,
+                   "按这些条件保留 836 注（不计上期规则）\n容错 1：不符 1 项以内的号码都保留。"},
+        TWordsCase{"NoConditionOnlyTheRules", "", false, 2, false,
+                   "按这些条件保留 1000 注（不计上期规则）\n容错 2：没有开条件，只放宽上期规则。"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ConditionsFormTest, ToleranceStaysWithinTheRulesAndConditionsOn)
 {

@@ -198,7 +198,7 @@ TEST(PlayFile, OpeningTheWindowWritesNothingAndAChangeKeepsWhatTheWindowCannotTi
     form::Tfrmconditions frm{view, settings};
     view.form = &frm;
     frm.FormCreate();
-    EXPECT_EQ(view.Line(), ConditionsKeptCaption(settings.Choice().conditions));
+    EXPECT_EQ(view.Line(), form::KeptLine(settings.Choice()));
     EXPECT_EQ(view.Text(TCdControl::edtsum), A("无"));
     frm.Guarded(&form::Tfrmconditions::btncloseClick);
     EXPECT_EQ(ReadFileBytes(file), handMade);

@@ -167,7 +167,7 @@ private slots:
             for (int column = 0; column < form::TPeriodTable::kColumns; ++column)
                 QCOMPARE(cell(row, column), FromAnsi(rows.Cell(row, column)));
         QCOMPARE(table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("期号"));
-        QCOMPARE(find<QLabel>("lblsummary")->text(),
+        QCOMPARE(static_cast<QLabel *>(window->TextWidget(TBtControl::lblsummary))->text(),
                  FromAnsi(std::string(Trim(BacktestSummary(window->Form().Report(), {"", "5"})))));
         QCOMPARE(window->windowTitle(), QStringLiteral("历史回测 - history.txt - Vostrel"));
         QVERIFY(find<QPushButton>("btncsv")->isEnabled());

@@ -13,8 +13,9 @@ TEST_F(BacktestTest, TabWalksTheControlsThatCanTakeTheFocus)
     for (TBtControl c : form::kBtTabOrder)
         if (IsWindowVisible(Get(c)) && IsWindowEnabled(Get(c)))
             expected.push_back(c);
-    // Nothing read yet: 保存 CSV is disabled and 取消 hidden.
-    EXPECT_EQ(expected.size(), form::kBtTabOrder.size() - 2);
+    // Nothing read yet: 保存 CSV is disabled and 取消 hidden; in straight
+    // play the group prizes are disabled.
+    EXPECT_EQ(expected.size(), form::kBtTabOrder.size() - 4);
     std::vector<TBtControl> walked{Focused()};
     for (std::size_t i = 1; i < expected.size(); ++i) {
         wintest::PressChord(*window, bt->Handle(), {VK_TAB});
@@ -70,7 +71,7 @@ TEST_F(BacktestTest, EnterReadsTheHistoryIntoTheListChartAndStatus)
     EXPECT_EQ(bt->Form().Table().Rows(), periods);
     EXPECT_EQ(bt->Form().Chart().Periods(), periods);
     EXPECT_EQ(WindowText(bt->Handle()), L"历史回测 - draws.txt - Vostrel");
-    EXPECT_EQ(WindowText(Get(TBtControl::lblstatus)), L"draws.txt：30 期开奖，回测 29 期");
+    EXPECT_EQ(WindowText(Get(TBtControl::lblstatus)), L"30 期开奖，回测 29 期");
     EXPECT_NE(WindowText(Get(TBtControl::lblsummary)).find(L"29"), std::wstring::npos);
     EXPECT_TRUE(IsWindowEnabled(Get(TBtControl::btncsv)));
     EXPECT_FALSE(IsWindowVisible(Get(TBtControl::barread)));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frmbacktest.h"
+#include "frmconditions.h"
 #include "frmledger.h"
 #include "frmmain.h"
 #include "u_public.h"
@@ -195,6 +196,43 @@ TEST(Dpi, LedgerWindowsFollowTheFormsLayoutAt144)
     EXPECT_GE(height, form::Scale(form::kLgMinHeight, 144));
     expectAt(ledger, form::LedgerLayout(width, height, 144),
              [](std::size_t i) { return form::LgEntry(static_cast<form::TLgControl>(i)).name; });
+}
+
+// The back-test and conditions windows at their least size, filled with what
+// a player who uses everything sees (conditions, tolerance, group play, a
+// long file name): every text, measured in the control's own font and line
+// breaking, fits its control, or its control scrolls.
+TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
+{
+    struct Case {
+        const wchar_t *window;
+        int width, height; // the least client size at 96 DPI
+        int texts;         // at least this many measured
+    };
+    for (const DWORD dpi : {96u, 144u})
+        for (const Case &c : {Case{L"backtest", form::kBtMinWidth, form::kBtMinHeight, 11},
+                              Case{L"conditions", form::kCdWidth, form::kCdHeight, 13}}) {
+            std::string out;
+            {
+                TLogPixels set(dpi);
+                out = RunProbe(std::wstring(L"fit ") + c.window);
+            }
+            SCOPED_TRACE(testing::Message() << wintest::Utf8(c.window) << " at " << dpi << "\n" << out);
+            int width = 0, height = 0;
+            const std::size_t client = out.find("\nclient ");
+            ASSERT_NE(client, std::string::npos);
+            ASSERT_EQ(std::sscanf(out.c_str() + client, "\nclient %d %d", &width, &height), 2);
+            EXPECT_EQ(width, form::Scale(c.width, static_cast<int>(dpi)));
+            EXPECT_EQ(height, form::Scale(c.height, static_cast<int>(dpi)));
+            int texts = 0;
+            for (std::size_t at = out.find("\nfit "); at != std::string::npos;
+                 at = out.find("\nfit ", at + 1))
+                ++texts;
+            EXPECT_GE(texts, c.texts);
+            EXPECT_EQ(out.find(" cut "), std::string::npos);
+            EXPECT_NE(out.find(c.window == std::wstring(L"backtest") ? "回报率" : "不能保存条件文件"),
+                      std::string::npos); // the long content is there
+        }
 }
 
 TEST(Dpi, ProbeAt96MatchesTheTable)

@@ -5,12 +5,16 @@
 // takes in its own font, and the pixels it has for it.
 // With the argument "backtest", "ledger" or "record", the same of that window,
 // its client size as "client WIDTH HEIGHT"; a number field's place takes in
-// its arrows.
+// its arrows. With "fit backtest" or "fit conditions", that window at its
+// least size filled with long texts, and for each of its texts
+// "fit WINDOW NAME fits|cut NEEDW NEEDH in WIDTH HEIGHT: TEXT".
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "u_backtest.h"
+#include "u_conditions.h"
 #include "u_ledger.h"
 #include "u_main.h"
 #include "u_public.h"
@@ -145,10 +149,187 @@ void PrintFits(const vostrel::win32::Tfrmmain &window)
     }
 }
 
+void Pump(const std::function<bool()> &done)
+{
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (!done() && GetTickCount() - start < 30000) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    }
+}
+
+std::string Utf8(const std::wstring &text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+// The window at the least size its WM_GETMINMAXINFO allows.
+void MakeLeast(HWND window)
+{
+    MINMAXINFO least{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&least));
+    SetWindowPos(window, nullptr, 0, 0, least.ptMinTrackSize.x, least.ptMinTrackSize.y,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    RECT client;
+    GetClientRect(window, &client);
+    std::printf("client %ld %ld\n", client.right, client.bottom);
+}
+
+// Measures a static or edit control's text as the control draws it: the
+// same font and the same line breaking, in its own device context. A
+// read-only edit may be taller than its text area when it scrolls there.
+void PrintFit(const char *window, const char *name, HWND control)
+{
+    wchar_t kind[32] = {};
+    GetClassNameW(control, kind, 32);
+    const bool edit = lstrcmpiW(kind, L"Edit") == 0;
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    if ((!edit && lstrcmpiW(kind, L"Static") != 0) || !(style & WS_VISIBLE) ||
+        (edit && !(style & ES_READONLY)))
+        return;
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    RECT area;
+    GetClientRect(control, &area);
+    if (edit)
+        SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    UINT format = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS;
+    format |= !edit && (style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP ? DT_SINGLELINE : DT_WORDBREAK;
+    if (edit || (style & SS_EDITCONTROL))
+        format |= DT_EDITCONTROL;
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), -1, &need, format);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    bool scrolls = false;
+    if (edit && (style & WS_VSCROLL)) {
+        SCROLLINFO bar{sizeof(bar), SIF_ALL, 0, 0, 0, 0, 0};
+        scrolls =
+            GetScrollInfo(control, SB_VERT, &bar) && bar.nMax - bar.nMin + 1 > static_cast<int>(bar.nPage);
+    }
+    const bool fits = need.right <= width && (need.bottom <= height || scrolls);
+    for (wchar_t &c : text)
+        if (c == L'\r' || c == L'\n')
+            c = L'|';
+    std::printf("fit %s %s %s %ld %ld in %d %d: %s\n", window, name, fits ? "fits" : "cut", need.right,
+                need.bottom, width, height, Utf8(text).c_str());
+}
+
+// A folder of the probe's own under the temporary folder.
+std::wstring TempFolder()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + L"vostrel-fit-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+// What a player who uses everything sees: conditions, tolerance and group
+// play on, and a history under a long name.
+vostrel::form::TPlayChoice LongChoice()
+{
+    vostrel::form::TPlayChoice choice;
+    choice.conditions.sets[vostrel::kCondSum] = 0x3FC00; // 10-17
+    choice.conditions.sets[vostrel::kCondSpan] = 0xFC;   // 2-7
+    choice.conditions.sets[vostrel::kCondForm] = 0b110;  // 组三, 组六
+    choice.conditions.tolerance = 1;
+    choice.group = true;
+    return choice;
+}
+
+int ProbeBacktestFit()
+{
+    using vostrel::form::TBtControl;
+    const std::wstring folder = TempFolder();
+    const std::wstring path = folder + L"\\福彩3D开奖历史-2004年10月至2024年12月全部开奖号码-已核对.txt";
+    std::string history;
+    unsigned seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        char line[32];
+        std::snprintf(line, sizeof(line), "%d %03u\n", 2015001 + i, seed / 65536 % 1000);
+        history += line;
+    }
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, history.data(), static_cast<DWORD>(history.size()), &written, nullptr);
+    CloseHandle(file);
+
+    vostrel::form::TPlaySettings settings;
+    settings.Set(LongChoice());
+    vostrel::win32::Tfrmbacktest bt;
+    bt.UsePlay(&settings);
+    SetWindowTextW(bt.Control(TBtControl::edtfile), path.c_str());
+    SetWindowTextW(bt.Control(TBtControl::edtkill), L"12 34 56");
+    SetWindowTextW(bt.Control(TBtControl::edtbanker), L"5 8");
+    HWND run = bt.Control(TBtControl::btnrun);
+    SendMessageW(bt.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(run), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(run));
+    Pump([&] { return !bt.Loading() && bt.Form().Report().periods > 0; });
+    std::printf("window %d periods %d\n", bt.Dpi(), bt.Form().Report().periods);
+    MakeLeast(bt.Handle());
+    for (std::size_t i = 0; i < vostrel::form::kBtControlCount; ++i) {
+        const auto control = static_cast<TBtControl>(i);
+        PrintFit("backtest", vostrel::form::BtEntry(control).name, bt.Control(control));
+    }
+    bt.UsePlay(nullptr);
+    DeleteFileW(path.c_str());
+    RemoveDirectoryW(folder.c_str());
+    return 0;
+}
+
+int ProbeConditionsFit()
+{
+    using vostrel::form::TCdControl;
+    // A file that cannot be written (a file stands where its folder would):
+    // the status line says why, with the path.
+    const std::wstring folder = TempFolder();
+    const std::wstring blocked = folder + L"\\AppData";
+    CloseHandle(CreateFileW(blocked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    vostrel::form::TPlaySettings settings;
+    settings.Load(Utf8(blocked + L"\\Vostrel\\conditions.txt"));
+    vostrel::form::TPlayChoice choice = LongChoice();
+    // One condition forgiven by the tolerance: the longest line of all.
+    choice.conditions.sets[vostrel::kCondSpan].reset();
+    choice.conditions.sets[vostrel::kCondForm].reset();
+    settings.Set(choice);
+    vostrel::win32::Tfrmconditions conditions(settings);
+    SetWindowTextW(conditions.Control(TCdControl::edtsum), L"10-17 ");
+    Pump([] { return true; });
+    // The window does not resize: its one size is its least.
+    RECT client;
+    GetClientRect(conditions.Handle(), &client);
+    std::printf("window %d\nclient %ld %ld\n", vostrel::win32::WindowDpi(conditions.Handle()), client.right,
+                client.bottom);
+    for (std::size_t i = 0; i < vostrel::form::kCdControlCount; ++i) {
+        const auto control = static_cast<TCdControl>(i);
+        PrintFit("conditions", vostrel::form::CdEntry(control).name, conditions.Control(control));
+    }
+    DeleteFileW(blocked.c_str());
+    RemoveDirectoryW(folder.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "fit") == 0)
+        return std::strcmp(argv[2], "conditions") == 0 ? ProbeConditionsFit() : ProbeBacktestFit();
     if (argc > 1 && std::strcmp(argv[1], "backtest") == 0)
         return ProbeBacktest();
     if (argc > 1 && std::strcmp(argv[1], "ledger") == 0)

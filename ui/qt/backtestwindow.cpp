@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTableView>
 
@@ -65,12 +66,28 @@ void TBacktestWindow::CreateControls()
         case TBtKind::Label: {
             auto *label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            // A long text takes more lines rather than losing its end.
+            if (entry.id == TBtControl::lblnote || entry.id == TBtControl::lblstatus) {
+                label->setWordWrap(true);
+                label->setAlignment(entry.id == TBtControl::lblnote ? Qt::AlignLeft | Qt::AlignTop
+                                                                    : Qt::AlignLeft | Qt::AlignVCenter);
+            }
+            widget = label;
             if (entry.id == TBtControl::lblsummary) {
+                // Every line stays within reach in a small window: the
+                // summary scrolls rather than being cut.
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 label->setWordWrap(true);
                 label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                auto *area = new QScrollArea(this);
+                area->setFrameShape(QFrame::NoFrame);
+                area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                area->setWidgetResizable(true);
+                area->setWidget(label);
+                area->viewport()->setAutoFillBackground(false);
+                label->setAutoFillBackground(false);
+                widget = area;
             }
-            widget = label;
             break;
         }
         case TBtKind::Field: {
@@ -177,14 +194,22 @@ void TBacktestWindow::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+QWidget *TBacktestWindow::TextWidget(TBtControl control) const
+{
+    // The summary's text is the label in its scrolled area.
+    if (auto *area = qobject_cast<QScrollArea *>(Control(control)))
+        return area->widget();
+    return Control(control);
+}
+
 std::string TBacktestWindow::Text(TBtControl control) const
 {
-    return ToAnsi(WidgetText(Control(control)).value_or(QString()));
+    return ToAnsi(WidgetText(TextWidget(control)).value_or(QString()));
 }
 
 void TBacktestWindow::SetText(TBtControl control, std::string_view ansiText)
 {
-    SetWidgetText(Control(control), FromAnsi(ansiText));
+    SetWidgetText(TextWidget(control), FromAnsi(ansiText));
 }
 
 double TBacktestWindow::Number(TBtControl control) const

@@ -25,6 +25,9 @@ public:
     // Tests with the conditions window's choice.
     void UsePlay(form::TPlaySettings *settings) { form_.UsePlay(settings); }
     QWidget *Control(form::TBtControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    // The widget showing a control's text: the control itself, or the label
+    // inside the summary's scrolled area.
+    QWidget *TextWidget(form::TBtControl control) const;
 
     // form::TBacktestView
     std::string Text(form::TBtControl control) const override;

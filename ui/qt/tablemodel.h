@@ -48,7 +48,7 @@ public:
     {
         if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
             return {};
-        return FromAnsi(Table::Header(section));
+        return FromAnsi(table_.Header(section));
     }
 
 private:

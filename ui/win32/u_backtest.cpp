@@ -114,12 +114,19 @@ void Tfrmbacktest::CreateControls()
         DWORD exStyle = 0;
         switch (entry.kind) {
         case TBtKind::Label:
-            // The summary takes several lines, the others one, cut off with an
-            // ellipsis where the window is narrow; "&" is no accelerator.
+            // The summary scrolls where the window is small: a read-only
+            // text, which also lets its figures be selected and copied.
+            if (control == TBtControl::lblsummary) {
+                style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+                break;
+            }
+            // The note and the status line wrap, breaking Chinese between
+            // any two characters; the captions take one line. "&" is no
+            // accelerator.
             windowClass = WC_STATICW;
-            style |= SS_NOPREFIX | (control == TBtControl::lblsummary
-                                        ? SS_LEFT
-                                        : SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE);
+            style |= SS_NOPREFIX | (control == TBtControl::lblnote || control == TBtControl::lblstatus
+                                        ? SS_LEFT | SS_EDITCONTROL
+                                        : SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
             break;
         case TBtKind::Field:
         case TBtKind::Number:

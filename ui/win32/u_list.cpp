@@ -86,7 +86,8 @@ void TVirtualList::SetColumnWidths(HFONT font, int dpi)
     ReleaseDC(list_, dc);
 }
 
-// The arrow in the header of the column the rows are sorted by.
+// The arrow in the header of the column the rows are sorted by, and the
+// headers' texts, which may follow what the rows hold.
 void TVirtualList::ShowSortColumn()
 {
     HWND header = ListView_GetHeader(list_);
@@ -94,6 +95,9 @@ void TVirtualList::ShowSortColumn()
         HDITEMW item{};
         item.mask = HDI_FORMAT;
         Header_GetItem(header, c + kSpacer, &item);
+        std::wstring title = FromAnsi(table_.Header(c));
+        item.mask |= HDI_TEXT;
+        item.pszText = title.data();
         item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
         if (c == table_.SortColumn())
             item.fmt |= table_.Ascending() ? HDF_SORTUP : HDF_SORTDOWN;

@@ -32,7 +32,7 @@ template <class T> class TListTableOf final : public TListTable {
 public:
     explicit TListTableOf(const T &table) : table_(table) {}
     int Columns() const override { return T::kColumns; }
-    std::string Header(int column) const override { return T::Header(column); }
+    std::string Header(int column) const override { return table_.Header(column); }
     int ColumnChars(int column) const override { return T::ColumnChars(column); }
     bool Centred(int column) const override { return T::Centred(column); }
     int Rows() const override { return table_.Rows(); }

@@ -1,0 +1,192 @@
+// Every text of the back-test and conditions windows fits its label at the
+// window's least size, at 96 DPI and at 144 (Qt scales by 1.5 there), with
+// what a player who uses everything sees: conditions, tolerance, group play
+// and a long file name. A scale is fixed when the program starts, so each
+// window and scale is measured by this program run again with --measure,
+// which prints "fit WINDOW NAME fits|cut NEEDW NEEDH in WIDTH HEIGHT: TEXT".
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+
+#include "backtestwindow.h"
+#include "conditionswindow.h"
+#include "history_gen.h"
+#include "process.h"
+#include "uitest.h"
+
+using namespace vostrel;
+using namespace vostrel::test;
+
+namespace {
+
+void WaitUntil(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 6000 && !done(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+// Measures a label's text as the label lays it out: its font, its word
+// wrapping, its contents. The summary's label may be taller than the
+// scrolled area that holds it, which then scrolls.
+void PrintFit(const char *window, const char *name, QWidget *control)
+{
+    auto *area = qobject_cast<QScrollArea *>(control);
+    auto *label = qobject_cast<QLabel *>(area ? area->widget() : control);
+    if (!label || !control->isVisible())
+        return;
+    const QRect box = label->contentsRect();
+    const int flags = Qt::AlignLeft | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect need =
+        label->fontMetrics().boundingRect(QRect(0, 0, box.width(), 1 << 20), flags, label->text());
+    bool fits = need.width() <= box.width() && need.height() <= box.height();
+    if (area)
+        fits = fits && label->width() <= area->viewport()->width() &&
+               (label->height() <= area->viewport()->height() || area->verticalScrollBar()->maximum() > 0);
+    std::printf("fit %s %s %s %d %d in %d %d: %s\n", window, name, fits ? "fits" : "cut", need.width(),
+                need.height(), box.width(), box.height(),
+                label->text().replace('\n', '|').toUtf8().constData());
+}
+
+form::TPlayChoice LongChoice()
+{
+    form::TPlayChoice choice;
+    choice.conditions.sets[kCondSum] = 0x3FC00; // 10-17
+    choice.conditions.sets[kCondSpan] = 0xFC;   // 2-7
+    choice.conditions.sets[kCondForm] = 0b110;  // 组三, 组六
+    choice.conditions.tolerance = 1;
+    choice.group = true;
+    return choice;
+}
+
+void PrintWindow(QWidget *window)
+{
+    std::printf("scale %g\nclient %d %d\n", window->devicePixelRatioF(), window->width(), window->height());
+}
+
+int MeasureBacktest()
+{
+    TTempDir dir;
+    const std::string path = dir / "福彩3D开奖历史-2004年10月至2024年12月全部开奖号码-已核对.txt";
+    WriteFileBytes(path, MakeHistoryText(3000, 20150101));
+    form::TPlaySettings settings;
+    settings.Set(LongChoice());
+    TBacktestWindow window;
+    window.UsePlay(&settings);
+    const auto edit = [&](form::TBtControl control) {
+        return static_cast<QLineEdit *>(window.Control(control));
+    };
+    edit(form::TBtControl::edtfile)->setText(QString::fromStdString(path));
+    edit(form::TBtControl::edtkill)->setText(QStringLiteral("12 34 56"));
+    edit(form::TBtControl::edtbanker)->setText(QStringLiteral("5 8"));
+    static_cast<QPushButton *>(window.Control(form::TBtControl::btnrun))->click();
+    WaitUntil([&] { return !window.Form().Loading(); });
+    std::printf("periods %d\n", window.Form().Report().periods);
+    window.show();
+    window.resize(window.minimumSize());
+    QCoreApplication::processEvents();
+    PrintWindow(&window);
+    for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
+        const auto control = static_cast<form::TBtControl>(i);
+        PrintFit("backtest", form::BtEntry(control).name, window.Control(control));
+    }
+    window.UsePlay(nullptr);
+    return 0;
+}
+
+int MeasureConditions()
+{
+    // A file that cannot be written (a file stands where its folder would):
+    // the status line says why, with the path.
+    TTempDir dir;
+    WriteFileBytes(dir / "config", "");
+    form::TPlaySettings settings;
+    settings.Load(dir / "config/vostrel/conditions.txt");
+    // One condition forgiven by the tolerance: the longest live line.
+    form::TPlayChoice choice = LongChoice();
+    choice.conditions.sets[kCondSpan].reset();
+    choice.conditions.sets[kCondForm].reset();
+    settings.Set(choice);
+    TConditionsWindow window(settings);
+    static_cast<QLineEdit *>(window.Control(form::TCdControl::edtsum))->setText(QStringLiteral("10-17 "));
+    window.show(); // a fixed size: its one size is its least
+    QCoreApplication::processEvents();
+    PrintWindow(&window);
+    for (std::size_t i = 0; i < form::kCdControlCount; ++i) {
+        const auto control = static_cast<form::TCdControl>(i);
+        PrintFit("conditions", form::CdEntry(control).name, window.Control(control));
+    }
+    return 0;
+}
+
+} // namespace
+
+class FitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyTextFitsAtTheLeastSize_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSize>("least");
+        QTest::addColumn<int>("texts"); // at least this many measured
+        QTest::addColumn<QString>("content");
+        for (const int dpi : {96, 144}) {
+            QTest::addRow("backtest %d", dpi)
+                << QStringLiteral("backtest") << dpi << QSize(form::kBtMinWidth, form::kBtMinHeight) << 11
+                << QStringLiteral("回报率");
+            QTest::addRow("conditions %d", dpi)
+                << QStringLiteral("conditions") << dpi << QSize(form::kCdWidth, form::kCdHeight) << 13
+                << QStringLiteral("不能保存条件文件");
+        }
+    }
+
+    void everyTextFitsAtTheLeastSize()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, dpi);
+        QFETCH(QSize, least);
+        QFETCH(int, texts);
+        QFETCH(QString, content);
+        QProcess measure;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(dpi / 96.0));
+        measure.setProcessEnvironment(environment);
+        measure.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), window});
+        QVERIFY(measure.waitForFinished(60000));
+        const QString out = QString::fromUtf8(measure.readAllStandardOutput());
+        QCOMPARE(measure.exitCode(), 0);
+        const auto fail = [&](const char *what) { return QByteArray(what) + "\n" + out.toUtf8(); };
+        QVERIFY2(out.contains(QStringLiteral("scale %1\n").arg(dpi / 96.0)), fail("not at its scale"));
+        QVERIFY2(out.contains(QStringLiteral("client %1 %2\n").arg(least.width()).arg(least.height())),
+                 fail("not at its least size"));
+        QVERIFY2(out.count(QStringLiteral("\nfit ")) >= texts, fail("too few texts measured"));
+        QVERIFY2(out.contains(content), fail("the long content is missing"));
+        QVERIFY2(!out.contains(QStringLiteral(" cut ")), fail("a text is cut"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    SetOffscreenUnlessSet();
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vostrel"));
+    InstallQtTranslation();
+    if (argc > 2 && QByteArray(argv[1]) == "--measure")
+        return QByteArray(argv[2]) == "conditions" ? MeasureConditions() : MeasureBacktest();
+    FitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "fit_test.moc"
