@@ -239,6 +239,8 @@ std::string LedgerFailure(const TLedgerPlace &place, const TLedgerFileError &err
                    {name, reason});
     case K::Full:
         return Say(text::kLedgerFull, {name, std::to_string(kLedgerMaxId)});
+    case K::BadEntry:
+        return Say(text::kLedgerBadEntry, {name, AnsiToLocale(error.detail)});
     case K::UnknownId:
         break;
     }

@@ -90,6 +90,7 @@ inline constexpr std::string_view kLedgerBusy =
     "投注记录 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试";
 inline constexpr std::string_view kLedgerTooLarge = "%s 超过 %s MiB，不是投注记录";
 inline constexpr std::string_view kLedgerFull = "投注记录 %s 的编号已用到 %s，不能再添加记录";
+inline constexpr std::string_view kLedgerBadEntry = "这条记录不能写入投注记录 %s：%s，文件保持原样";
 inline constexpr std::string_view kLockFile = "不能建立锁文件 %s：%s";
 
 } // namespace text

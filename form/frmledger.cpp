@@ -260,9 +260,9 @@ void Tfrmledger::btnremoveClick()
     const TLedgerEntry &entry = ledgerData_.entries[static_cast<std::size_t>(table_.EntryOfRow(row))];
     const int id = entry.id;
     const std::string question =
-        FormatMessage(Ansi("删除编号 %s 的记录（第 %s 期，%s %s 注）？删除后不能恢复。"),
-                      {std::to_string(id), entry.issue, Ansi(entry.group ? "组选" : "直选"),
-                       std::to_string(entry.Count())});
+        FormatMessage(Ansi(entry.group ? "删除编号 %s 的记录（第 %s 期，组选 %s 组）？删除后不能恢复。"
+                                       : "删除编号 %s 的记录（第 %s 期，直选 %s 注）？删除后不能恢复。"),
+                      {std::to_string(id), entry.issue, std::to_string(entry.Count())});
     if (!view_.AskYesNo(question))
         return;
     std::unique_ptr<TLedgerJob> job = TLedgerJob::Remove(ledger_.Place(), id);
@@ -369,12 +369,12 @@ void Tfrmledger::ShowScore()
         summary = Ansi("选择开奖历史文件，就能算出每条记录是否中奖。\n\n");
     summary += std::string(Trim(LedgerScoreSummary(score_, prices)));
     view_.SetText(TLgControl::lblsummary, summary);
-    // The fields above name both files in full; this line names them short
-    // enough to be read whole.
-    std::string status = FormatMessage(Ansi("%s：%s 条记录"), {Ansi(FileNameOf(ledger_.Place().path)),
-                                                               std::to_string(ledgerData_.entries.size())});
+    // The fields above name both files in full, the history field the one
+    // the figures are of; this line stays short enough to be read whole in
+    // the smallest window, whatever the files are called.
+    std::string status = FormatMessage(Ansi("共 %s 条记录"), std::to_string(ledgerData_.entries.size()));
     if (history)
-        status += FormatMessage(Ansi("，按 %s 计算"), Ansi(FileNameOf(historyPath)));
+        status += FormatMessage(Ansi("，对照 %s 期开奖"), std::to_string(history->draws.size()));
     view_.SetText(TLgControl::lblstatus, status);
 }
 

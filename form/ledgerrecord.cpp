@@ -154,6 +154,8 @@ std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &e
     case K::Full:
         return FormatMessage(Ansi("投注记录 %s 的编号已用到 %s，不能再添加记录"),
                              {name, std::to_string(kLedgerMaxId)});
+    case K::BadEntry:
+        return FormatMessage(Ansi("这条记录不能写入投注记录 %s：%s，文件保持原样"), {name, error.detail});
     }
     return {};
 }

@@ -48,7 +48,7 @@ std::int64_t Cents(double yuan)
 
 std::string TLedgerTable::Header(int column)
 {
-    static const char *const kHeaders[kColumns] = {"编号",     "期号", "玩法", "注数",     "倍数",    "金额",
+    static const char *const kHeaders[kColumns] = {"编号",     "期号", "玩法", "数量",     "倍数",    "金额",
                                                    "开奖号码", "结果", "奖金", "记录时间", "选号依据"};
     return column >= 0 && column < kColumns ? Utf8ToAnsi(kHeaders[column]) : std::string();
 }
@@ -57,7 +57,7 @@ int TLedgerTable::ColumnChars(int column)
 {
     // Narrow enough that everything up to 记录时间 shows whole beside the
     // summary at the window's usual size; each still holds its header.
-    static const int kChars[kColumns] = {4, 8, 4, 4, 4, 7, 8, 6, 7, 17, 40};
+    static const int kChars[kColumns] = {4, 8, 4, 6, 4, 7, 8, 6, 7, 17, 40};
     return column >= 0 && column < kColumns ? kChars[column] : 8;
 }
 
@@ -85,7 +85,8 @@ std::string TLedgerTable::Cell(int row, int column) const
     case kPlay:
         return Utf8ToAnsi(entry.group ? "组选" : "直选");
     case kCount:
-        return std::to_string(entry.Count());
+        // A group entry counts groups, a straight one numbers: the unit says which.
+        return std::to_string(entry.Count()) + Utf8ToAnsi(entry.group ? " 组" : " 注");
     case kMultiple:
         return std::to_string(entry.multiple);
     case kCost:

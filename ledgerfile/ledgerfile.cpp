@@ -256,8 +256,36 @@ TLedgerLoad LoadLedgerFile(const TLedgerPlace &place, const TLedgerWait &wait)
     return {std::move(session.ledger), std::move(session.error)};
 }
 
+namespace {
+
+// An entry the ledger's reader would refuse must never be written: one such
+// line makes the whole file unreadable, every earlier entry with it. The
+// reason, without the line number of a file that was never written.
+std::string EntryFault(TLedgerEntry entry)
+{
+    entry.id = 1;
+    if (entry.recorded.empty())
+        entry.recorded = "2000-01-01 00:00:00";
+    std::string bytes = WriteLedger({});
+    AppendLedgerLine(bytes, entry);
+    const TLedgerRead read = ReadLedger(bytes, false);
+    if (read.Ok())
+        return {};
+    // "第 2 行无法读取：REASON" in GBK; the reason follows the full-width colon.
+    const std::string_view colon = "\xA3\xBA";
+    const std::size_t at = read.error.find(colon);
+    return at == std::string::npos ? read.error : read.error.substr(at + colon.size());
+}
+
+} // namespace
+
 TLedgerAdd AddLedgerEntry(const TLedgerPlace &place, TLedgerEntry entry, const TLedgerWait &wait)
 {
+    if (std::string fault = EntryFault(entry); !fault.empty()) {
+        TLedgerFileError error = Error(Kind::BadEntry);
+        error.detail = std::move(fault);
+        return {0, std::move(error)};
+    }
     TSession session = Open(place, wait, true);
     if (!session.error.Ok())
         return {0, std::move(session.error)};

@@ -56,6 +56,7 @@ struct TLedgerFileError {
         CannotWrite, // writing failed, or is refused (HardLinked); file says why, and nothing changed
         UnknownId,   // no entry has the id to remove
         Full,        // the largest id is kLedgerMaxId: no id is left for a new entry
+        BadEntry,    // the entry to add is none the ledger could read back: detail (GBK) says why
     };
     Kind kind = Kind::None;
     TFileError file;    // CannotRead, CannotLock, CannotWrite

@@ -197,6 +197,31 @@ std::string LargeLedger()
 
 // Killed at any moment, a change leaves the ledger as it was or as it was
 // to be, never cut; a change cut short is taken back by the next command.
+// An entry the reader would refuse is not added: its one line would make
+// every entry of the file unreadable.
+TEST(LedgerFile, AnEntryTheLedgerCouldNotReadBackIsRefused)
+{
+    TTempDir dir;
+    WriteFileBytes(dir / "ledger.csv", kLedger);
+    const TLedgerPlace place = LedgerPlaceAt(dir / "ledger.csv");
+    struct Case {
+        const char *what;
+        bool group;
+        std::vector<int> numbers;
+    };
+    for (const Case &c : {Case{"a triple as a group", true, {0}}, Case{"past 999", false, {1000}}}) {
+        TLedgerEntry entry;
+        entry.issue = "2026001";
+        entry.group = c.group;
+        entry.numbers = c.numbers;
+        const TLedgerAdd added = AddLedgerEntry(place, entry);
+        EXPECT_EQ(added.error.kind, TLedgerFileError::Kind::BadEntry) << c.what;
+        EXPECT_FALSE(added.error.detail.empty()) << c.what;
+        EXPECT_EQ(ReadFileBytes(dir / "ledger.csv"), kLedger) << c.what;
+    }
+    EXPECT_TRUE(LoadLedgerFile(place).error.Ok());
+}
+
 TEST(LedgerFile, AChangeKilledHalfwayLeavesTheLedgerWhole)
 {
     TTempDir dir;

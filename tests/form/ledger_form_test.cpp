@@ -416,7 +416,7 @@ TEST_F(LedgerWindowTest, ScoresAgainstTheBacktestsHistoryOrOneChosenHere)
     Finish();
     EXPECT_TRUE(view.enabled[TLgControl::btnscore]);
     EXPECT_EQ(Column(form::TLedgerTable::kDraw), (std::vector<std::string>{"581", "123", ""}));
-    EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "draws.txt"));
+    EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "对照 3 期开奖"));
 
     // Other prices change the figures at once.
     view.numbers[TLgControl::spnprize] = 500;
@@ -474,6 +474,22 @@ TEST_F(LedgerWindowTest, RemovesOnlyTheSelectedEntryAndOnlyOnYes)
     view.selected = -1;
     frm->Guarded(&form::Tfrmledger::btnremoveClick);
     EXPECT_TRUE(Has(view.messages.back(), "先在列表里选中"));
+}
+
+// A group entry counts groups and a straight one numbers, in its row and in
+// the question before it is removed.
+TEST_F(LedgerWindowTest, EachEntryCountsInItsOwnUnit)
+{
+    Open();
+    frm->grdentriesHeaderClick(form::TLedgerTable::kIssue); // ascending: 2026301, 2026302, 2026303
+    EXPECT_EQ(Column(form::TLedgerTable::kCount),
+              (std::vector<std::string>{A("2 注"), A("2 组"), A("1 注")}));
+    view.answerYes = false;
+    for (const auto &[row, words] : {std::pair{0, "直选 2 注"}, std::pair{1, "组选 2 组"}}) {
+        view.selected = row;
+        frm->Guarded(&form::Tfrmledger::btnremoveClick);
+        EXPECT_TRUE(Has(view.questions.back(), words)) << AnsiToUtf8(view.questions.back());
+    }
 }
 
 TEST_F(LedgerWindowTest, TheOrderChosenOutlastsScoringAgain)

@@ -17,7 +17,10 @@
 
 #include "backtestwindow.h"
 #include "conditionswindow.h"
+#include "history.h"
 #include "history_gen.h"
+#include "ledgerfile.h"
+#include "ledgerwindow.h"
 #include "process.h"
 #include "uitest.h"
 
@@ -127,6 +130,51 @@ int MeasureConditions()
     return 0;
 }
 
+// The ledger as a player keeps it for a while: straight and group entries,
+// most of them scored, one waiting for its draw, with long file names.
+int MeasureLedger()
+{
+    TTempDir dir;
+    const std::string history = dir / "福彩3D开奖历史-2004年10月至2024年12月全部开奖号码-已核对.txt";
+    const std::string text = MakeHistoryText(3000, 20150101);
+    WriteFileBytes(history, text);
+    const THistory draws = ReadHistory(text).history;
+    const std::string ledgerPath = dir / "投注记录-2026年全年-家里的电脑-每天一注.csv";
+    const TLedgerPlace place = LedgerPlaceAt(ledgerPath);
+    for (int i = 0; i < 12; ++i) {
+        TLedgerEntry entry;
+        const bool pending = i == 11;
+        entry.issue = pending ? "2099001" : THistory::Issue(draws.draws[draws.draws.size() - 1 - i]);
+        entry.group = i % 3 == 0;
+        entry.multiple = 1 + i;
+        entry.conditions = LongChoice().conditions;
+        for (int n = 0; n < 1000; n += 1 + i % 4) {
+            const int a = n / 100, b = n / 10 % 10, c = n % 10;
+            // A group is its digits in ascending order, never a triple.
+            if (!entry.group || (a <= b && b <= c && a != c))
+                entry.numbers.push_back(n);
+        }
+        if (!AddLedgerEntry(place, entry).error.Ok())
+            return 1;
+    }
+    form::TLedgerChoice choice;
+    choice.Choose(ledgerPath);
+    TLedgerWindow window(choice, [](std::string &) -> const THistory * { return nullptr; });
+    static_cast<QLineEdit *>(window.Control(form::TLgControl::edthistory))
+        ->setText(QString::fromStdString(history));
+    window.show();
+    window.resize(window.minimumSize());
+    static_cast<QPushButton *>(window.Control(form::TLgControl::btnscore))->click();
+    WaitUntil([&] { return !window.Form().Loading(); });
+    QCoreApplication::processEvents();
+    PrintWindow(&window);
+    for (std::size_t i = 0; i < form::kLgControlCount; ++i) {
+        const auto control = static_cast<form::TLgControl>(i);
+        PrintFit("ledger", form::LgEntry(control).name, window.Control(control));
+    }
+    return 0;
+}
+
 } // namespace
 
 class FitTest : public QObject {
@@ -147,6 +195,9 @@ private slots:
             QTest::addRow("conditions %d", dpi)
                 << QStringLiteral("conditions") << dpi << QSize(form::kCdWidth, form::kCdHeight) << 13
                 << QStringLiteral("不能保存条件文件");
+            QTest::addRow("ledger %d", dpi)
+                << QStringLiteral("ledger") << dpi << QSize(form::kLgMinWidth, form::kLgMinHeight) << 8
+                << QStringLiteral("回报率");
         }
     }
 
@@ -183,8 +234,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vostrel"));
     InstallQtTranslation();
-    if (argc > 2 && QByteArray(argv[1]) == "--measure")
-        return QByteArray(argv[2]) == "conditions" ? MeasureConditions() : MeasureBacktest();
+    if (argc > 2 && QByteArray(argv[1]) == "--measure") {
+        const QByteArray window = argv[2];
+        return window == "conditions" ? MeasureConditions()
+               : window == "ledger"   ? MeasureLedger()
+                                      : MeasureBacktest();
+    }
     FitTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -114,7 +114,10 @@ private:
     QLineEdit *edit(const char *name) { return Find<QLineEdit>(window.get(), name); }
     TLedgerWindow *ledgerWindow() { return window->findChild<TLedgerWindow *>(QStringLiteral("frmledger")); }
     QTableView *entries() { return Find<QTableView>(ledgerWindow(), "grdentries"); }
-    QString summary() { return Find<QLabel>(ledgerWindow(), "lblsummary")->text(); }
+    QString summary()
+    {
+        return static_cast<QLabel *>(ledgerWindow()->TextWidget(TLgControl::lblsummary))->text();
+    }
 
     QString historyFile()
     {

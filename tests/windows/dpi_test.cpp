@@ -198,7 +198,7 @@ TEST(Dpi, LedgerWindowsFollowTheFormsLayoutAt144)
              [](std::size_t i) { return form::LgEntry(static_cast<form::TLgControl>(i)).name; });
 }
 
-// The back-test and conditions windows at their least size, filled with what
+// The back-test, conditions and ledger windows at their least size, filled with what
 // a player who uses everything sees (conditions, tolerance, group play, a
 // long file name): every text, measured in the control's own font and line
 // breaking, fits its control, or its control scrolls.
@@ -211,7 +211,8 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
     };
     for (const DWORD dpi : {96u, 144u})
         for (const Case &c : {Case{L"backtest", form::kBtMinWidth, form::kBtMinHeight, 11},
-                              Case{L"conditions", form::kCdWidth, form::kCdHeight, 13}}) {
+                              Case{L"conditions", form::kCdWidth, form::kCdHeight, 13},
+                              Case{L"ledger", form::kLgMinWidth, form::kLgMinHeight, 8}}) {
             std::string out;
             {
                 TLogPixels set(dpi);
@@ -230,7 +231,7 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
                 ++texts;
             EXPECT_GE(texts, c.texts);
             EXPECT_EQ(out.find(" cut "), std::string::npos);
-            EXPECT_NE(out.find(c.window == std::wstring(L"backtest") ? "回报率" : "不能保存条件文件"),
+            EXPECT_NE(out.find(c.window == std::wstring(L"conditions") ? "不能保存条件文件" : "回报率"),
                       std::string::npos); // the long content is there
         }
 }

@@ -5,7 +5,7 @@
 // takes in its own font, and the pixels it has for it.
 // With the argument "backtest", "ledger" or "record", the same of that window,
 // its client size as "client WIDTH HEIGHT"; a number field's place takes in
-// its arrows. With "fit backtest" or "fit conditions", that window at its
+// its arrows. With "fit backtest", "fit conditions" or "fit ledger", that window at its
 // least size filled with long texts, and for each of its texts
 // "fit WINDOW NAME fits|cut NEEDW NEEDH in WIDTH HEIGHT: TEXT".
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "ledgerfile.h"
 #include "u_backtest.h"
 #include "u_conditions.h"
 #include "u_ledger.h"
@@ -292,6 +293,60 @@ int ProbeBacktestFit()
     return 0;
 }
 
+// The ledger as a player keeps it for a while: straight and group entries,
+// most of them scored, one waiting for its draw, with long file names.
+int ProbeLedgerFit()
+{
+    using vostrel::form::TLgControl;
+    const std::wstring folder = TempFolder();
+    const std::wstring history = folder + L"\\福彩3D开奖历史-2004年10月至2024年12月全部开奖号码-已核对.txt";
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof(line), "%d %03d\n", 2015001 + i, i * 7 % 1000);
+        text += line;
+    }
+    HANDLE file = CreateFileW(history.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    const std::wstring ledgerPath = folder + L"\\投注记录-2026年全年-家里的电脑-每天一注.csv";
+    vostrel::form::TLedgerChoice choice;
+    choice.Choose(Utf8(ledgerPath));
+    for (int i = 0; i < 12; ++i) {
+        vostrel::TLedgerEntry entry;
+        entry.issue = std::to_string(i == 11 ? 2099001 : 2015300 - i);
+        entry.group = i % 3 == 0;
+        entry.multiple = 1 + i;
+        entry.conditions = LongChoice().conditions;
+        for (int n = 0; n < 1000; n += 1 + i % 4) {
+            const int a = n / 100, b = n / 10 % 10, c = n % 10;
+            // A group is its digits in ascending order, never a triple.
+            if (!entry.group || (a <= b && b <= c && a != c))
+                entry.numbers.push_back(n);
+        }
+        if (!vostrel::AddLedgerEntry(choice.Place(), entry).error.Ok())
+            return 1;
+    }
+    vostrel::win32::Tfrmledger ledger(choice, nullptr);
+    SetWindowTextW(ledger.Control(TLgControl::edthistory), history.c_str());
+    HWND score = ledger.Control(TLgControl::btnscore);
+    SendMessageW(ledger.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(score), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(score));
+    Pump([&] { return !ledger.Loading(); });
+    std::printf("window %d\n", ledger.Dpi());
+    MakeLeast(ledger.Handle());
+    for (std::size_t i = 0; i < vostrel::form::kLgControlCount; ++i) {
+        const auto control = static_cast<TLgControl>(i);
+        PrintFit("ledger", vostrel::form::LgEntry(control).name, ledger.Control(control));
+    }
+    DeleteFileW(history.c_str());
+    DeleteFileW(ledgerPath.c_str());
+    DeleteFileW((ledgerPath + L".lock").c_str());
+    RemoveDirectoryW(folder.c_str());
+    return 0;
+}
+
 int ProbeConditionsFit()
 {
     using vostrel::form::TCdControl;
@@ -329,7 +384,9 @@ int ProbeConditionsFit()
 int main(int argc, char **argv)
 {
     if (argc > 2 && std::strcmp(argv[1], "fit") == 0)
-        return std::strcmp(argv[2], "conditions") == 0 ? ProbeConditionsFit() : ProbeBacktestFit();
+        return std::strcmp(argv[2], "conditions") == 0 ? ProbeConditionsFit()
+               : std::strcmp(argv[2], "ledger") == 0   ? ProbeLedgerFit()
+                                                       : ProbeBacktestFit();
     if (argc > 1 && std::strcmp(argv[1], "backtest") == 0)
         return ProbeBacktest();
     if (argc > 1 && std::strcmp(argv[1], "ledger") == 0)

@@ -353,7 +353,7 @@ TEST_F(LedgerTest, CtrlLListsWhatIsRecordedAndRemovesAnEntryOnlyAfterYes)
     Record(watch);
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(Cell(0, form::TLedgerTable::kIssue), L"2026123");
-    EXPECT_EQ(Cell(0, form::TLedgerTable::kCount), std::to_wstring(boxCount));
+    EXPECT_EQ(Cell(0, form::TLedgerTable::kCount), std::to_wstring(boxCount) + L" 注");
 
     // A price stepped by its arrows' key scores again, the row chosen kept.
     ListView_SetItemState(Get(TLgControl::grdentries), 0, LVIS_SELECTED | LVIS_FOCUSED,
@@ -451,7 +451,7 @@ TEST_F(LedgerTest, EnterInTheHistoryFieldReadsItOnAThreadAndScoresByIt)
     SetFocus(Get(TLgControl::edthistory));
     wintest::PressChord(*window, ledger->Handle(), {VK_RETURN});
     ASSERT_TRUE(PumpUntil(*window, [&] { return !ledger->Loading() && !ledger->Form().Loading(); }));
-    EXPECT_NE(WindowText(Get(TLgControl::lblstatus)).find(L"draws.txt"), std::wstring::npos)
+    EXPECT_NE(WindowText(Get(TLgControl::lblstatus)).find(L"对照 2 期开奖"), std::wstring::npos)
         << wintest::Utf8(WindowText(Get(TLgControl::lblstatus)));
     EXPECT_EQ(Cell(0, form::TLedgerTable::kDraw), L"123");
     EXPECT_NE(Cell(0, form::TLedgerTable::kResult), L"待开奖");

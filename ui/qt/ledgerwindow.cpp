@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
@@ -96,12 +97,22 @@ void TLedgerWindow::CreateControls()
             auto *label =
                 entry.id == TLgControl::lblstatus ? new TElidedLabel(text, this) : new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            widget = label;
             if (entry.id == TLgControl::lblsummary) {
+                // Every line stays within reach in a small window: the
+                // summary scrolls rather than being cut.
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 label->setWordWrap(true);
                 label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                auto *area = new QScrollArea(this);
+                area->setFrameShape(QFrame::NoFrame);
+                area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                area->setWidgetResizable(true);
+                area->setWidget(label);
+                area->viewport()->setAutoFillBackground(false);
+                label->setAutoFillBackground(false);
+                widget = area;
             }
-            widget = label;
             break;
         }
         case TBtKind::Field: {
@@ -229,14 +240,22 @@ void TLedgerWindow::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+QWidget *TLedgerWindow::TextWidget(TLgControl control) const
+{
+    // The summary's text is the label in its scrolled area.
+    if (auto *area = qobject_cast<QScrollArea *>(Control(control)))
+        return area->widget();
+    return Control(control);
+}
+
 std::string TLedgerWindow::Text(TLgControl control) const
 {
-    return ToAnsi(WidgetText(Control(control)).value_or(QString()));
+    return ToAnsi(WidgetText(TextWidget(control)).value_or(QString()));
 }
 
 void TLedgerWindow::SetText(TLgControl control, std::string_view ansiText)
 {
-    SetWidgetText(Control(control), FromAnsi(ansiText));
+    SetWidgetText(TextWidget(control), FromAnsi(ansiText));
 }
 
 double TLedgerWindow::Number(TLgControl control) const

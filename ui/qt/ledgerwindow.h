@@ -29,6 +29,9 @@ public:
 
     const form::Tfrmledger &Form() const { return form_; }
     QWidget *Control(form::TLgControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    // The widget that shows a control's text: the summary's label inside its
+    // scrolled area, every other control itself.
+    QWidget *TextWidget(form::TLgControl control) const;
     // Another window recorded an entry.
     void LedgerChanged() { Run(&form::Tfrmledger::LedgerChanged); }
 

@@ -52,19 +52,10 @@ std::string Tfrmbacktest::Text(TBtControl control) const
 
 void Tfrmbacktest::SetText(TBtControl control, std::string_view ansiText)
 {
-    const std::wstring text = FromAnsi(ansiText);
-    if (control != TBtControl::lblsummary) {
-        SetWindowTextW(Control(control), text.c_str());
-        return;
-    }
-    // A multi-line edit breaks its lines only at CR LF.
-    std::wstring lines;
-    for (wchar_t c : text) {
-        if (c == L'\n' && (lines.empty() || lines.back() != L'\r'))
-            lines += L'\r';
-        lines += c;
-    }
-    SetWindowTextW(Control(control), lines.c_str());
+    if (control == TBtControl::lblsummary)
+        SetLinesText(Control(control), ansiText);
+    else
+        SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
 }
 
 void Tfrmbacktest::SetEnabled(TBtControl control, bool enabled)

@@ -48,6 +48,17 @@ std::string ControlText(HWND control)
     return ToAnsi(WideText(control));
 }
 
+void SetLinesText(HWND edit, std::string_view ansiText)
+{
+    std::wstring lines;
+    for (wchar_t c : FromAnsi(ansiText)) {
+        if (c == L'\n' && (lines.empty() || lines.back() != L'\r'))
+            lines += L'\r';
+        lines += c;
+    }
+    SetWindowTextW(edit, lines.c_str());
+}
+
 HWND CreateArrows(HWND parent, HWND field, int id)
 {
     // The arrows' own position stays in the middle of a range they never

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "frmbacktest.h"
 #include "winapi.h"
@@ -11,6 +12,9 @@ namespace vostrel::win32 {
 
 // A control's text as the form reads it (GBK).
 std::string ControlText(HWND control);
+// Sets a multi-line edit's text (GBK); lines end in "\n" as the form writes
+// them, which the edit breaks at only as CR LF.
+void SetLinesText(HWND edit, std::string_view ansiText);
 
 // A number field is an edit field holding the number and its suffix
 // ("2.00 元"), or the minimum's own word ("全部"), with up-down arrows beside

@@ -118,12 +118,16 @@ void Tfrmledger::CreateControls()
         DWORD exStyle = 0;
         switch (entry.kind) {
         case TBtKind::Label:
-            // The summary takes several lines, the others one, cut off with an
-            // ellipsis where the window is narrow; "&" is no accelerator.
+            // The summary scrolls where the window is small: a read-only
+            // text, which also lets its figures be selected and copied.
+            if (control == TLgControl::lblsummary) {
+                style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+                break;
+            }
+            // The others take one line, cut off with an ellipsis where the
+            // window is narrow; "&" is no accelerator.
             windowClass = WC_STATICW;
-            style |= SS_NOPREFIX | (control == TLgControl::lblsummary
-                                        ? SS_LEFT
-                                        : SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE);
+            style |= SS_NOPREFIX | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE;
             break;
         case TBtKind::Field:
         case TBtKind::Number:

@@ -17,7 +17,10 @@ std::string Tfrmledger::Text(TLgControl control) const
 
 void Tfrmledger::SetText(TLgControl control, std::string_view ansiText)
 {
-    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
+    if (control == TLgControl::lblsummary)
+        SetLinesText(Control(control), ansiText);
+    else
+        SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
 }
 
 double Tfrmledger::Number(TLgControl control) const
