@@ -3,7 +3,8 @@
 // what a player who uses everything sees: conditions, tolerance, group play
 // and a long file name. A scale is fixed when the program starts, so each
 // window and scale is measured by this program run again with --measure,
-// which prints "fit WINDOW NAME fits|cut NEEDW NEEDH in WIDTH HEIGHT: TEXT".
+// which prints "fit WINDOW NAME fits|cut NEEDW NEEDH in WIDTH HEIGHT: TEXT"
+// (and with a file name after the window, saves a picture of it there).
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -70,9 +71,15 @@ form::TPlayChoice LongChoice()
     return choice;
 }
 
+// Where --measure also keeps a picture of the window it measured, for the
+// documents: the window exactly as the test saw it.
+const char *gPicture = nullptr;
+
 void PrintWindow(QWidget *window)
 {
     std::printf("scale %g\nclient %d %d\n", window->devicePixelRatioF(), window->width(), window->height());
+    if (gPicture && !window->grab().save(QString::fromLocal8Bit(gPicture)))
+        std::printf("cannot save %s\n", gPicture);
 }
 
 int MeasureBacktest()
@@ -236,6 +243,7 @@ int main(int argc, char **argv)
     InstallQtTranslation();
     if (argc > 2 && QByteArray(argv[1]) == "--measure") {
         const QByteArray window = argv[2];
+        gPicture = argc > 3 ? argv[3] : nullptr;
         return window == "conditions" ? MeasureConditions()
                : window == "ledger"   ? MeasureLedger()
                                       : MeasureBacktest();

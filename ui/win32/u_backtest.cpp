@@ -214,6 +214,7 @@ void Tfrmbacktest::PlaceControls()
         form::BacktestLayout(client.right, client.bottom, dpi_);
     for (std::size_t i = 0; i < form::kBtControlCount; ++i)
         PlaceField(controls_[i], arrows_[i], places[i], dpi_);
+    RefitLines(Control(TBtControl::lblsummary));
 }
 
 bool Tfrmbacktest::PreTranslate(MSG &message)

@@ -59,6 +59,17 @@ void SetLinesText(HWND edit, std::string_view ansiText)
     SetWindowTextW(edit, lines.c_str());
 }
 
+void RefitLines(HWND edit)
+{
+    const LRESULT first = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const int length = GetWindowTextLengthW(edit);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(edit, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    SetWindowTextW(edit, text.c_str());
+    SendMessageW(edit, EM_LINESCROLL, 0, first);
+}
+
 HWND CreateArrows(HWND parent, HWND field, int id)
 {
     // The arrows' own position stays in the middle of a range they never

@@ -15,6 +15,10 @@ std::string ControlText(HWND control);
 // Sets a multi-line edit's text (GBK); lines end in "\n" as the form writes
 // them, which the edit breaks at only as CR LF.
 void SetLinesText(HWND edit, std::string_view ansiText);
+// Called once a multi-line edit has its new size: an edit sets its scroll
+// bar when its text is set, not when it is made smaller, so the text is set
+// again (the lines scrolled past stay scrolled past).
+void RefitLines(HWND edit);
 
 // A number field is an edit field holding the number and its suffix
 // ("2.00 元"), or the minimum's own word ("全部"), with up-down arrows beside

@@ -200,6 +200,7 @@ void Tfrmledger::PlaceControls()
         form::LedgerLayout(client.right, client.bottom, dpi_);
     for (std::size_t i = 0; i < form::kLgControlCount; ++i)
         PlaceField(controls_[i], arrows_[i], places[i], dpi_);
+    RefitLines(Control(TLgControl::lblsummary));
 }
 
 bool Tfrmledger::PreTranslate(MSG &message)
