@@ -84,6 +84,14 @@ if [ ! -f "$WINEPREFIX/.vostrel-ready" ]; then
     touch "$WINEPREFIX/.vostrel-ready"
 fi
 
+# Wine draws the caption's buttons in Marlett; a prefix without it shows
+# letters and digits there instead, which looks like a broken program in a
+# screenshot.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+for marlett in /usr/share/wine/fonts/marlett.ttf /usr/lib/wine/fonts/marlett.ttf; do
+    [ -e "$fonts/marlett.ttf" ] || [ ! -e "$marlett" ] || cp "$marlett" "$fonts/" 2>/dev/null || true
+done
+
 wineserver -p
 # The first program of a session starts Wine's services (winedevice.exe and
 # others), which keep the standard output they were given: start them here,
