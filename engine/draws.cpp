@@ -137,13 +137,14 @@ std::string Issue(std::int64_t number, std::size_t width)
 // each year, and a year's length is known only once its last draw is held.
 TDrawsGap GapBetween(const TDrawEntry &a, const TDrawEntry &b)
 {
-    const std::size_t width = a.issue.size();
-    const bool yearForm = width == b.issue.size() && (width == 5 || width == 7);
+    // Issues of one width keep it ("02358"); otherwise they are plain numbers.
+    const std::size_t width = a.issue.size() == b.issue.size() ? a.issue.size() : 0;
+    const bool yearForm = width == 5 || width == 7;
     const std::int64_t yearA = a.number / 1000, yearB = b.number / 1000;
     TDrawsGap gap;
     if (!yearForm || yearA == yearB) {
         gap.first = Issue(a.number + 1, width);
-        gap.last = Issue(b.number - 1, b.issue.size());
+        gap.last = Issue(b.number - 1, width);
         gap.count = b.number - a.number - 1;
         return gap;
     }
