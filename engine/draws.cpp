@@ -3,7 +3,6 @@
 #include "draws.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "history_detail.h"
 #include "ledger_detail.h"
@@ -39,9 +38,15 @@ std::string IsoDate(std::int64_t days)
     const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
     const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t year = yearOfEra + era * 400 + (month <= 2);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
-                  static_cast<long long>(month), static_cast<long long>(day));
+    // DayOfDate reads years of four digits only.
+    std::string text = "0000-00-00";
+    const auto put = [&](std::size_t at, std::int64_t value, int digits) {
+        for (int k = digits - 1; k >= 0; --k, value /= 10)
+            text[at + static_cast<std::size_t>(k)] = static_cast<char>('0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, day, 2);
     return text;
 }
 
@@ -179,6 +184,7 @@ TDrawsRead ReadDraws(std::string_view bytes)
     if (bytes.substr(0, kBom.size()) == kBom)
         bytes.remove_prefix(kBom.size());
     std::vector<TLineEntry> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     bool header = false, sorted = true;
     int line = 0;
     for (std::size_t at = 0; at < bytes.size();) {
