@@ -27,7 +27,6 @@ inline constexpr std::string_view kExclusive = "选项 %s 与 %s 不能同时使
 inline constexpr std::string_view kGoesWith = "选项 %s 只能与 %s 同用";
 inline constexpr std::string_view kStdinTwice = "%s 与 %s 不能都从标准输入（-）读取";
 inline constexpr std::string_view kMissingDraw = "缺少上期开奖号码（见 vostrel-cli --help）";
-inline constexpr std::string_view kMissingHistory = "缺少开奖历史文件（见 vostrel-cli backtest --help）";
 inline constexpr std::string_view kThreeDigits = "选项 %s 需要一个三位数，如 051";
 inline constexpr std::string_view kWholeAtLeast = "选项 %s 需要不小于 %s 的整数，如 100";
 inline constexpr std::string_view kBadList = "选项 %s：%s"; // the option, what is wrong with its list

@@ -112,8 +112,9 @@ std::string ReadLine(std::string_view text, TDrawEntry &entry)
     }
     if (count != 3)
         return "应有 3 列（期号,开奖日期,开奖号码），这一行有 " + std::to_string(count) + " 列";
+    // Any issue the history reader takes, so that every import is kept.
     const std::optional<std::int64_t> issue = detail::IssueNumber(fields[0]);
-    if (!issue || *issue == 0)
+    if (!issue)
         return "期号“" + Shown(fields[0]) + "”不是期号";
     entry.issue = fields[0];
     entry.number = *issue;

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "第 3 行无法读取：开奖号码“58”不是三位数（这一行：“2026224,2026-08-20,58”）"},
         ReadCase{"Columns", kHead + "2026224,581\r\n", "", "第 2 行无法读取：应有 3 列"},
         ReadCase{"NoIssue", kHead + "x1,,581\r\n", "", "期号“x1”不是期号"},
-        ReadCase{"ZeroIssue", kHead + "000,,581\r\n", "", "期号“000”不是期号"},
+        // Every issue the history reader takes is kept, or an import would make a file refused later.
+        ReadCase{"IssueOfZeros", kHead + "000,,581\r\n", "000:581", ""},
         ReadCase{"NoDay", kHead + "2026224,2026-02-30,581\r\n", "", "开奖日期“2026-02-30”不是日期"},
         ReadCase{"Twice", kHead + "2026224,,581\r\n2026225,,000\r\n02026224,,581\r\n", "",
                  "第 4 行无法读取：第 02026224 期与第 2 行重复"},
