@@ -255,6 +255,18 @@ TEST(CliDraws, WithoutAHistoryTheProgramsDrawsAreRead)
     EXPECT_NE(over.err.find("它就是要读的文件"), std::string::npos) << over.err;
 }
 
+TEST(CliDraws, CheckCountsInThousandsAsAPersonReadsThem)
+{
+    TTempDir dir;
+    std::string draws = kHead;
+    for (int issue = 1; issue <= 12'345; ++issue)
+        if (issue != 5'000)
+            draws += std::to_string(issue) + ",,123\r\n";
+    WriteFileBytes(dir / "draws.csv", draws);
+    const TProcessResult r = Cli({"draws", "check", "--draws", dir / "draws.csv"});
+    EXPECT_EQ(r.out, "共 12,344 期，1–12345\n缺 1 期：5000\n") << r.err;
+}
+
 TEST(CliDraws, TheDefaultFileLivesBesideTheLedger)
 {
     TTempDir dir;
