@@ -26,11 +26,6 @@ int Print(const std::string &out)
     return WriteStdout(out) ? 0 : Fail(Say(text::kCannotWriteStdout));
 }
 
-std::string Count(long long n)
-{
-    return std::to_string(n);
-}
-
 // 8732 as 8,732, as a person reads a count of draws.
 std::string Grouped(long long n)
 {
@@ -42,11 +37,6 @@ std::string Grouped(long long n)
         out += digits[i];
     }
     return out;
-}
-
-std::string ThreeDigits(int draw)
-{
-    return CandidateText(draw);
 }
 
 std::string JsonText(const std::string &text)
@@ -90,7 +80,8 @@ int Import(const TArgs &args, const TDrawsPlace &place)
     const TDrawsChange change = ImportDrawsFile(place, incoming);
     if (!change.error.Ok())
         return Fail(DrawsFailure(place, change.error));
-    return Print(Say(text::kImported, {Count(change.added), Count(change.skipped), Count(change.total)}) +
+    return Print(Say(text::kImported, {std::to_string(change.added), std::to_string(change.skipped),
+                                       std::to_string(change.total)}) +
                  "\n");
 }
 
@@ -122,7 +113,8 @@ int Add(const TArgs &args, const TDrawsPlace &place)
     const TDrawsChange change = AddDrawToFile(place, entry);
     if (!change.error.Ok())
         return Fail(DrawsFailure(place, change.error));
-    return Print(Say(change.added ? text::kDrawAdded : text::kDrawKept, {issue, Count(change.total)}) + "\n");
+    return Print(
+        Say(change.added ? text::kDrawAdded : text::kDrawKept, {issue, std::to_string(change.total)}) + "\n");
 }
 
 int Remove(const TArgs &args, const TDrawsPlace &place)
@@ -138,7 +130,7 @@ int Remove(const TArgs &args, const TDrawsPlace &place)
         return Fail(Say(text::kUnknownIssue, {DisplayName(place.path), issue}));
     if (!change.error.Ok())
         return Fail(DrawsFailure(place, change.error));
-    return Print(Say(text::kDrawRemoved, {issue, Count(change.total)}) + "\n");
+    return Print(Say(text::kDrawRemoved, {issue, std::to_string(change.total)}) + "\n");
 }
 
 int List(const TArgs &args, const TDrawsPlace &place)
@@ -155,14 +147,14 @@ int List(const TArgs &args, const TDrawsPlace &place)
         out = "[";
         for (auto e = from; e != entries.end(); ++e)
             out += std::string(e == from ? "" : ",") + "{\"issue\":\"" + e->issue +
-                   "\",\"date\":" + JsonText(e->date) + ",\"draw\":\"" + ThreeDigits(e->draw) + "\"}";
+                   "\",\"date\":" + JsonText(e->date) + ",\"draw\":\"" + CandidateText(e->draw) + "\"}";
         return Print(out + "]\n");
     }
     if (entries.empty())
         return Print(Say(text::kDrawsEmpty, {DisplayName(place.path)}) + "\n");
     for (auto e = from; e != entries.end(); ++e)
         out += "第 " + e->issue + " 期  " + (e->date.empty() ? std::string(10, ' ') : e->date) + "  " +
-               ThreeDigits(e->draw) + "\n";
+               CandidateText(e->draw) + "\n";
     // The only non-ASCII text is 第 and 期, whose terminal encoding Say gives.
     return Print(Say(out));
 }
@@ -177,10 +169,10 @@ int Check(const TArgs &args, const TDrawsPlace &place)
         std::string gaps;
         for (const TDrawsGap &gap : check.gaps)
             gaps += std::string(gaps.empty() ? "" : ",") + "[\"" + gap.first + "\",\"" + gap.last + "\"]";
-        return Print("{\"draws\":" + Count(check.draws) + ",\"first_issue\":" + JsonText(check.firstIssue) +
-                     ",\"last_issue\":" + JsonText(check.lastIssue) +
-                     ",\"last_date\":" + JsonText(check.lastDate) + ",\"gaps\":[" + gaps +
-                     "],\"missing\":" + Count(check.missing) + "}\n");
+        return Print(
+            "{\"draws\":" + std::to_string(check.draws) + ",\"first_issue\":" + JsonText(check.firstIssue) +
+            ",\"last_issue\":" + JsonText(check.lastIssue) + ",\"last_date\":" + JsonText(check.lastDate) +
+            ",\"gaps\":[" + gaps + "],\"missing\":" + std::to_string(check.missing) + "}\n");
     }
     if (check.draws == 0)
         return Print(Say(text::kDrawsEmpty, {DisplayName(place.path)}) + "\n");
