@@ -85,6 +85,7 @@ bench: build
 	@$(BUILD)/bench/history_bench
 	@$(BUILD)/bench/table_bench
 	@$(BUILD)/bench/ledger_bench
+	@$(BUILD)/bench/draws_bench
 	@xvfb-run -a $(BUILD)/bench/window_bench
 
 # Longer fuzzing: FUZZ_SECONDS per fuzzer, on a copy of the seed corpus.

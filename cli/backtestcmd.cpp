@@ -10,6 +10,7 @@
 #include "ansicodec.h"
 #include "args.h"
 #include "backtest.h"
+#include "drawscmd.h"
 #include "io.h"
 #include "messages.h"
 #include "options.h"
@@ -34,6 +35,7 @@ constexpr TOptionDecl kOptions[] = {
     {"--prize-distinct", Kind::Amount, 0, 100'000'000},
     {"--csv", Kind::Text},
     {"--json"},
+    {"--draws", Kind::Text},
     {"--help"},
 };
 
@@ -75,8 +77,11 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
         return WriteStdout(Say(text::kBacktestUsage, {std::to_string(kHistoryReadLimit >> 20)}))
                    ? 0
                    : Fail(Say(text::kCannotWriteStdout));
-    if (args.positionals.empty())
-        return Fail(Say(text::kMissingHistory));
+    // Without a history file, the program's own draws.
+    const bool own = args.positionals.empty();
+    if (!own && args.Has("--draws"))
+        return Fail(Say(text::kExclusive, {"--draws", Say(text::kHistory)}));
+    const TDrawsPlace place = DrawsPlaceOf(args);
     // A straight prize in group play, or a group prize in straight play, would
     // silently go unused.
     for (const std::string &error :
@@ -92,11 +97,13 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
     if (std::string error = ReadConditions(args, play.conditions); !error.empty())
         return Fail(error);
 
-    const std::string history = args.positionals.front();
+    const std::string history = own ? place.path : args.positionals.front();
     const TTextSource kill = TextSource(args, "--kill", "--kill-file");
     const TTextSource banker = TextSource(args, "--banker", "--banker-file");
     // Every file read, and what it is read for, for the checks below.
-    std::vector<std::pair<std::string, std::string>> reads = {{Say(text::kHistory), history}};
+    std::vector<std::pair<std::string, std::string>> reads;
+    if (!history.empty())
+        reads.emplace_back(Say(text::kHistory), history);
     if (kill.IsFile())
         reads.emplace_back("--kill-file", kill.value);
     if (banker.IsFile())
@@ -130,14 +137,19 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
         return Fail(error);
     if (std::string error = LoadText(banker, bankerDigits); !error.empty())
         return Fail(error);
-    std::string bytes;
-    if (std::string error = ReadWholeFile(history, kHistoryReadLimit, bytes); !error.empty())
-        return Fail(error);
-
-    THistoryResult result = ReadHistory(bytes);
-    std::string().swap(bytes); // the draws are all that is needed from here on
-    if (!result.Ok())
-        return Fail(Say(text::kFileSays, {DisplayName(history), AnsiToLocale(result.error)}));
+    THistoryResult result;
+    if (own) {
+        if (std::string error = ProgramHistory(place, result.history); !error.empty())
+            return Fail(error);
+    } else {
+        std::string bytes;
+        if (std::string error = ReadWholeFile(history, kHistoryReadLimit, bytes); !error.empty())
+            return Fail(error);
+        result = ReadHistory(bytes);
+        std::string().swap(bytes); // the draws are all that is needed from here on
+        if (!result.Ok())
+            return Fail(Say(text::kFileSays, {DisplayName(history), AnsiToLocale(result.error)}));
+    }
     const TBacktestReport report = RunBacktest(result.history, killPairs, bankerDigits, options, play);
     // A report of zeros would look like a result.
     if (report.periods == 0)

@@ -5,6 +5,7 @@
 
 #include "ansicodec.h"
 #include "args.h"
+#include "drawscmd.h"
 #include "io.h"
 #include "messages.h"
 #include "numfilter.h"
@@ -41,6 +42,7 @@ constexpr TOptionDecl kScoreOptions[] = {
     {"--prize-pair", Kind::Amount, 0, 100'000'000},
     {"--prize-distinct", Kind::Amount, 0, 100'000'000},
     {"--ledger", Kind::Text},
+    {"--draws", Kind::Text},
     {"--help"},
 };
 
@@ -185,8 +187,10 @@ int Remove(const TArgs &args)
 
 int Score(const TArgs &args)
 {
-    if (args.positionals.empty())
-        return Fail(Say(text::kMissingHistory));
+    // Without a history file, the program's own draws.
+    const bool own = args.positionals.empty();
+    if (!own && args.Has("--draws"))
+        return Fail(Say(text::kExclusive, {"--draws", Say(text::kHistory)}));
     TLedgerPrices prices;
     prices.price = args.Amount("--price").value_or(prices.price);
     prices.prize = args.Amount("--prize").value_or(prices.prize);
@@ -197,13 +201,19 @@ int Score(const TArgs &args)
     const TLedgerLoad load = LoadLedgerFile(place);
     if (!load.error.Ok())
         return Fail(LedgerFailure(place, load.error));
-    const std::string &history = args.positionals.front();
-    std::string bytes;
-    if (std::string error = ReadWholeFile(history, kHistoryReadLimit, bytes); !error.empty())
-        return Fail(error);
-    const THistoryResult result = ReadHistory(bytes);
-    if (!result.Ok())
-        return Fail(Say(text::kFileSays, {DisplayName(history), AnsiToLocale(result.error)}));
+    THistoryResult result;
+    if (own) {
+        if (std::string error = ProgramHistory(DrawsPlaceOf(args), result.history); !error.empty())
+            return Fail(error);
+    } else {
+        const std::string &history = args.positionals.front();
+        std::string bytes;
+        if (std::string error = ReadWholeFile(history, kHistoryReadLimit, bytes); !error.empty())
+            return Fail(error);
+        result = ReadHistory(bytes);
+        if (!result.Ok())
+            return Fail(Say(text::kFileSays, {DisplayName(history), AnsiToLocale(result.error)}));
+    }
     const TLedgerScore score = ScoreLedger(load.ledger, result.history, prices);
     return Print(args.Has("--json") ? LedgerScoreJson(score)
                                     : AnsiToLocale(LedgerScoreSummary(score, prices)));

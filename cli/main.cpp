@@ -10,6 +10,7 @@
 
 #include "ansicodec.h"
 #include "backtestcmd.h"
+#include "drawscmd.h"
 #include "explain.h"
 #include "io.h"
 #include "ledgercmd.h"
@@ -116,6 +117,8 @@ int Main(const std::vector<std::string> &args)
         return RunBacktestCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (!args.empty() && args.front() == "ledger")
         return RunLedgerCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (!args.empty() && args.front() == "draws")
+        return RunDrawsCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     const TParsed parsed = ParseArguments(args);
     if (!parsed.error.empty())
         return Fail(parsed.error);

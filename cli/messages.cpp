@@ -14,9 +14,11 @@ const std::string_view text::kUsage =
     R"(用法: vostrel-cli 上期号码 [选项]...
   或者: vostrel-cli backtest 开奖历史 [选项]...
   或者: vostrel-cli ledger add|list|remove|score [选项]...
+  或者: vostrel-cli draws import|add|remove|list|check [选项]...
 为三位数开奖（000-999）缩水：按上期开奖号码过滤，
 打印通过的每个号码，以空格分隔。backtest 的用法见 vostrel-cli backtest --help，
-投注记录（ledger）的用法见 vostrel-cli ledger --help。
+投注记录（ledger）的用法见 vostrel-cli ledger --help，
+程序保存的开奖历史（draws）的用法见 vostrel-cli draws --help。
 
 号码在以下情况被排除：三位数字全都与上期的数字分处 5 的两侧（大小全反）；
 三位数字的奇偶全都与上期相反（奇偶全反）；
@@ -86,11 +88,13 @@ const std::string_view text::kUsage =
   $ vostrel-cli 123 --sum 10-17 --form 组六 --tolerance 1 --group
   $ vostrel-cli backtest history.txt --kill 12 --banker 5 --last 100
   $ vostrel-cli ledger add --issue 2026123 123 --kill 12 --banker 5
+  $ vostrel-cli draws import history.txt
 )";
 
 const std::string_view text::kBacktestUsage =
-    R"(用法: vostrel-cli backtest 开奖历史 [选项]...
-用开奖历史文件（"-" 为标准输入）中的往期开奖检验规则：
+    R"(用法: vostrel-cli backtest [开奖历史] [选项]...
+用开奖历史文件（"-" 为标准输入）中的往期开奖检验规则；不给文件时，
+用程序保存的开奖历史（见 vostrel-cli draws --help），或 --draws 给出的文件。
 上期开奖也在文件中的每一期，用那一期的上期号码和同样的杀二码、胆码、
 条件过滤，看开奖号码是否通过。把命中次数与随机预期相比，并算出钱数。
 有了 --group，每期买组选列表，开奖号码是某个组合的任一排列即中。
@@ -117,6 +121,7 @@ const std::string_view text::kBacktestUsage =
   --csv 文件           另把每个回测期写成一行到文件（UTF-8），
                        不能是要读的文件：
                        issue,date,previous,draw,kept,hit,cost,prize
+  --draws 文件         不给开奖历史时，使用这个程序开奖历史文件，而不是默认的
   --help               显示此帮助并退出
 
 选项的值写作 --last 100 或 --last=100 都可以；每个选项至多给一次。
@@ -130,7 +135,7 @@ const std::string_view text::kLedgerUsage =
   或者: vostrel-cli ledger add --issue 期号 --numbers 文件 [--multiple N] [--group]
   或者: vostrel-cli ledger list [--json]
   或者: vostrel-cli ledger remove 编号
-  或者: vostrel-cli ledger score 开奖历史 [--json] [--price 元] [--prize 元]...
+  或者: vostrel-cli ledger score [开奖历史] [--json] [--price 元] [--prize 元]...
 投注记录：记下真正买了的号码，开奖后按开奖历史计算。
 
 add 记下一注列表并打印它的编号：给出上期号码时，记下这些过滤选项
@@ -142,7 +147,8 @@ add 记下一注列表并打印它的编号：给出上期号码时，记下这�
 list 列出每条记录；remove 删除一条记录。
 score 计算期号在开奖历史中的每条记录：开奖号码、是否命中、
 奖金×倍数（组选在开奖号码是某个组合的排列时命中，按组三或组六的奖金）；
-其余的记录待开奖。再把命中次数与随机预期相比，算出成本、奖金、净额和回报率，
+其余的记录待开奖；不给开奖历史文件时，用程序保存的开奖历史
+（见 vostrel-cli draws --help）。再把命中次数与随机预期相比，算出成本、奖金、净额和回报率，
 这些只计已开奖的记录。
 
 选项:
@@ -156,6 +162,7 @@ score 计算期号在开奖历史中的每条记录：开奖号码、是否命�
   --prize-pair 元      score：组三中奖的奖金（默认 346）
   --prize-distinct 元  score：组六中奖的奖金（默认 173）
   --ledger 文件        使用这个投注记录文件，而不是默认的
+  --draws 文件         score：不给开奖历史时，使用这个程序开奖历史文件
   --help               显示此帮助并退出
 
 默认的投注记录是 $XDG_DATA_HOME/vostrel/ledger.csv（XDG_DATA_HOME 未设置时为
@@ -165,6 +172,43 @@ score 计算期号在开奖历史中的每条记录：开奖号码、是否命�
 （金额按每注 2 元）。每次改动都重读文件，在锁下整个写好后才替换，
 所以两个程序同时记录也不会丢失记录；有一行无法读取时，
 指出是哪一行，修好之前不写入、不列出、不计算。投注记录只存在本机。
+
+退出状态：0 表示成功，2 表示输入有误。
+)";
+
+const std::string_view text::kDrawsUsage =
+    R"(用法: vostrel-cli draws import 文件...
+  或者: vostrel-cli draws add 期号 开奖号码 [--date 年-月-日]
+  或者: vostrel-cli draws remove 期号
+  或者: vostrel-cli draws list [--last N] [--json]
+  或者: vostrel-cli draws check [--json]
+程序保存的开奖历史：backtest 和 ledger score 不给开奖历史文件时读它。
+
+import 导入文件（"-" 为标准输入，如从开奖页面粘贴的文字）中的开奖号码：
+backtest 能读的每种格式都可以，包括“第2026224期 开奖号码：5 8 1”这样的行；
+文件是 UTF-8 或 GBK。没有的期号加入，已有且号码相同的跳过；
+已有而号码不同时，指出期号和两个号码，什么也不导入。
+打印新增、跳过的期数和总期数。
+add 加入一期；remove 删除一期（没有这一期是错误，不做改动）。
+list 按期号从早到晚列出；check 打印期数、首末期号、最近的日期和缺的期号
+（年末到次年第一期按 backtest 的规则算作相连）。
+
+选项:
+  --date 年-月-日      add：这一期的开奖日期，如 2026-08-20
+  --last N             list：只列最后 N 期
+  --json               list：一个数组，每期一个对象
+                       {"issue":"2026224","date":"2026-08-20" 或 null,"draw":"581"}；
+                       check：一个对象，键为 draws、first_issue、last_issue、
+                       last_date、gaps（每段缺期一对 [首个缺的期号, 末个缺的期号]）、
+                       missing（缺的期数）
+  --draws 文件         使用这个开奖历史文件，而不是默认的
+  --help               显示此帮助并退出
+
+默认的开奖历史是 $XDG_DATA_HOME/vostrel/draws.csv（XDG_DATA_HOME 未设置时为
+~/.local/share/vostrel/draws.csv），在 Windows 上是 %APPDATA%\Vostrel\draws.csv，
+与投注记录在同一文件夹。文件是带字节顺序标记的 UTF-8 CSV，按期号排序：
+期号,开奖日期,开奖号码（日期不知道时空着）。每次改动都在锁下重读文件，
+整个写好后才替换；有一行无法读取时，指出是哪一行，修好之前不写入、不使用。
 
 退出状态：0 表示成功，2 表示输入有误。
 )";

@@ -15,6 +15,7 @@ namespace text {
 extern const std::string_view kUsage;
 extern const std::string_view kBacktestUsage;
 extern const std::string_view kLedgerUsage;
+extern const std::string_view kDrawsUsage;
 
 // Reading the command line. Option names and arguments fill the %s.
 inline constexpr std::string_view kUnknownOption = "未知的选项 %s";
@@ -26,7 +27,6 @@ inline constexpr std::string_view kExclusive = "选项 %s 与 %s 不能同时使
 inline constexpr std::string_view kGoesWith = "选项 %s 只能与 %s 同用";
 inline constexpr std::string_view kStdinTwice = "%s 与 %s 不能都从标准输入（-）读取";
 inline constexpr std::string_view kMissingDraw = "缺少上期开奖号码（见 vostrel-cli --help）";
-inline constexpr std::string_view kMissingHistory = "缺少开奖历史文件（见 vostrel-cli backtest --help）";
 inline constexpr std::string_view kThreeDigits = "选项 %s 需要一个三位数，如 051";
 inline constexpr std::string_view kWholeAtLeast = "选项 %s 需要不小于 %s 的整数，如 100";
 inline constexpr std::string_view kBadList = "选项 %s：%s"; // the option, what is wrong with its list
@@ -92,6 +92,42 @@ inline constexpr std::string_view kLedgerTooLarge = "%s 超过 %s MiB，不是�
 inline constexpr std::string_view kLedgerFull = "投注记录 %s 的编号已用到 %s，不能再添加记录";
 inline constexpr std::string_view kLedgerBadEntry = "这条记录不能写入投注记录 %s：%s，文件保持原样";
 inline constexpr std::string_view kLockFile = "不能建立锁文件 %s：%s";
+
+// The program's draw history.
+inline constexpr std::string_view kMissingDrawsCommand =
+    "缺少开奖历史的命令：import、add、remove、list 或 check（见 vostrel-cli draws --help）";
+inline constexpr std::string_view kUnknownDrawsCommand =
+    "未知的开奖历史命令“%s”（可用 import、add、remove、list、check）";
+inline constexpr std::string_view kMissingImport =
+    "缺少要导入的开奖历史文件（\"-\" 为标准输入；见 vostrel-cli draws --help）";
+inline constexpr std::string_view kMissingDrawIssue = "缺少期号（见 vostrel-cli draws --help）";
+inline constexpr std::string_view kMissingDrawNumber = "缺少开奖号码（见 vostrel-cli draws --help）";
+inline constexpr std::string_view kBadDrawIssue = "期号只用数字，如 2026224，不是“%s”";
+inline constexpr std::string_view kBadDrawNumber = "开奖号码需要一个三位数，如 581，不是“%s”";
+inline constexpr std::string_view kBadDate = "选项 --date 需要 年-月-日 形式的日期，如 2026-08-20，不是“%s”";
+inline constexpr std::string_view kTheDraws = "开奖历史 %s";
+inline constexpr std::string_view kImported = "新增 %s 期，已有而跳过 %s 期，共 %s 期";
+inline constexpr std::string_view kDrawAdded = "新增第 %s 期，共 %s 期";
+inline constexpr std::string_view kDrawKept = "第 %s 期已有，开奖号码相同，没有改动；共 %s 期";
+inline constexpr std::string_view kDrawRemoved = "删除第 %s 期，还有 %s 期";
+inline constexpr std::string_view kUnknownIssue = "开奖历史 %s 中没有第 %s 期";
+inline constexpr std::string_view kDrawsEmpty =
+    "开奖历史 %s 中还没有开奖号码（用 vostrel-cli draws import 文件 导入）";
+// backtest and ledger score without a history file, when there is nothing to read.
+inline constexpr std::string_view kNoDraws =
+    "开奖历史 %s 中还没有开奖号码：先用 vostrel-cli draws import 文件 导入开奖号码"
+    "（\"-\" 为标准输入，可粘贴开奖页面的文字），或用 vostrel-cli draws add 期号 号码 逐期添加，"
+    "或者给出开奖历史文件";
+inline constexpr std::string_view kDrawsNoPlace =
+    "不知道开奖历史放在哪里（没有主文件夹），请用 --draws 指定文件";
+inline constexpr std::string_view kDrawsDamaged = "开奖历史 %s：%s。修好这一行之前，不会写入或使用这个文件";
+inline constexpr std::string_view kDrawsBusy =
+    "开奖历史 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试";
+inline constexpr std::string_view kDrawsConflict = "%s：%s；什么也没有写入";
+inline constexpr std::string_view kDrawsSummary = "共 %s 期，%s–%s";
+inline constexpr std::string_view kDrawsLatest = "，最近 %s";
+inline constexpr std::string_view kDrawsMissing = "缺 %s 期：%s";
+inline constexpr std::string_view kDrawsWhole = "不缺期";
 
 } // namespace text
 

@@ -27,6 +27,36 @@ bool StartsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// A result page labels its fields: "第2026224期 开奖号码：5 8 1",
+// "开奖日期:2026-08-20". The label and its colon go; what follows is the field,
+// or the next one when the colon ends it. GBK and UTF-8 alike.
+constexpr std::string_view kFieldLabels[] = {
+    "\xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB",                 // 开奖号码 (GBK)
+    "\xE5\xBC\x80\xE5\xA5\x96\xE5\x8F\xB7\xE7\xA0\x81", // 开奖号码 (UTF-8)
+    "\xBA\xC5\xC2\xEB",                                 // 号码
+    "\xE5\x8F\xB7\xE7\xA0\x81",
+    "\xBF\xAA\xBD\xB1\xC8\xD5\xC6\xDA", // 开奖日期
+    "\xE5\xBC\x80\xE5\xA5\x96\xE6\x97\xA5\xE6\x9C\x9F",
+    "\xC8\xD5\xC6\xDA", // 日期
+    "\xE6\x97\xA5\xE6\x9C\x9F",
+};
+constexpr std::string_view kColons[] = {":", "\xA3\xBA", "\xEF\xBC\x9A"}; // ASCII, ： in GBK and UTF-8
+
+// The field without its label; nothing when it has none.
+std::optional<std::string_view> Unlabelled(std::string_view field)
+{
+    if (field.empty() || static_cast<unsigned char>(field[0]) < 0x80)
+        return std::nullopt;
+    for (std::string_view label : kFieldLabels) {
+        if (!StartsWith(field, label))
+            continue;
+        for (std::string_view colon : kColons)
+            if (StartsWith(field.substr(label.size()), colon))
+                return TrimSpace(field.substr(label.size() + colon.size()));
+    }
+    return std::nullopt;
+}
+
 std::string_view IssueField(std::string_view field)
 {
     for (std::string_view prefix : kIssuePrefixes)
@@ -80,7 +110,13 @@ public:
                 }
             }
             const std::string_view raw = line.substr(start, at - start);
-            fields_.push_back(TrimSpace(hasQuotes ? Unquote(raw) : raw));
+            std::string_view field = TrimSpace(hasQuotes ? Unquote(raw) : raw);
+            if (const std::optional<std::string_view> rest = Unlabelled(field)) {
+                field = *rest;
+                if (field.empty() && !csv_)
+                    continue; // "开奖号码： 5 8 1": the draw is in the fields after it
+            }
+            fields_.push_back(field);
             if (csv_ && at < line.size()) {
                 ++at; // the comma
                 if (at == line.size())

@@ -10,6 +10,53 @@
 
 namespace vostrel {
 
+namespace ledgerfile {
+
+// Looks at the name before anything opens or locks it, so that a FIFO or a
+// device never blocks and nothing is made beside a name that is refused.
+TFileError PlaceRefusal(const std::string &path, bool makeFolder, bool writing, bool &missing)
+{
+    TFileFacts facts;
+    if (TFileError error = Inspect(path, facts); !error.Ok())
+        return error;
+    missing = facts.kind == TFileFacts::Kind::Missing;
+    switch (facts.kind) {
+    case TFileFacts::Kind::Folder:
+        return {TFileFault::IsFolder, 0};
+    case TFileFacts::Kind::Other:
+        return {TFileFault::NotRegular, 0};
+    case TFileFacts::Kind::Regular:
+        // A rewrite makes a new file: the other names would keep the old one.
+        if (writing && facts.links > 1)
+            return {TFileFault::HardLinked, 0};
+        return {};
+    case TFileFacts::Kind::Missing:
+        break;
+    }
+    TFileFacts folder;
+    if (Inspect(FolderOf(path), folder).Ok() && folder.kind == TFileFacts::Kind::Folder)
+        return {};
+    if (!makeFolder)
+        return {TFileFault::FolderMissing, 0};
+    if (!writing)
+        return {}; // nothing recorded yet in the default place
+    return MakeFolders(FolderOf(path));
+}
+
+TFileError SaveFile(const std::string &path, std::string_view bytes)
+{
+    const TWriteResult result = WriteFileSafely(path, bytes);
+    if (!result.Ok()) {
+        TFileError file = FileErrorOf(result.systemError);
+        if (result.status == TWriteResult::Status::ShortWrite && file.Ok())
+            file = {TFileFault::DiskFull, 0};
+        return file;
+    }
+    return {};
+}
+
+} // namespace ledgerfile
+
 namespace {
 
 using Kind = TLedgerFileError::Kind;
@@ -89,39 +136,12 @@ struct TSession {
     int NextId() const { return static_cast<int>(std::max<std::uint64_t>(state.highest, largest)) + 1; }
 };
 
-// Looks at the name before anything opens or locks it, so that a FIFO or a
-// device never blocks and nothing is made beside a name that is refused.
 TLedgerFileError Refusal(const TLedgerPlace &place, bool writing, bool &missing)
 {
-    const Kind kind = writing ? Kind::CannotWrite : Kind::CannotRead;
     if (place.path.empty())
         return Error(Kind::NoPlace);
-    TFileFacts facts;
-    if (TFileError error = Inspect(place.path, facts); !error.Ok())
-        return Error(kind, error);
-    missing = facts.kind == TFileFacts::Kind::Missing;
-    switch (facts.kind) {
-    case TFileFacts::Kind::Folder:
-        return Error(kind, {TFileFault::IsFolder, 0});
-    case TFileFacts::Kind::Other:
-        return Error(kind, {TFileFault::NotRegular, 0});
-    case TFileFacts::Kind::Regular:
-        // A rewrite makes a new file: the other names would keep the old one.
-        if (writing && facts.links > 1)
-            return Error(kind, {TFileFault::HardLinked, 0});
-        return {};
-    case TFileFacts::Kind::Missing:
-        break;
-    }
-    TFileFacts folder;
-    if (Inspect(FolderOf(place.path), folder).Ok() && folder.kind == TFileFacts::Kind::Folder)
-        return {};
-    if (!place.makeFolder)
-        return Error(kind, {TFileFault::FolderMissing, 0});
-    if (!writing)
-        return {}; // nothing recorded yet in the default place
-    if (TFileError error = MakeFolders(FolderOf(place.path)); !error.Ok())
-        return Error(kind, error);
+    if (TFileError error = PlaceRefusal(place.path, place.makeFolder, writing, missing); !error.Ok())
+        return Error(writing ? Kind::CannotWrite : Kind::CannotRead, error);
     return {};
 }
 
@@ -211,13 +231,8 @@ TLedgerFileError WriteError(const TFileError &file)
 
 TLedgerFileError Save(TSession &session, std::string_view bytes)
 {
-    const TWriteResult result = WriteFileSafely(session.path, bytes);
-    if (!result.Ok()) {
-        TFileError file = FileErrorOf(result.systemError);
-        if (result.status == TWriteResult::Status::ShortWrite && file.Ok())
-            file = {TFileFault::DiskFull, 0};
-        return WriteError(file);
-    }
+    if (TFileError error = SaveFile(session.path, bytes); !error.Ok())
+        return WriteError(error);
     return {};
 }
 

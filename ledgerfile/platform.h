@@ -47,4 +47,14 @@ TFileError Append(const std::string &path, const TStamp &stamp, std::string_view
 // Cuts the file back to size, flushed.
 TFileError CutTo(const std::string &path, std::uint64_t size);
 
+// What the ledger and the draws file share, whatever the system.
+//
+// Why a name cannot be used before anything opens or locks it: no regular
+// file, or (writing) one with several hard links, or a folder that does not
+// exist and is not to be made. Missing tells a file not made yet; the
+// default place's folder is made when writing.
+TFileError PlaceRefusal(const std::string &path, bool makeFolder, bool writing, bool &missing);
+// Replaces the file through the safe writer; a short write is a full disk.
+TFileError SaveFile(const std::string &path, std::string_view bytes);
+
 } // namespace vostrel::ledgerfile

@@ -167,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "的编号已用到 999999999，不能再添加记录",
                    kHeader + "999999999,,1,,,,,,直选,1,1,2,000\r\n"},
-        LedgerCase{{"score", "--ledger", "LEDGER"}, 2, "缺少开奖历史文件"},
+        LedgerCase{{"score", "--draws", "LEDGER.draws", "--ledger", "LEDGER"},
+                   2,
+                   "中还没有开奖号码：先用 vostrel-cli draws import"},
         LedgerCase{{"score", "NOFILE", "--ledger", "LEDGER"}, 2, "不能打开文件 NOFILE：不存在"},
         LedgerCase{{"score", "HISTORY", "--price", "0", "--ledger", "LEDGER"}, 2, "选项 --price 需要大于 0"},
         // A line that cannot be read stops every command, naming it and the file.

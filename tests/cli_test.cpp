@@ -367,7 +367,7 @@ TEST(Cli, HelpAndVersion)
     EXPECT_EQ(help.out.rfind("用法: vostrel-cli 上期号码 [选项]...\n", 0), 0u) << help.out;
     const TProcessResult backtestHelp = Cli({"backtest", "--help"});
     EXPECT_EQ(backtestHelp.status, 0);
-    EXPECT_EQ(backtestHelp.out.rfind("用法: vostrel-cli backtest 开奖历史 [选项]...\n", 0), 0u);
+    EXPECT_EQ(backtestHelp.out.rfind("用法: vostrel-cli backtest [开奖历史] [选项]...\n", 0), 0u);
     EXPECT_NE(backtestHelp.out.find("开奖历史至多 256 MiB"), std::string::npos) << "the reader's own limit";
     const TProcessResult version = Cli({"--version"});
     EXPECT_EQ(version.status, 0);

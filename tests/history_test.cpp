@@ -144,6 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xB5\xDA"
                     "2024123\xC6\xDA 5 8 1\n2024124期 581\n第2024125期 1 2 3\n",
                     "2024123:581 2024124:581 2024125:123", 0, ""},
+        // The labels a result page puts before its fields, colons of either width.
+        HistoryCase{"ResultPageLabels",
+                    "第2026224期 开奖号码：5 8 1\n第2026225期 开奖日期:2026-08-21 开奖号码： 0 7 9\n"
+                    "\xB5\xDA"
+                    "2026226\xC6\xDA \xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB\xA3\xBA"
+                    "123\n2026227,号码:456\n",
+                    "2026224:581 2026225:079@2026-08-21 2026226:123 2026227:456", 0, ""},
+        HistoryCase{"LabelWithoutColonIsNoDraw", "第2026224期 开奖号码5 8 1\n", "", 0, "第 1 行无法读取"},
         HistoryCase{
             "OwnBacktestCsv",
             "issue,date,previous,draw,kept,hit,cost,prize\n2024002,2024-01-02,123,051,183,1,366,1040\n"

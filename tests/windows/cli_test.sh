@@ -100,7 +100,7 @@ cmp -s <(iconv -f GBK -t UTF-8 "$tmp/stats.txt") <("$linux" 123 --kill 12 --bank
     { echo "DIFFERS: the statistics written by --output"; failures=$((failures + 1)); }
 run_case 123 --kill-file @kill.txt --output @kill.txt
 run_case backtest --help
-run_case backtest
+run_case backtest --draws @nodraws.csv
 run_case backtest @h.txt --kill=12 --banker 5
 run_case backtest @h.txt --kill 12 --json --json
 run_case backtest @h.txt --last 99999999999 --json
@@ -183,6 +183,34 @@ run_case ledger add --issue 1 123 --ledger @nofolder/ledger.csv
 run_case ledger add --issue 1 123 --sum 0 --group --ledger @ledger.csv
 run_case ledger --help
 run_case ledger
+# The program's draw history: both programs make the same file from the same
+# imports and changes, then list, check and back-test from it alike.
+printf '第2024031期 开奖号码：5 8 1\n第2024032期 开奖日期：2024-02-01 开奖号码：0 7 9\n' >"$tmp/page.txt"
+draws_case() {
+    [ -f "$tmp/draws.csv" ] && cp "$tmp/draws.csv" "$tmp/draws.csv.before" || rm -f "$tmp/draws.csv.before"
+    reset='cp "$tmp/draws.csv" "$tmp/draws.linux"
+           [ -f "$tmp/draws.csv.before" ] && cp "$tmp/draws.csv.before" "$tmp/draws.csv" || rm -f "$tmp/draws.csv"' \
+        run_case "$@"
+    cmp -s "$tmp/draws.linux" "$tmp/draws.csv" ||
+        { echo "DIFFERS: the draws file after $*"; failures=$((failures + 1)); }
+}
+draws_case draws import @h.txt --draws @draws.csv
+draws_case draws import @gbk.csv --draws @draws.csv
+input=page.txt draws_case draws import - --draws @draws.csv
+draws_case draws add 2024010 555 --date 2024-01-10 --draws @draws.csv
+draws_case draws add 2024010 556 --draws @draws.csv
+draws_case draws remove 2024011 --draws @draws.csv
+draws_case draws remove 2024099 --draws @draws.csv
+run_case draws list --last 5 --draws @draws.csv
+raw=1 run_case draws list --json --last 3 --draws @draws.csv
+run_case draws check --draws @draws.csv
+raw=1 run_case draws check --json --draws @draws.csv
+run_case backtest --kill 12 --banker 5 --draws @draws.csv
+run_case ledger score --ledger @ledger.csv --draws @draws.csv
+run_case draws list --draws @bad.csv
+run_case draws --help
+run_case draws
+
 # With no --ledger the Windows program keeps its ledger in the roaming
 # application data folder.
 roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | head -1)
@@ -191,6 +219,12 @@ if [ "$(wine "$windows" ledger add --issue 1 000 | tr -d '\r')" = 1 ] && [ -f "$
     echo "same: the default ledger is in AppData\\Roaming\\Vostrel"
 else
     echo "DIFFERS: the default ledger"; failures=$((failures + 1))
+fi
+rm -rf "$roaming/Vostrel"
+if wine "$windows" draws add 2024001 123 >/dev/null && [ -f "$roaming/Vostrel/draws.csv" ]; then
+    echo "same: the default draws file is in AppData\\Roaming\\Vostrel"
+else
+    echo "DIFFERS: the default draws file"; failures=$((failures + 1))
 fi
 rm -rf "$roaming/Vostrel"
 

@@ -1,0 +1,91 @@
+// The program's own draw history (draws.csv): one list of draws kept for the
+// player instead of a file found and edited by hand. Text in and text out:
+// where the file lives, its lock and the writing are ledgerfile's
+// (drawsfile.h), so that the command line and both windows share every rule
+// here.
+//
+// The file is UTF-8 with a byte-order mark, so that a spreadsheet opens it in
+// Chinese: the header 期号,开奖日期,开奖号码, then one draw a line by issue,
+// the date as 2026-08-20 or empty when unknown. Messages are GBK like every
+// engine text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history.h"
+
+namespace vostrel {
+
+struct TDrawEntry {
+    std::string issue;       // its digits as written ("2026224", "02358")
+    std::int64_t number = 0; // the issue as a number: order and sameness
+    std::string date;        // "2026-08-20", empty when unknown
+    int draw = 0;            // 0-999
+};
+
+struct TDraws {
+    std::vector<TDrawEntry> entries; // by issue number, ascending, each issue once
+};
+
+struct TDrawsRead {
+    TDraws draws;      // empty when error is set: nothing partial
+    std::string error; // GBK: "第 3 行无法读取：…（“…”）", the line shown
+    int line = 0;      // the 1-based line the error names, the header being line 1
+    bool Ok() const { return error.empty(); }
+};
+
+// Reads draws.csv; empty bytes are no draws. A byte-order mark is optional,
+// blank lines are skipped, lines in any order are sorted; the date may be in
+// any form DayOfDate reads and is kept as 2026-08-20. Any line that cannot be
+// read, or an issue listed twice, makes the whole file an error.
+TDrawsRead ReadDraws(std::string_view bytes);
+
+// The file's bytes, "\r\n" line ends; ReadDraws reads them back exactly.
+std::string WriteDraws(const TDraws &draws);
+
+// The draws of a history as the file keeps them: dates the reader cannot
+// tell a day in are left out rather than kept in a form nothing reads.
+TDraws DrawsOfHistory(const THistory &history);
+
+// The draws as the back-test and the ledger's scoring read a history: exactly
+// what ReadHistory makes of the file's bytes. Empty when there are none.
+THistory HistoryOfDraws(const TDraws &draws);
+
+struct TDrawsMerge {
+    int added = 0;
+    int skipped = 0;   // already there with the same draw
+    std::string error; // GBK, naming the issue and both draws; nothing merged then
+    bool Ok() const { return error.empty(); }
+};
+
+// Adds the draws of `from` that `into` lacks. An issue already there with
+// the same draw is skipped (its date too: what is kept is never changed by an
+// import); one with another draw refuses the whole merge and leaves `into`
+// as it was.
+TDrawsMerge MergeDraws(TDraws &into, const TDraws &from);
+
+// Removes the draw of this issue (compared as a number); false when absent.
+bool RemoveDraw(TDraws &draws, std::int64_t issue);
+
+// A run of missing issues between two draws held, first and last as written.
+struct TDrawsGap {
+    std::string first, last;
+    std::int64_t count = 0;
+};
+
+struct TDrawsCheck {
+    int draws = 0;
+    std::string firstIssue, lastIssue, lastDate; // empty when there are no draws (date: or no date)
+    std::vector<TDrawsGap> gaps;                 // by the reader's rules (FollowsIssue)
+    // The issues missing in all. Across a year turn only those surely missing
+    // are counted: the new year's before its first draw held, and one for a
+    // year that ended before its 300th issue (its last issue is unknown).
+    std::int64_t missing = 0;
+};
+
+TDrawsCheck CheckDraws(const TDraws &draws);
+
+} // namespace vostrel
