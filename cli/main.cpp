@@ -16,6 +16,7 @@
 #include "messages.h"
 #include "numfilter.h"
 #include "options.h"
+#include "trendcmd.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -116,6 +117,8 @@ int Main(const std::vector<std::string> &args)
         return RunBacktestCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (!args.empty() && args.front() == "ledger")
         return RunLedgerCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (!args.empty() && args.front() == "trend")
+        return RunTrendCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     const TParsed parsed = ParseArguments(args);
     if (!parsed.error.empty())
         return Fail(parsed.error);

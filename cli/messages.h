@@ -15,6 +15,7 @@ namespace text {
 extern const std::string_view kUsage;
 extern const std::string_view kBacktestUsage;
 extern const std::string_view kLedgerUsage;
+extern const std::string_view kTrendUsage;
 
 // Reading the command line. Option names and arguments fill the %s.
 inline constexpr std::string_view kUnknownOption = "未知的选项 %s";
@@ -27,6 +28,7 @@ inline constexpr std::string_view kGoesWith = "选项 %s 只能与 %s 同用";
 inline constexpr std::string_view kStdinTwice = "%s 与 %s 不能都从标准输入（-）读取";
 inline constexpr std::string_view kMissingDraw = "缺少上期开奖号码（见 vostrel-cli --help）";
 inline constexpr std::string_view kMissingHistory = "缺少开奖历史文件（见 vostrel-cli backtest --help）";
+inline constexpr std::string_view kMissingTrendHistory = "缺少开奖历史文件（见 vostrel-cli trend --help）";
 inline constexpr std::string_view kThreeDigits = "选项 %s 需要一个三位数，如 051";
 inline constexpr std::string_view kWholeAtLeast = "选项 %s 需要不小于 %s 的整数，如 100";
 inline constexpr std::string_view kBadList = "选项 %s：%s"; // the option, what is wrong with its list
