@@ -57,16 +57,20 @@ std::string Decimal(double value, int places)
 
 // GBK takes two bytes for a character two columns wide, so padding by bytes
 // lines the columns up on a terminal.
-std::string Cell(std::string_view text, std::size_t width)
+std::string Pad(std::size_t size, std::size_t width)
 {
-    return std::string(text.size() < width ? width - text.size() : 0, ' ') + std::string(text);
+    return std::string(size < width ? width - size : 0, ' ');
+}
+std::string Cell(std::string_view text, std::size_t width) // right-aligned
+{
+    return Pad(text.size(), width) + std::string(text);
 }
 
 constexpr std::size_t kWidths[] = {6, 8, 10, 10, 10, 16};
 
 std::string TableHead(std::string_view first, bool chance)
 {
-    std::string out = std::string(first) + std::string(kWidths[0] - first.size(), ' ') +
+    std::string out = std::string(first) + Pad(first.size(), kWidths[0]) +
                       Cell(msg::kTrendCount, kWidths[1]) + Cell(msg::kTrendExpected, kWidths[2]) +
                       Cell(msg::kTrendCurrentMiss, kWidths[3]) + Cell(msg::kTrendMaxMiss, kWidths[4]);
     if (chance)
@@ -77,9 +81,9 @@ std::string TableHead(std::string_view first, bool chance)
 std::string TableRow(std::string_view value, const TMiss &miss, bool chance)
 {
     std::string out =
-        std::string(value) + std::string(kWidths[0] - value.size(), ' ') +
-        Cell(std::to_string(miss.count), kWidths[1]) + Cell(Decimal(miss.expected, 3), kWidths[2]) +
-        Cell(std::to_string(miss.currentMiss), kWidths[3]) + Cell(std::to_string(miss.maxMiss), kWidths[4]);
+        std::string(value) + Pad(value.size(), kWidths[0]) + Cell(std::to_string(miss.count), kWidths[1]) +
+        Cell(Decimal(miss.expected, 3), kWidths[2]) + Cell(std::to_string(miss.currentMiss), kWidths[3]) +
+        Cell(std::to_string(miss.maxMiss), kWidths[4]);
     if (chance) {
         // One decimal, kept even when 0, lines the column up; below 1% two.
         const double percent = DigitMissChance(miss.currentMiss) * 100;

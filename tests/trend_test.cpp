@@ -210,17 +210,23 @@ TEST(Trend, TextEndsWithTheOneInTenLineAndWhatThePSays)
         std::string history;
         const char *figure, *says;
     };
-    std::string even; // every sum as often as chance says: 1000 draws, each result once
-    std::string skewed;
-    for (int i = 0; i < 1000; ++i) {
+    // Every sum as often as chance says: each result once, or five times,
+    // when even the rarest sums are expected five times.
+    std::string even, evenFiveTimes, skewed;
+    for (int i = 0; i < 5000; ++i) {
         char digits[4];
-        std::snprintf(digits, sizeof digits, "%03d", i);
-        even += std::to_string(2020001 + i) + " " + digits + "\n";
-        skewed += std::to_string(2020001 + i) + (i % 2 ? " 555\n" : " 123\n");
+        std::snprintf(digits, sizeof digits, "%03d", i % 1000);
+        const std::string issue = std::to_string(2020001 + i);
+        evenFiveTimes += issue + " " + digits + "\n";
+        if (i < 1000) {
+            even += issue + " " + digits + "\n";
+            skewed += issue + (i % 2 ? " 555\n" : " 123\n");
+        }
     }
     for (const Case &c :
          {Case{even, "卡方 0，自由度 27，p = 1\n",
                "p ≥ 0.05，和值出现的次数与随机预期相符。期数少于 5000 时"},
+          Case{evenFiveTimes, "卡方 0，自由度 27，p = 1\n", "p ≥ 0.05，和值出现的次数与随机预期相符。\n"},
           Case{skewed, "自由度 27，p < 0.0001\n", "p < 0.05，和值出现的次数与随机预期相差较多"}}) {
         const THistoryResult read = ReadHistory(c.history);
         ASSERT_TRUE(read.Ok());
