@@ -134,7 +134,7 @@ double ChiSquareUpperTail(double chi2, int df)
     const double a = df / 2.0, x = chi2 / 2;
     const double logFront = a * std::log(x) - x - LogGammaOfHalf(df);
     if (x < a + 1) {
-        // The series of the lower part P(a, x), which converges fast here.
+        // The series of the lower tail P(a, x), which converges fast here.
         double term = 1 / a, sum = term;
         for (int n = 1; n < 1000 && term > sum * 1e-17; ++n) {
             term *= x / (a + n);

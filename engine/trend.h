@@ -12,8 +12,8 @@
 
 namespace vostrel {
 
-// The draws are taken in issue order and a missing draw is simply not there:
-// a miss counts the draws the history holds, across gaps.
+// The draws are taken in the order of their issue numbers and a missing draw
+// is simply not there: a miss counts the draws the history holds, across gaps.
 struct TMiss {
     int count = 0;       // draws where the value came
     double expected = 0; // what chance predicts for count

@@ -17,8 +17,8 @@ using Json = nlohmann::ordered_json;
 std::vector<std::string> Keys(const Json &object)
 {
     std::vector<std::string> keys;
-    for (const auto &item : object.items())
-        keys.push_back(item.key());
+    for (const auto &entry : object.items())
+        keys.push_back(entry.key());
     return keys;
 }
 
