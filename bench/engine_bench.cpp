@@ -10,6 +10,7 @@
 #include "numfilter.h"
 #include "process.h"
 #include "reference.h"
+#include "trend.h"
 
 namespace {
 
@@ -159,6 +160,37 @@ void Backtest10kConditionsGroup(benchmark::State &state)
     }
 }
 BENCHMARK(Backtest10kConditionsGroup)->Unit(benchmark::kMillisecond);
+
+// The trend of 10,000 draws: the goal is at most 1 ms.
+void Trend10k(benchmark::State &state)
+{
+    const THistory history = ReadHistory(TenThousandDraws()).history;
+    for (auto _ : state) {
+        TTrend trend = ComputeTrend(history);
+        benchmark::DoNotOptimize(trend);
+    }
+}
+BENCHMARK(Trend10k)->Unit(benchmark::kMicrosecond);
+
+// The trend chart's running misses, a row for each of the 10,000 draws.
+void TrendRows10k(benchmark::State &state)
+{
+    const THistory history = ReadHistory(TenThousandDraws()).history;
+    for (auto _ : state) {
+        std::vector<TTrendRow> rows = TrendRows(history, 0);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(TrendRows10k)->Unit(benchmark::kMicrosecond);
+
+// The exact longest-miss chance of a back-test of two million periods with a
+// run of 100 misses: one step a period whatever the run.
+void LongestMissChance2M(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LongestMissChance(2'000'000, 0.1, 100));
+}
+BENCHMARK(LongestMissChance2M)->Unit(benchmark::kMillisecond);
 
 // The command a player runs, from exec to exit: reading the file, the
 // back-test, and the summary.

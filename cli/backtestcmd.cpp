@@ -39,6 +39,15 @@ constexpr TOptionDecl kOptions[] = {
     {"--help"},
 };
 
+// A probability with six significant digits: a tiny one keeps its size
+// rather than reading as 0.
+std::string Chance(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    return buffer;
+}
+
 std::string Json(const TBacktestReport &r)
 {
     auto number = [](double value) {
@@ -60,6 +69,7 @@ std::string Json(const TBacktestReport &r)
            ",\"interval_low\":" + number(r.intervalLow) + ",\"interval_high\":" + number(r.intervalHigh) +
            ",\"ratio\":" + number(r.ratio) + ",\"mean_kept\":" + number(r.meanKept) +
            ",\"longest_miss\":" + std::to_string(r.longestMiss) +
+           ",\"longest_miss_chance\":" + Chance(r.longestMissChance) +
            ",\"current_miss\":" + std::to_string(r.currentMiss) + ",\"cost\":" + number(r.cost) +
            ",\"prize\":" + number(r.prize) + ",\"net\":" + number(r.net) +
            ",\"return\":" + number(r.returnRate) + "}\n";

@@ -17,6 +17,7 @@
 #include "messages.h"
 #include "numfilter.h"
 #include "options.h"
+#include "trendcmd.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -119,6 +120,8 @@ int Main(const std::vector<std::string> &args)
         return RunLedgerCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (!args.empty() && args.front() == "draws")
         return RunDrawsCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (!args.empty() && args.front() == "trend")
+        return RunTrendCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     const TParsed parsed = ParseArguments(args);
     if (!parsed.error.empty())
         return Fail(parsed.error);

@@ -15,10 +15,12 @@ const std::string_view text::kUsage =
   或者: vostrel-cli backtest 开奖历史 [选项]...
   或者: vostrel-cli ledger add|list|remove|score [选项]...
   或者: vostrel-cli draws import|add|remove|list|check [选项]...
+  或者: vostrel-cli trend [开奖历史] [--last N] [--json]
 为三位数开奖（000-999）缩水：按上期开奖号码过滤，
 打印通过的每个号码，以空格分隔。backtest 的用法见 vostrel-cli backtest --help，
 投注记录（ledger）的用法见 vostrel-cli ledger --help，
-程序保存的开奖历史（draws）的用法见 vostrel-cli draws --help。
+程序保存的开奖历史（draws）的用法见 vostrel-cli draws --help，
+走势与遗漏（trend）的用法见 vostrel-cli trend --help。
 
 号码在以下情况被排除：三位数字全都与上期的数字分处 5 的两侧（大小全反）；
 三位数字的奇偶全都与上期相反（奇偶全反）；
@@ -89,6 +91,7 @@ const std::string_view text::kUsage =
   $ vostrel-cli backtest history.txt --kill 12 --banker 5 --last 100
   $ vostrel-cli ledger add --issue 2026123 123 --kill 12 --banker 5
   $ vostrel-cli draws import history.txt
+  $ vostrel-cli trend history.txt --last 100
 )";
 
 const std::string_view text::kBacktestUsage =
@@ -128,6 +131,29 @@ const std::string_view text::kBacktestUsage =
 金额只用数字和小数点，如 2 或 1.5。开奖历史至多 %s MiB。
 
 退出状态：0 表示成功，2 表示输入有误，包括规则和条件在每一期都一注不剩。
+)";
+
+const std::string_view text::kTrendUsage =
+    R"(用法: vostrel-cli trend [开奖历史] [选项]...
+走势与遗漏：开奖历史文件（"-" 为标准输入；不给文件时，用程序保存的开奖历史，
+见 vostrel-cli draws --help）中每个位置上的每个数字、
+每个和值、跨度和形态出现了几次，随机预期几次，已有多少期没出现（当前遗漏），
+最长有多少期没出现（最长遗漏）；再检验和值出现的次数是否与随机相符（卡方检验）。
+遗漏按期号顺序数文件中的开奖，缺期不计。
+
+每一期，每个位置上每个数字出现的机会都是十分之一，无论它已遗漏多久：
+遗漏不能预示下一期。“如此遗漏的机会”是随机开奖时连续遗漏这么多期的机会。
+
+选项:
+  --last N             只看最新的 N 期（N 不小于 1；多于文件中的期数时看全部）
+  --json               以一个 JSON 对象打印各项数字
+  --draws 文件         不给开奖历史时，使用这个程序开奖历史文件，而不是默认的
+  --help               显示此帮助并退出
+
+选项的值写作 --last 100 或 --last=100 都可以；每个选项至多给一次。
+开奖历史的写法与 backtest 相同，至多 %s MiB。
+
+退出状态：0 表示成功，2 表示输入有误。
 )";
 
 const std::string_view text::kLedgerUsage =

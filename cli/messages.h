@@ -16,6 +16,7 @@ extern const std::string_view kUsage;
 extern const std::string_view kBacktestUsage;
 extern const std::string_view kLedgerUsage;
 extern const std::string_view kDrawsUsage;
+extern const std::string_view kTrendUsage;
 
 // Reading the command line. Option names and arguments fill the %s.
 inline constexpr std::string_view kUnknownOption = "未知的选项 %s";

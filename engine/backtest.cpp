@@ -1,5 +1,6 @@
 #include "backtest.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <cstdio>
@@ -77,6 +78,16 @@ std::string Number(double value, int places)
             text.pop_back();
     }
     return text == "-0" ? "0" : text;
+}
+
+// A chance as a percentage; one too small to show in two decimals is said to
+// be below 0.01 rather than shown as 0, which would read as impossible.
+std::string ChancePercent(double chance)
+{
+    const double percent = chance * 100;
+    if (percent > 0 && percent < 0.005)
+        return std::string(msg::kBtUnderOneIn10000);
+    return Number(percent, percent >= 1 ? 1 : 2);
 }
 
 std::string CsvField(std::string_view text)
@@ -157,6 +168,8 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
     report.firstIssue = THistory::Issue(history.draws[static_cast<std::size_t>(tested.front())]);
     report.lastIssue = THistory::Issue(history.draws[static_cast<std::size_t>(tested.back())]);
     report.currentMiss = run;
+    report.longestMissChance =
+        LongestMissChance(report.periods, report.expectedHits / report.periods, report.longestMiss);
     const double half = 1.96 * std::sqrt(variance);
     report.intervalLow = std::max(0.0, report.expectedHits - half);
     report.intervalHigh = report.expectedHits + half;
@@ -165,6 +178,35 @@ TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, con
     report.net = report.prize - report.cost;
     report.returnRate = report.cost > 0 ? report.prize / report.cost : 0;
     return report;
+}
+
+double LongestMissChance(int n, double p, int longest)
+{
+    if (longest <= 0)
+        return 1;
+    if (longest > n)
+        return 0;
+    // The distribution of the current run of misses, among the sequences that
+    // have not yet had `longest` of them: after each period a hit takes all
+    // of it to run 0 and a miss moves every run up by one, so the mass of run
+    // r at period t is q^r times the mass that started a run at period t - r.
+    // Only those starts are kept; the mass a run of `longest` takes away,
+    // q^longest times the start `longest` periods back, is added up directly,
+    // so a chance near 0 or 1 keeps its precision.
+    const double q = 1 - p, away = std::pow(q, longest);
+    // starts[s % longest]: the mass that started a run at period s, for the
+    // last `longest` periods; 1 before the first period.
+    std::vector<double> starts(static_cast<std::size_t>(longest));
+    starts[0] = 1;
+    double reached = 0; // the mass that has had a run of `longest`
+    for (int t = 0; t < n; ++t) {
+        const auto slot = static_cast<std::size_t>((t + 1) % longest);
+        const double before = reached;
+        if (t + 1 >= longest)
+            reached += away * starts[slot]; // the run that started `longest` periods back
+        starts[slot] = p * (1 - before);    // a hit now starts a run from every run left
+    }
+    return std::clamp(reached, 0.0, 1.0);
 }
 
 std::string NoPeriodsReason(const THistory &history)
@@ -236,6 +278,8 @@ std::string BacktestSummary(const TBacktestReport &report, const TBacktestOption
         FormatMessage(msg::kBtRatio, Number(report.ratio, 2)),
         FormatMessage(play.group ? msg::kBtMeanGroups : msg::kBtMeanKept, Number(report.meanKept, 1)),
         FormatMessage(msg::kBtLongestMiss, std::to_string(report.longestMiss)),
+        FormatMessage(msg::kBtLongestMissChance,
+                      {std::to_string(report.longestMiss), ChancePercent(report.longestMissChance)}),
         FormatMessage(msg::kBtCurrentMiss, std::to_string(report.currentMiss)),
         FormatMessage(msg::kBtCost, Number(report.cost, 2)),
         FormatMessage(msg::kBtPrize, Number(report.prize, 2)),

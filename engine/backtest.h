@@ -49,6 +49,9 @@ struct TBacktestReport {
     double ratio = 0;                         // hits / expected; 0 when nothing was expected
     double meanKept = 0;
     int longestMiss = 0, currentMiss = 0;
+    // The chance of a run of misses at least as long as longestMiss when each
+    // period is hit independently with probability expectedHits / periods.
+    double longestMissChance = 1;
     double cost = 0, prize = 0, net = 0, returnRate = 0; // returnRate = prize / cost
     std::vector<TPeriod> rows;
 };
@@ -59,6 +62,10 @@ TBacktestReport RunBacktest(const THistory &history, const TBacktestOptions &opt
 // for texts streamed from files.
 TBacktestReport RunBacktest(const THistory &history, const TKillPairs &kill, const TBankerDigits &banker,
                             const TBacktestOptions &options, const TBacktestPlay &play = {});
+
+// The chance that n independent periods, each hit with probability p, hold a
+// run of at least `longest` misses in a row; exact, in O(n) time.
+double LongestMissChance(int n, double p, int longest);
 
 // Why a history leaves no period to test (report.periods == 0), in Chinese
 // (GBK): a report of zeros would look like a result.

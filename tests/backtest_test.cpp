@@ -2,6 +2,8 @@
 // the literal rules), on the shipped history and on random ones with gaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -173,6 +175,54 @@ TEST(Backtest, RandomHistoriesWithGapsMatchTheLiteralRules)
         SCOPED_TRACE(text);
         ExpectSameReport(RunBacktest(read.history, options),
                          reference::Backtest(read.history, kill, banker, options.last, 1.5, 500));
+    }
+}
+
+TEST(Backtest, LongestMissChanceIsExactAgainstEverySequence)
+{
+    for (const double p : {0.0, 0.05, 0.35, 0.5, 0.9, 1.0})
+        for (int n = 1; n <= 12; ++n)
+            for (int longest = 0; longest <= n + 1; ++longest) {
+                double want = 0;
+                for (unsigned hits = 0; hits < 1u << n; ++hits) { // bit t set: period t hit
+                    int run = 0, most = 0, count = 0;
+                    for (int t = 0; t < n; ++t) {
+                        const bool hit = hits >> t & 1;
+                        count += hit;
+                        run = hit ? 0 : run + 1;
+                        most = std::max(most, run);
+                    }
+                    if (most >= longest)
+                        want += std::pow(p, count) * std::pow(1 - p, n - count);
+                }
+                EXPECT_NEAR(LongestMissChance(n, p, longest), want, 1e-12)
+                    << "p " << p << " n " << n << " longest " << longest;
+            }
+}
+
+TEST(Backtest, SummarySaysHowLikelySoLongAMissIs)
+{
+    // Sixty draws of 000 after 000: the list that keeps 5s never hits.
+    std::string never;
+    for (int i = 1; i <= 60; ++i)
+        never += std::to_string(2024000 + i) + " 000\n";
+    struct Case {
+        std::string history;
+        const char *line;
+    };
+    for (const Case &c :
+         {Case{ReadFile(kDataFile), "\n开奖随机时，最长连续未中达到 12 期或更长的机会：99.8%\n"},
+          Case{never, "\n开奖随机时，最长连续未中达到 59 期或更长的机会：不到 0.01%\n"}}) {
+        const THistoryResult read = ReadHistory(c.history);
+        ASSERT_TRUE(read.Ok());
+        TBacktestOptions options;
+        options.killfield = "12";
+        options.bankerfield = "5";
+        const std::string summary = AnsiToUtf8(BacktestSummary(RunBacktest(read.history, options), options));
+        EXPECT_NE(
+            summary.find(std::string("最长连续未中：") + (c.history == never ? "59" : "12") + " 期" + c.line),
+            std::string::npos)
+            << summary;
     }
 }
 

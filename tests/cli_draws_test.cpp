@@ -202,11 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "先用 vostrel-cli draws import",
                   kHead},
-        DrawsCase{{"draws", "backtest", "HISTORY", "--draws", "DRAWS"},
-                  2,
-                  "选项 --draws 与 开奖历史 不能同时使用"}));
+        DrawsCase{{"draws", "trend", "--draws", "DRAWS"}, 2, "先用 vostrel-cli draws import", ""},
+        DrawsCase{{"draws", "trend", "--draws", "DRAWS"}, 2, "第 3 行无法读取", kDamaged},
+        DrawsCase{
+            {"draws", "backtest", "HISTORY", "--draws", "DRAWS"}, 2, "选项 --draws 与 开奖历史 不能同时使用"},
+        DrawsCase{
+            {"draws", "trend", "HISTORY", "--draws", "DRAWS"}, 2, "选项 --draws 与 开奖历史 不能同时使用"}));
 
-// The back-test and the ledger's scoring print exactly what they print for
+// The back-test, the ledger's scoring and the trend print exactly what they print for
 // the history file the draws came from, the program's own place or --draws alike.
 TEST(CliDraws, WithoutAHistoryTheProgramsDrawsAreRead)
 {
@@ -225,6 +228,8 @@ TEST(CliDraws, WithoutAHistoryTheProgramsDrawsAreRead)
         {"backtest", "--sum", "10-17", "--group", "--last", "30"},
         {"ledger", "score", "--ledger", ledger},
         {"ledger", "score", "--json", "--ledger", ledger},
+        {"trend", "--last", "40", "--json"},
+        {"trend"},
     };
     for (const std::vector<std::string> &command : commands) {
         std::vector<std::string> given = command;

@@ -54,7 +54,10 @@ TEST(CliBacktest, SummaryOneFigureALine)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("回测期数：397\n缺期跳过：1\n首期：2001002\n末期：2002042\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\n说明：开奖是随机的，任何号码列表的预期回报都是成本的 52%"), std::string::npos);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 15);
+    EXPECT_NE(r.out.find("\n最长连续未中：12 期\n开奖随机时，最长连续未中达到 12 期或更长的机会：99.8%\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 16);
 }
 
 TEST(CliBacktest, JsonHasExactlyTheKeysAndLastLimitsThePeriods)
@@ -62,17 +65,17 @@ TEST(CliBacktest, JsonHasExactlyTheKeysAndLastLimitsThePeriods)
     const TProcessResult r =
         Cli({"backtest", kHistory, "--last", "10", "--price", "1", "--prize", "1000", "--json"});
     EXPECT_EQ(r.status, 0);
-    const char *keys[] = {"periods", "gaps",          "first_issue",  "last_issue",
-                          "hits",    "expected_hits", "interval_low", "interval_high",
-                          "ratio",   "mean_kept",     "longest_miss", "current_miss",
-                          "cost",    "prize",         "net",          "return"};
+    const char *keys[] = {
+        "periods",      "gaps",          "first_issue", "last_issue", "hits",         "expected_hits",
+        "interval_low", "interval_high", "ratio",       "mean_kept",  "longest_miss", "longest_miss_chance",
+        "current_miss", "cost",          "prize",       "net",        "return"};
     std::size_t at = 0;
     for (const char *key : keys) {
         const std::size_t found = r.out.find(std::string("\"") + key + "\":", at);
         ASSERT_NE(found, std::string::npos) << key << " in order in " << r.out;
         at = found;
     }
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), ':'), 16);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), ':'), 17);
     EXPECT_NE(r.out.find("\"periods\":10,\"gaps\":0,\"first_issue\":\"2002033\",\"last_issue\":\"2002042\""),
               std::string::npos)
         << r.out;

@@ -15,6 +15,8 @@ for i in $(seq 1 30); do
     [ "$i" = 10 ] || printf '%d %03d\n' $((2024000 + i)) $((i * 37 % 1000))
 done >"$tmp/h.txt"
 printf '2024001 123\n' >"$tmp/one.txt"
+# Sixty draws of 000: a list of 5s never hits, and the sums stray far.
+for i in $(seq 1 60); do printf '%d 000\n' $((2024000 + i)); done >"$tmp/zeros.txt"
 printf '期号,日期,号码\n2024001,2024年1月1日,123\n2024002,2024年1月2日,051\n' | iconv -f UTF-8 -t GBK >"$tmp/gbk.csv"
 mkdir "$tmp/folder"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -120,6 +122,18 @@ run_case backtest @h.txt --csv @h.txt
 run_case backtest @h.txt --csv @./h.txt
 run_case backtest @one.txt --kill-file @h.txt --csv @h.txt
 cmp -s "$tmp/h.txt" "$tmp/h.orig" || { echo "DIFFERS: the history was written over"; failures=$((failures + 1)); }
+# The trend: the tables, the JSON's figures (chances in six significant
+# digits, a tiny one with its exponent) and the refusals.
+run_case trend --help
+run_case trend
+run_case trend @h.txt
+run_case trend @h.txt --last 7 --json
+for value in 0 -1 1x; do run_case trend @h.txt --last "$value"; done
+run_case trend @missing.txt
+input=one.txt run_case trend - --json
+run_case trend @zeros.txt --json
+run_case backtest @zeros.txt --banker 5
+run_case backtest @zeros.txt --banker 5 --json
 # The CSV is UTF-8 whatever the history's encoding, as on Linux.
 run_case backtest @gbk.csv --csv @out.csv --json
 "$linux" backtest "$tmp/gbk.csv" --csv "$tmp/linux.csv" --json >/dev/null
