@@ -14,6 +14,7 @@
 #include "io.h"
 #include "messages.h"
 #include "options.h"
+#include "texts.h"
 
 namespace vostrel::cli {
 
@@ -50,16 +51,7 @@ std::string Chance(double value)
 
 std::string Json(const TBacktestReport &r)
 {
-    auto number = [](double value) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.6f", value);
-        std::string text = buffer;
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-        return text == "-0" ? std::string("0") : text;
-    };
+    auto number = [](double value) { return ShortDecimal(value, 6); };
     auto issue = [](const std::string &text) {
         return text.empty() ? std::string("null") : '"' + text + '"';
     };

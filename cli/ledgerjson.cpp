@@ -12,14 +12,7 @@ namespace {
 
 std::string Number(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", value);
-    std::string text = buffer;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-    return text == "-0" ? std::string("0") : text;
+    return ShortDecimal(value, 6);
 }
 
 // A GBK text as a JSON string.

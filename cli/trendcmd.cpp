@@ -11,6 +11,7 @@
 #include "drawscmd.h"
 #include "io.h"
 #include "messages.h"
+#include "texts.h"
 #include "trend.h"
 
 namespace vostrel::cli {
@@ -50,14 +51,7 @@ std::string LoadDraws(const TArgs &args, THistory &history)
 // decimals (draws × ways / 1000) and a chi-square a few.
 std::string Decimal(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", value);
-    std::string text = buffer;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-    return text == "-0" ? std::string("0") : text;
+    return ShortDecimal(value, 6);
 }
 
 // A probability with six significant digits: a tiny one keeps its size

@@ -64,22 +64,6 @@ private:
     std::unique_ptr<TList[]> lists_{new TList[kCandidates]};
 };
 
-// Short decimal text: integers without a point, others with up to `places`
-// decimals and no trailing zeros.
-std::string Number(double value, int places)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
-    std::string text = buffer;
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-    }
-    return text == "-0" ? "0" : text;
-}
-
 // A chance as a percentage; one too small to show in two decimals is said to
 // be below 0.01 rather than shown as 0, which would read as impossible.
 std::string ChancePercent(double chance)
@@ -87,7 +71,7 @@ std::string ChancePercent(double chance)
     const double percent = chance * 100;
     if (percent > 0 && percent < 0.005)
         return std::string(msg::kBtUnderOneIn10000);
-    return Number(percent, percent >= 1 ? 1 : 2);
+    return ShortDecimal(percent, percent >= 1 ? 1 : 2);
 }
 
 std::string CsvField(std::string_view text)
@@ -234,8 +218,8 @@ std::string BacktestCsv(const THistory &history, const TBacktestReport &report)
         const TDraw &previous = history.draws[static_cast<std::size_t>(row.previous)];
         out += CsvField(THistory::Issue(draw)) + ',' + CsvField(history.Date(draw)) + ',' +
                CandidateText(Index(previous.digits)) + ',' + CandidateText(Index(draw.digits)) + ',' +
-               std::to_string(row.kept) + ',' + (row.hit ? '1' : '0') + ',' + Number(row.cost, 2) + ',' +
-               Number(row.prize, 2) + '\n';
+               std::to_string(row.kept) + ',' + (row.hit ? '1' : '0') + ',' + ShortDecimal(row.cost, 2) +
+               ',' + ShortDecimal(row.prize, 2) + '\n';
     }
     return out;
 }
@@ -244,7 +228,7 @@ std::string BacktestPlayMeaning(const TBacktestOptions &options, const TBacktest
 {
     // Percent of the cost a ticket covering `results` of the 1000 returns.
     auto percent = [&](int results, double prize) {
-        return Number(options.price > 0 ? results * prize / (options.price * 1000) * 100 : 0, 1);
+        return ShortDecimal(options.price > 0 ? results * prize / (options.price * 1000) * 100 : 0, 1);
     };
     std::string head;
     if (!play.group) {
@@ -273,18 +257,19 @@ std::string BacktestSummary(const TBacktestReport &report, const TBacktestOption
         FormatMessage(msg::kBtFirst, report.firstIssue),
         FormatMessage(msg::kBtLast, report.lastIssue),
         FormatMessage(msg::kBtHits, std::to_string(report.hits)),
-        FormatMessage(msg::kBtExpected, {Number(report.expectedHits, 2), Number(report.intervalLow, 2),
-                                         Number(report.intervalHigh, 2)}),
-        FormatMessage(msg::kBtRatio, Number(report.ratio, 2)),
-        FormatMessage(play.group ? msg::kBtMeanGroups : msg::kBtMeanKept, Number(report.meanKept, 1)),
+        FormatMessage(msg::kBtExpected,
+                      {ShortDecimal(report.expectedHits, 2), ShortDecimal(report.intervalLow, 2),
+                       ShortDecimal(report.intervalHigh, 2)}),
+        FormatMessage(msg::kBtRatio, ShortDecimal(report.ratio, 2)),
+        FormatMessage(play.group ? msg::kBtMeanGroups : msg::kBtMeanKept, ShortDecimal(report.meanKept, 1)),
         FormatMessage(msg::kBtLongestMiss, std::to_string(report.longestMiss)),
         FormatMessage(msg::kBtLongestMissChance,
                       {std::to_string(report.longestMiss), ChancePercent(report.longestMissChance)}),
         FormatMessage(msg::kBtCurrentMiss, std::to_string(report.currentMiss)),
-        FormatMessage(msg::kBtCost, Number(report.cost, 2)),
-        FormatMessage(msg::kBtPrize, Number(report.prize, 2)),
-        FormatMessage(msg::kBtNet, Number(report.net, 2)),
-        FormatMessage(msg::kBtReturn, Number(report.returnRate * 100, 1)),
+        FormatMessage(msg::kBtCost, ShortDecimal(report.cost, 2)),
+        FormatMessage(msg::kBtPrize, ShortDecimal(report.prize, 2)),
+        FormatMessage(msg::kBtNet, ShortDecimal(report.net, 2)),
+        FormatMessage(msg::kBtReturn, ShortDecimal(report.returnRate * 100, 1)),
         BacktestMeaning(options, play),
     };
     std::string out;

@@ -18,22 +18,6 @@ std::string Gbk(std::string_view utf8)
     return Utf8ToAnsi(utf8);
 }
 
-// Short decimal text: integers without a point, others with up to `places`
-// decimals and no trailing zeros, as the back-test writes its figures.
-std::string Number(double value, int places)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
-    std::string text = buffer;
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-    }
-    return text == "-0" ? "0" : text;
-}
-
 bool Holds(const std::vector<int> &numbers, int number)
 {
     return std::binary_search(numbers.begin(), numbers.end(), number);
@@ -120,13 +104,14 @@ std::string LedgerScoreSummary(const TLedgerScore &score, const TLedgerPrices &p
     } else {
         for (const std::string &line : {
                  FormatMessage(msg::kBtHits, std::to_string(score.hits)),
-                 FormatMessage(msg::kBtExpected, {Number(score.expectedHits, 2), Number(score.intervalLow, 2),
-                                                  Number(score.intervalHigh, 2)}),
-                 FormatMessage(msg::kBtRatio, Number(score.ratio, 2)),
-                 FormatMessage(msg::kBtCost, Number(score.cost, 2)),
-                 FormatMessage(msg::kBtPrize, Number(score.prize, 2)),
-                 FormatMessage(msg::kBtNet, Number(score.net, 2)),
-                 FormatMessage(msg::kBtReturn, Number(score.returnRate * 100, 1)),
+                 FormatMessage(msg::kBtExpected,
+                               {ShortDecimal(score.expectedHits, 2), ShortDecimal(score.intervalLow, 2),
+                                ShortDecimal(score.intervalHigh, 2)}),
+                 FormatMessage(msg::kBtRatio, ShortDecimal(score.ratio, 2)),
+                 FormatMessage(msg::kBtCost, ShortDecimal(score.cost, 2)),
+                 FormatMessage(msg::kBtPrize, ShortDecimal(score.prize, 2)),
+                 FormatMessage(msg::kBtNet, ShortDecimal(score.net, 2)),
+                 FormatMessage(msg::kBtReturn, ShortDecimal(score.returnRate * 100, 1)),
              })
             out += line + '\n';
     }
@@ -152,7 +137,7 @@ std::string LedgerListLine(const TLedgerEntry &e)
     return std::to_string(e.id) + "  " + e.recorded + "  " +
            FormatMessage(Gbk(e.group ? "第 %s 期  组选 %s 组 ×%s %s 元" : "第 %s 期  直选 %s 注 ×%s %s 元"),
                          {e.issue, std::to_string(e.Count()), std::to_string(e.multiple),
-                          Number(e.Count() * kLedgerColumnPrice * e.multiple, 2)}) +
+                          ShortDecimal(e.Count() * kLedgerColumnPrice * e.multiple, 2)}) +
            "  " + LedgerInputsText(e);
 }
 

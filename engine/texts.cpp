@@ -1,5 +1,7 @@
 #include "texts.h"
 
+#include <cstdio>
+
 #include <limits>
 
 namespace vostrel {
@@ -127,6 +129,20 @@ std::string PrevDrawCaption(std::string_view drawtext)
     std::string out(msg::kPrevCaption);
     out += drawtext;
     return out;
+}
+
+std::string ShortDecimal(double value, int places)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
+    std::string text = buffer;
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
 }
 
 } // namespace vostrel

@@ -294,6 +294,10 @@ std::string FormatMessage(std::string_view pattern, std::string_view arg);
 // argument holding "%s" itself stays as it is.
 std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args);
 
+// A figure as reports and JSON write it: at most `places` decimals, no
+// trailing zeros, an integer without a point, never "-0".
+std::string ShortDecimal(double value, int places);
+
 // What the error box shows for an error text: a full stop is added when the
 // last byte sorts after '.'.
 std::string ErrorDisplayText(std::string_view text);

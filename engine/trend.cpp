@@ -40,21 +40,6 @@ struct TSeen {
     }
 };
 
-// Short decimal text: up to `places` decimals, no trailing zeros.
-std::string Decimal(double value, int places)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
-    std::string text = buffer;
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-    }
-    return text == "-0" ? "0" : text;
-}
-
 // GBK takes two bytes for a character two columns wide, so padding by bytes
 // lines the columns up on a terminal.
 std::string Pad(std::size_t size, std::size_t width)
@@ -82,8 +67,8 @@ std::string TableRow(std::string_view value, const TMiss &miss, bool chance)
 {
     std::string out =
         std::string(value) + Pad(value.size(), kWidths[0]) + Cell(std::to_string(miss.count), kWidths[1]) +
-        Cell(Decimal(miss.expected, 3), kWidths[2]) + Cell(std::to_string(miss.currentMiss), kWidths[3]) +
-        Cell(std::to_string(miss.maxMiss), kWidths[4]);
+        Cell(ShortDecimal(miss.expected, 3), kWidths[2]) +
+        Cell(std::to_string(miss.currentMiss), kWidths[3]) + Cell(std::to_string(miss.maxMiss), kWidths[4]);
     if (chance) {
         // One decimal, kept even when 0, lines the column up; below 1% two.
         const double percent = DigitMissChance(miss.currentMiss) * 100;
@@ -259,8 +244,9 @@ std::string TrendText(const TTrend &trend)
     for (std::size_t v = 0; v < trend.forms.size(); ++v)
         out += TableRow(msg::kFormNames[v], trend.forms[v], false);
 
-    const std::string p = trend.p >= 0.0001 ? "= " + Decimal(trend.p, 4) : "< 0.0001";
-    out += '\n' + FormatMessage(msg::kTrendSumTest, {Decimal(trend.chi2, 2), std::to_string(trend.df), p}) +
+    const std::string p = trend.p >= 0.0001 ? "= " + ShortDecimal(trend.p, 4) : "< 0.0001";
+    out += '\n' +
+           FormatMessage(msg::kTrendSumTest, {ShortDecimal(trend.chi2, 2), std::to_string(trend.df), p}) +
            '\n';
     out += std::string(msg::kTrendMeaning) +
            std::string(trend.p >= 0.05 ? msg::kTrendSumsAsChance : msg::kTrendSumsApart);
