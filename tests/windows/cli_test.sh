@@ -125,7 +125,7 @@ cmp -s "$tmp/h.txt" "$tmp/h.orig" || { echo "DIFFERS: the history was written ov
 # The trend: the tables, the JSON's figures (chances in six significant
 # digits, a tiny one with its exponent) and the refusals.
 run_case trend --help
-run_case trend
+run_case trend --draws @nodraws.csv
 run_case trend @h.txt
 run_case trend @h.txt --last 7 --json
 for value in 0 -1 1x; do run_case trend @h.txt --last "$value"; done
@@ -220,6 +220,7 @@ raw=1 run_case draws list --json --last 3 --draws @draws.csv
 run_case draws check --draws @draws.csv
 raw=1 run_case draws check --json --draws @draws.csv
 run_case backtest --kill 12 --banker 5 --draws @draws.csv
+run_case trend --last 5 --draws @draws.csv
 run_case ledger score --ledger @ledger.csv --draws @draws.csv
 run_case draws list --draws @bad.csv
 run_case draws --help
