@@ -1,7 +1,6 @@
 #include "frmbacktest.h"
 
 #include "ansicodec.h"
-#include "frmmain.h"
 #include "playchoice.h"
 #include "runmemory.h"
 #include "texts.h"
@@ -12,30 +11,17 @@ namespace {
 
 const char *const kAppTitle = "Vostrel";
 
-// Where the folder part of a path ends: both separators count, since a
-// Windows path may carry either.
-std::size_t NameStart(const std::string &path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-std::string FileName(const std::string &path)
-{
-    return path.substr(NameStart(path));
-}
-
 std::string Title(const std::string &path)
 {
     if (path.empty())
         return Utf8ToAnsi(std::string("历史回测 - ") + kAppTitle);
-    return FormatMessage(Utf8ToAnsi("历史回测 - %s - %s"), {Utf8ToAnsi(FileName(path)), kAppTitle});
+    return FormatMessage(Utf8ToAnsi("历史回测 - %s - %s"), {Utf8ToAnsi(FileNameOf(path)), kAppTitle});
 }
 
 constexpr TBtEntry Entry(TBtControl c)
 {
     using enum TBtControl;
-    using enum TBtKind;
+    using enum TControlKind;
     // clang-format off
     switch (c) {
     case lblfile:    return {c, "lblfile",    Label,    "历史文件："};
@@ -83,20 +69,9 @@ const TBtEntry &BtEntry(TBtControl control)
     return kBtTable[static_cast<std::size_t>(control)];
 }
 
-std::string FileNameOf(const std::string &path)
-{
-    return FileName(path);
-}
-
-std::string FolderOf(const std::string &path)
-{
-    const std::size_t start = NameStart(path);
-    return start == 0 ? std::string() : path.substr(0, start == 1 ? 1 : start - 1);
-}
-
 std::string CsvFileName(const std::string &historyPath)
 {
-    std::string name = FileName(historyPath);
+    std::string name = FileNameOf(historyPath);
     if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
         name.resize(dot);
     return name + "-回测.csv";
@@ -108,12 +83,6 @@ std::string CsvBytes(const THistory &history, const TBacktestReport &report)
     // the file is UTF-8 either way, as the command-line tool writes it.
     const std::string csv = BacktestCsv(history, report);
     return history.utf8 ? csv : AnsiToUtf8(csv);
-}
-
-void Tfrmbacktest::Guarded(void (Tfrmbacktest::*handler)())
-{
-    if (const auto error = RunCatching([&] { (this->*handler)(); }))
-        view_.ShowErrorBox(*error);
 }
 
 Tfrmbacktest::~Tfrmbacktest()
@@ -149,7 +118,7 @@ void Tfrmbacktest::ShowNote()
 void Tfrmbacktest::FormCreate()
 {
     for (const TBtEntry &entry : kBtTable)
-        if (entry.kind == TBtKind::Label || entry.kind == TBtKind::Button)
+        if (entry.kind == TControlKind::Label || entry.kind == TControlKind::Button)
             view_.SetText(entry.id, Utf8ToAnsi(entry.text));
     view_.SetTitle(Title({}));
     ShowNote();

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "chartlayout.h"
+#include "formkit.h"
 #include "historyload.h"
-#include "layout.h"
 #include "periodtable.h"
 #include "safewrite.h"
 
@@ -50,27 +50,10 @@ enum class TBtControl {
 };
 inline constexpr std::size_t kBtControlCount = static_cast<std::size_t>(TBtControl::btncsv) + 1;
 
-enum class TBtKind {
-    Label,  // wraps its lines; the summary scrolls when the window is small
-    Field,  // single-line text field
-    Number, // a number field with up-down arrows
-    Button,
-    Chart,    // painted from TChartData::Layout
-    Table,    // a virtual list over TPeriodTable
-    Progress, // shown only while a reading lasts
-};
-
-struct TNumberRange {
-    double minimum = 0, maximum = 0, value = 0, step = 1;
-    int decimals = 0;
-    const char *suffix = "";   // UTF-8, after the number (" 元")
-    const char *zeroText = ""; // UTF-8, shown for the minimum instead ("全部")
-};
-
 struct TBtEntry {
     TBtControl id;
     const char *name; // the control's own name, as the tests find it
-    TBtKind kind;
+    TControlKind kind;
     const char *text; // initial text, UTF-8; a field's placeholder
     TNumberRange range{};
 };
@@ -87,10 +70,6 @@ inline constexpr std::array<TBtControl, 13> kBtTabOrder = {
 // Enter in a field runs the back-test.
 inline constexpr TBtControl kBtDefaultButton = TBtControl::btnrun;
 
-struct TRect {
-    int left = 0, top = 0, width = 0, height = 0;
-};
-
 // Where every control stands in a client area of this size, at this DPI:
 // the inputs in rows at the top, the note under them, the summary at the
 // left over the whole height between them and the status line, the chart and
@@ -100,18 +79,13 @@ std::array<TRect, kBtControlCount> BacktestLayout(int clientWidth, int clientHei
 inline constexpr int kBtWidth = 920, kBtHeight = 660;
 inline constexpr int kBtMinWidth = 640, kBtMinHeight = 480;
 
-// The file dialogs' titles and filters (UTF-8).
-inline constexpr const char *kOpenHistoryTitle = "选择开奖历史文件";
-inline constexpr std::array<TFileFilter, 2> kHistoryFilters = {{
-    {"开奖历史", "*.txt;*.csv;*.json"},
-    {"所有文件", "*.*"},
-}};
+// The CSV's save dialog (UTF-8); the history's open dialog is formkit's.
 inline constexpr const char *kSaveCsvTitle = "保存 CSV";
 inline constexpr TFileFilter kCsvFilter = {"CSV 文件", "*.csv"};
 inline constexpr const char *kCsvExtension = "csv";
 
 // What the handlers need of the window. Texts are GBK bytes; paths UTF-8.
-class TBacktestView {
+class TBacktestView : public TErrorView {
 public:
     virtual ~TBacktestView() = default;
 
@@ -126,9 +100,8 @@ public:
     virtual void SetProgress(int permille) = 0;
     virtual void SetBusy(bool busy) = 0;
 
-    // Modal boxes captioned with the title, as the main window's.
+    // A modal box captioned with the title, as the main window's.
     virtual void ShowMessage(std::string_view ansiText) = 0;
-    virtual void ShowErrorBox(std::string_view ansiText) = 0;
 
     // The open dialog titled "选择开奖历史文件", and the save dialog titled
     // "保存 CSV" proposing name in folder; nothing on cancel.
@@ -147,9 +120,9 @@ public:
 
 class TPlaySettings;
 
-class Tfrmbacktest {
+class Tfrmbacktest : public TGuardedForm<Tfrmbacktest> {
 public:
-    explicit Tfrmbacktest(TBacktestView &view) : view_(view) {}
+    explicit Tfrmbacktest(TBacktestView &view) : TGuardedForm(view), view_(view) {}
     ~Tfrmbacktest();
     Tfrmbacktest(const Tfrmbacktest &) = delete;
     Tfrmbacktest &operator=(const Tfrmbacktest &) = delete;
@@ -157,9 +130,6 @@ public:
     // Tests with the conditions window's choice from now on, and lists it in
     // the note line as it changes. Without it, the plain rules.
     void UsePlay(TPlaySettings *settings);
-
-    // Runs a handler; an error inside it ends it and is shown.
-    void Guarded(void (Tfrmbacktest::*handler)());
 
     void FormCreate();
     void btnopenClick();
@@ -206,11 +176,6 @@ private:
     TChartData chart_;
 };
 
-// The folder a path names its file in ("" for a bare name), where the next
-// dialog opens.
-std::string FolderOf(const std::string &path);
-// The file's own name, without its folder.
-std::string FileNameOf(const std::string &path);
 // The name the save dialog proposes for the CSV of a history (UTF-8):
 // "<history name>-回测.csv".
 std::string CsvFileName(const std::string &historyPath);

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "ansicodec.h"
-#include "frmmain.h"
+#include "formkit.h"
 #include "runmemory.h"
 #include "texts.h"
 
@@ -26,17 +26,11 @@ Tfrmledger::~Tfrmledger()
     btncancelClick();
 }
 
-void Tfrmledger::Guarded(void (Tfrmledger::*handler)())
-{
-    if (const auto error = RunCatching([&] { (this->*handler)(); }))
-        view_.ShowErrorBox(*error);
-}
-
 void Tfrmledger::FormCreate()
 {
     for (std::size_t i = 0; i < kLgControlCount; ++i) {
         const TLgEntry &entry = LgEntry(static_cast<TLgControl>(i));
-        if (entry.kind == TBtKind::Label || entry.kind == TBtKind::Button)
+        if (entry.kind == TControlKind::Label || entry.kind == TControlKind::Button)
             view_.SetText(entry.id, Ansi(entry.text));
     }
     view_.SetVisible(TLgControl::barread, false);

@@ -12,25 +12,15 @@
 #include <string>
 #include <string_view>
 
-#include "frmbacktest.h"
+#include "formkit.h"
+#include "historyload.h"
 #include "ledger.h"
+#include "ledgerchoice.h"
 #include "ledgerfile.h"
 #include "ledgerjob.h"
 #include "ledgertable.h"
 
 namespace vostrel::form {
-
-// Where this session's windows keep the ledger: the player's default file
-// until another is chosen in the ledger window. Both windows share one.
-class TLedgerChoice {
-public:
-    const TLedgerPlace &Place();
-    // A file the player named (UTF-8); an empty path goes back to the default.
-    void Choose(std::string path);
-
-private:
-    std::optional<TLedgerPlace> place_; // found when first needed
-};
 
 // What a failed change or reading of the ledger tells the player (GBK),
 // naming the file so that it can be found and mended.
@@ -60,9 +50,9 @@ inline constexpr std::size_t kRcControlCount = static_cast<std::size_t>(TRcContr
 
 struct TRcEntry {
     TRcControl id;
-    const char *name; // the control's own name, as the tests find it
-    TBtKind kind;     // Label, Field, Number or Button
-    const char *text; // UTF-8
+    const char *name;  // the control's own name, as the tests find it
+    TControlKind kind; // Label, Field, Number or Button
+    const char *text;  // UTF-8
     TNumberRange range{};
 };
 const TRcEntry &RcEntry(TRcControl control);
@@ -74,7 +64,7 @@ inline constexpr const char *kRcTitle = "记入投注记录 - Vostrel";
 inline constexpr int kRcWidth = 400, kRcHeight = 196;
 std::array<TRect, kRcControlCount> RecordLayout(int dpi);
 
-class TRecordView {
+class TRecordView : public TErrorView {
 public:
     virtual ~TRecordView() = default;
     virtual std::string Text(TRcControl control) const = 0;
@@ -83,7 +73,6 @@ public:
     virtual void SetNumber(TRcControl control, int value) = 0;
     virtual void SetEnabled(TRcControl control, bool enabled) = 0;
     virtual void Focus(TRcControl control) = 0;
-    virtual void ShowErrorBox(std::string_view ansiText) = 0;
     // Ends the modal dialog; the form knows whether it recorded.
     virtual void CloseDialog() = 0;
     // job.Run() on a thread while the dialog goes on; JobFinished back on the
@@ -91,17 +80,10 @@ public:
     virtual void StartJob(TFormJob &job) = 0;
 };
 
-// What the main window hands the dialog: the entry as it will be recorded,
-// all but its issue and multiple, and the issue it proposes (may be empty).
-struct TRecordDraft {
-    TLedgerEntry entry;
-    std::string proposedIssue;
-};
-
-class Tfrmrecord {
+class Tfrmrecord : public TGuardedForm<Tfrmrecord> {
 public:
     Tfrmrecord(TRecordView &view, TLedgerChoice &ledger, TRecordDraft draft)
-        : view_(view), ledger_(ledger), draft_(std::move(draft))
+        : TGuardedForm(view), view_(view), ledger_(ledger), draft_(std::move(draft))
     {
     }
     // Gives up a wait under way; the front end waits for its thread after.
@@ -109,7 +91,6 @@ public:
     Tfrmrecord(const Tfrmrecord &) = delete;
     Tfrmrecord &operator=(const Tfrmrecord &) = delete;
 
-    void Guarded(void (Tfrmrecord::*handler)());
     void FormCreate();
     void Changed(); // the issue or the multiple: the cost line
     // Records at once, or, while another program holds the ledger, waits
@@ -176,7 +157,7 @@ inline constexpr std::size_t kLgControlCount = static_cast<std::size_t>(TLgContr
 struct TLgEntry {
     TLgControl id;
     const char *name;
-    TBtKind kind;
+    TControlKind kind;
     const char *text; // UTF-8; a field's placeholder
     TNumberRange range{};
 };
@@ -201,7 +182,7 @@ inline constexpr std::array<TFileFilter, 2> kLedgerFilters = {{
     {"所有文件", "*.*"},
 }};
 
-class TLedgerView {
+class TLedgerView : public TErrorView {
 public:
     virtual ~TLedgerView() = default;
 
@@ -214,7 +195,6 @@ public:
     virtual void SetBusy(bool busy) = 0;
 
     virtual void ShowMessage(std::string_view ansiText) = 0;
-    virtual void ShowErrorBox(std::string_view ansiText) = 0;
     // A question with 是 and 否; true for 是.
     virtual bool AskYesNo(std::string_view ansiText) = 0;
 
@@ -238,14 +218,12 @@ public:
     virtual const THistory *BacktestHistory(std::string &path) = 0;
 };
 
-class Tfrmledger {
+class Tfrmledger : public TGuardedForm<Tfrmledger> {
 public:
-    Tfrmledger(TLedgerView &view, TLedgerChoice &ledger) : view_(view), ledger_(ledger) {}
+    Tfrmledger(TLedgerView &view, TLedgerChoice &ledger) : TGuardedForm(view), view_(view), ledger_(ledger) {}
     ~Tfrmledger();
     Tfrmledger(const Tfrmledger &) = delete;
     Tfrmledger &operator=(const Tfrmledger &) = delete;
-
-    void Guarded(void (Tfrmledger::*handler)());
 
     void FormCreate();
     void btnledgerClick();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ansicodec.h"
+#include "frmledger.h"
 #include "texts.h"
 
 namespace vostrel::form {
@@ -24,39 +25,9 @@ private:
 
 } // namespace
 
-void ThrowIfNotWritten(const TWriteResult &result, std::string_view ansiPath)
-{
-    if (result.Ok())
-        return;
-    // The reason from the one table every reader and writer uses: a FIFO
-    // nobody reads, a folder, a full disk are each fixed differently.
-    const std::string reason = Utf8ToAnsi("：" + FileFaultText(result.Error()));
-    if (result.status == TWriteResult::Status::CannotCreate)
-        throw TAppError(FormatMessage(msg::kCannotCreate, ansiPath) + reason);
-    throw TAppError(std::string(msg::kWriteError) + reason);
-}
-
 std::string WindowButtonHint(const TWindowButton &button)
 {
     return std::string(button.purpose) + "（" + MenuEntry(button.command).shortcut + "）";
-}
-
-std::optional<std::string> RunCatching(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        return ErrorDisplayText(error.what());
-    } catch (...) {
-        return ErrorDisplayText("?");
-    }
-    return std::nullopt;
-}
-
-void Tfrmmain::Guarded(void (Tfrmmain::*handler)())
-{
-    if (const auto error = RunCatching([&] { (this->*handler)(); }))
-        view_.ShowErrorBox(*error);
 }
 
 void (Tfrmmain::*Tfrmmain::ClickHandler(TControl control))()

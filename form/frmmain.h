@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "frmledger.h"
+#include "formkit.h"
 #include "layout.h"
+#include "ledgerchoice.h"
 #include "numfilter.h"
 #include "playchoice.h"
 #include "runmemory.h"
@@ -19,23 +20,8 @@
 
 namespace vostrel::form {
 
-// An error raised inside a handler: ends the handler and is shown by the
-// error display. The text is GBK, like every message of the engine.
-class TAppError : public std::runtime_error {
-public:
-    explicit TAppError(const std::string &ansiText) : std::runtime_error(ansiText) {}
-};
-
-// Runs a handler's body; an error inside it ends it, and what the error
-// display shows for it is returned. Nothing may escape into a toolkit's loop.
-std::optional<std::string> RunCatching(const std::function<void()> &body);
-
-// Turns a failed write into the error the user sees: "不能创建文件 %s" with
-// the file's name (GBK), or "写流出错".
-void ThrowIfNotWritten(const TWriteResult &result, std::string_view ansiPath);
-
 // What the handlers need of a window. Texts are GBK bytes; paths are UTF-8.
-class TView {
+class TView : public TErrorView {
 public:
     virtual ~TView() = default;
 
@@ -45,10 +31,9 @@ public:
     virtual void SetText(TControl control, std::string_view ansiText) = 0;
     virtual void Focus(TControl control) = 0;
 
-    // Modal boxes captioned with the title: a message without an icon and
-    // one button "确定"; an error with the stop icon, shown as given.
+    // A modal box captioned with the title: a message without an icon and
+    // one button "确定". Errors show as every window's (TErrorView).
     virtual void ShowMessage(std::string_view ansiText) = 0;
-    virtual void ShowErrorBox(std::string_view ansiText) = 0;
 
     // Replaces the clipboard with this text, as plain text.
     virtual void SetClipboard(std::string_view ansiText) = 0;
@@ -138,13 +123,9 @@ constexpr std::optional<TBoxCommand> WindowCommand(TControl control)
 // "选择条件、容错和组选（Ctrl+T）" (UTF-8).
 std::string WindowButtonHint(const TWindowButton &button);
 
-class Tfrmmain {
+class Tfrmmain : public TGuardedForm<Tfrmmain> {
 public:
-    explicit Tfrmmain(TView &view) : view_(view) {}
-
-    // Runs a handler; an error inside it ends it and is shown, and the
-    // program goes on. Nothing may escape into the toolkit's event loop.
-    void Guarded(void (Tfrmmain::*handler)());
+    explicit Tfrmmain(TView &view) : TGuardedForm(view), view_(view) {}
 
     // The handler a control's event runs, or nullptr.
     static void (Tfrmmain::*ClickHandler(TControl control))();

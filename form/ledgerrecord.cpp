@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "ansicodec.h"
+#include "formkit.h"
 #include "frmledger.h"
-#include "frmmain.h"
 #include "runmemory.h"
 #include "texts.h"
 
@@ -22,7 +22,7 @@ std::string Ansi(std::string_view utf8)
 constexpr TRcEntry Entry(TRcControl c)
 {
     using enum TRcControl;
-    using enum TBtKind;
+    using enum TControlKind;
     // clang-format off
     switch (c) {
     case lblwhat:     return {c, "lblwhat",     Label,  ""};
@@ -203,12 +203,6 @@ Tfrmrecord::~Tfrmrecord()
 {
     if (job_)
         job_->Cancel();
-}
-
-void Tfrmrecord::Guarded(void (Tfrmrecord::*handler)())
-{
-    if (const auto error = RunCatching([&] { (this->*handler)(); }))
-        view_.ShowErrorBox(*error);
 }
 
 void Tfrmrecord::FormCreate()

@@ -11,7 +11,7 @@
 
 namespace vostrel {
 
-using form::TBtKind;
+using form::TControlKind;
 using form::TRcControl;
 
 TRecordDialog::TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft draft, QWidget *parent)
@@ -54,7 +54,7 @@ void TRecordDialog::CreateControls()
         const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
-        case TBtKind::Label: {
+        case TControlKind::Label: {
             auto *label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             if (entry.id == TRcControl::lblwhat) {
@@ -64,13 +64,13 @@ void TRecordDialog::CreateControls()
             widget = label;
             break;
         }
-        case TBtKind::Field: {
+        case TControlKind::Field: {
             auto *edit = new QLineEdit(this);
             edit->setPlaceholderText(text);
             widget = edit;
             break;
         }
-        case TBtKind::Number: {
+        case TControlKind::Number: {
             auto *spin = new QSpinBox(this);
             spin->setRange(static_cast<int>(entry.range.minimum), static_cast<int>(entry.range.maximum));
             spin->setSingleStep(static_cast<int>(entry.range.step));
@@ -79,7 +79,7 @@ void TRecordDialog::CreateControls()
             widget = spin;
             break;
         }
-        case TBtKind::Button: {
+        case TControlKind::Button: {
             auto *button = new QPushButton(text, this);
             button->setAutoDefault(true);
             button->setDefault(entry.id == TRcControl::btnok);

@@ -11,7 +11,7 @@
 
 namespace vostrel::win32 {
 
-using form::TBtKind;
+using form::TControlKind;
 using form::TRcControl;
 
 namespace {
@@ -28,7 +28,7 @@ int IdOf(TRcControl control)
 
 bool IsButton(TRcControl control)
 {
-    return form::RcEntry(control).kind == TBtKind::Button;
+    return form::RcEntry(control).kind == TControlKind::Button;
 }
 
 } // namespace
@@ -98,14 +98,14 @@ void Tfrmrecord::CreateControls()
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
         switch (entry.kind) {
-        case TBtKind::Label:
+        case TControlKind::Label:
             // What is recorded takes several lines; the cost one.
             windowClass = WC_STATICW;
             style |=
                 SS_NOPREFIX | (control == TRcControl::lblwhat ? SS_LEFT : SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
             break;
-        case TBtKind::Field:
-        case TBtKind::Number:
+        case TControlKind::Field:
+        case TControlKind::Number:
             style |= WS_TABSTOP | ES_AUTOHSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
@@ -114,7 +114,7 @@ void Tfrmrecord::CreateControls()
             style |= WS_TABSTOP | (control == TRcControl::btnok ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
         }
-        const bool placeholder = entry.kind == TBtKind::Field;
+        const bool placeholder = entry.kind == TControlKind::Field;
         HWND hwnd =
             CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
@@ -124,11 +124,11 @@ void Tfrmrecord::CreateControls()
         controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        if (entry.kind == TBtKind::Number) {
+        if (entry.kind == TControlKind::Number) {
             arrows_ = CreateArrows(hwnd_, hwnd, kArrowsId);
             SetNumber(control, static_cast<int>(entry.range.value));
         }
-        PlaceField(hwnd, entry.kind == TBtKind::Number ? arrows_ : nullptr,
+        PlaceField(hwnd, entry.kind == TControlKind::Number ? arrows_ : nullptr,
                    places[static_cast<std::size_t>(control)], dpi_);
     };
     // Tab walks the children in the order they were made.
@@ -227,7 +227,7 @@ void Tfrmrecord::Focus(TRcControl control)
     lastFocus_ = hwnd;
     SetFocus(hwnd);
     // As a dialog gives a field the focus: its text selected, to be typed over.
-    if (form::RcEntry(control).kind != TBtKind::Button)
+    if (form::RcEntry(control).kind != TControlKind::Button)
         SendMessageW(hwnd, EM_SETSEL, 0, -1);
 }
 
