@@ -85,31 +85,29 @@ std::string CsvBytes(const THistory &history, const TBacktestReport &report)
     return history.utf8 ? csv : AnsiToUtf8(csv);
 }
 
-Tfrmbacktest::~Tfrmbacktest()
+Tfrmbacktest::Tfrmbacktest(TBacktestView &view, TSession &session)
+    : TGuardedForm(view), view_(view), session_(session)
 {
-    if (settings_)
-        settings_->Unlisten(this);
+    session_.Listen(this, [this](TSessionChange change) {
+        if (change == TSessionChange::Play)
+            ShowNote();
+    });
 }
 
-void Tfrmbacktest::UsePlay(TPlaySettings *settings)
+Tfrmbacktest::~Tfrmbacktest()
 {
-    if (settings_)
-        settings_->Unlisten(this);
-    settings_ = settings;
-    if (settings_)
-        settings_->Listen(this, [this] { ShowNote(); });
-    ShowNote();
+    session_.Unlisten(this);
 }
 
 void Tfrmbacktest::ShowNote()
 {
     std::string note = Utf8ToAnsi(BtEntry(TBtControl::lblnote).text);
-    if (settings_ && settings_->Choice().AnyOn())
-        note += Utf8ToAnsi("条件：") + PlayLine(settings_->Choice());
+    if (const TPlayChoice &choice = session_.PlayChoice(); choice.AnyOn())
+        note += Utf8ToAnsi("条件：") + PlayLine(choice);
     view_.SetText(TBtControl::lblnote, note);
     // A straight prize in group play, or a group prize in straight play,
     // would not be used: only the prizes of the play that runs take input.
-    const bool group = settings_ && settings_->Choice().group;
+    const bool group = session_.PlayChoice().group;
     view_.SetEnabled(TBtControl::spnprize, !group);
     view_.SetEnabled(TBtControl::spnpair, group);
     view_.SetEnabled(TBtControl::spndistinct, group);
@@ -154,7 +152,7 @@ void Tfrmbacktest::btncsvClick()
     const std::optional<std::string> path = view_.AskCsvFile(FolderOf(path_), CsvFileName(path_));
     if (!path)
         return;
-    ThrowIfNotWritten(view_.WriteFile(*path, CsvBytes(history_, report_)), Utf8ToAnsi(*path));
+    ThrowIfNotWritten(view_.WriteFile(*path, CsvBytes(*history_, report_)), Utf8ToAnsi(*path));
     view_.ShowMessage(msg::kSaved);
 }
 
@@ -205,10 +203,8 @@ void Tfrmbacktest::Load(const std::string &path)
                                    view_.Number(TBtControl::spnprice),
                                    view_.Number(TBtControl::spnprize)};
     TBacktestPlay play;
-    if (settings_) {
-        play.conditions = settings_->Choice().conditions;
-        play.group = settings_->Choice().group;
-    }
+    play.conditions = session_.PlayChoice().conditions;
+    play.group = session_.PlayChoice().group;
     play.prizePair = view_.Number(TBtControl::spnpair);
     play.prizeDistinct = view_.Number(TBtControl::spndistinct);
     job_ = std::make_unique<THistoryLoad>(path, kill, banker, options, play);
@@ -246,7 +242,7 @@ void Tfrmbacktest::LoadFinished()
         // Only now, with everything read and tested, does the window change.
         table_.Set(nullptr, nullptr);
         path_ = job->Path();
-        history_ = std::move(job->History());
+        history_ = std::make_shared<const THistory>(std::move(job->History()));
         report_ = std::move(job->Report());
         kill_ = std::move(job->Kill());
         banker_ = std::move(job->Banker());
@@ -254,6 +250,7 @@ void Tfrmbacktest::LoadFinished()
         play_ = job->Play();
         options_.killfield = kill_;
         options_.bankerfield = banker_;
+        session_.TakeHistory(path_, history_, report_.periods);
         ShowReport();
         return;
     }
@@ -270,8 +267,8 @@ void Tfrmbacktest::LoadFinished()
 
 void Tfrmbacktest::ShowReport()
 {
-    table_.Set(&history_, &report_, play_.group);
-    chart_.Set(history_, report_);
+    table_.Set(history_.get(), &report_, play_.group);
+    chart_.Set(*history_, report_);
     // The engine's own summary, the same lines as vostrel-cli backtest prints.
     view_.SetText(TBtControl::lblsummary, std::string(Trim(BacktestSummary(report_, options_, play_))));
     ShowPath(path_);
@@ -279,7 +276,7 @@ void Tfrmbacktest::ShowReport()
     // leave the line room for the figures.
     view_.SetText(TBtControl::lblstatus,
                   FormatMessage(Utf8ToAnsi("%s 期开奖，回测 %s 期"),
-                                {std::to_string(history_.draws.size()), std::to_string(report_.periods)}));
+                                {std::to_string(history_->draws.size()), std::to_string(report_.periods)}));
     view_.SetEnabled(TBtControl::btncsv, true);
     view_.ReportChanged();
 }

@@ -17,6 +17,7 @@
 #include "historyload.h"
 #include "periodtable.h"
 #include "safewrite.h"
+#include "session.h"
 
 namespace vostrel::form {
 
@@ -118,18 +119,14 @@ public:
     virtual void CloseWindow() = 0;
 };
 
-class TPlaySettings;
-
 class Tfrmbacktest : public TGuardedForm<Tfrmbacktest> {
 public:
-    explicit Tfrmbacktest(TBacktestView &view) : TGuardedForm(view), view_(view) {}
+    // Tests with the session's play, and lists it in the note line as it
+    // changes; a history read and tested is the session's from then on.
+    Tfrmbacktest(TBacktestView &view, TSession &session);
     ~Tfrmbacktest();
     Tfrmbacktest(const Tfrmbacktest &) = delete;
     Tfrmbacktest &operator=(const Tfrmbacktest &) = delete;
-
-    // Tests with the conditions window's choice from now on, and lists it in
-    // the note line as it changes. Without it, the plain rules.
-    void UsePlay(TPlaySettings *settings);
 
     void FormCreate();
     void btnopenClick();
@@ -143,7 +140,7 @@ public:
     void LoadFinished();
     bool Loading() const { return job_ != nullptr; }
 
-    const THistory &History() const { return history_; }
+    const THistory &History() const { return *history_; }
     // The file History() was read from (UTF-8), empty before the first.
     const std::string &HistoryPath() const { return path_; }
     const TBacktestReport &Report() const { return report_; }
@@ -166,11 +163,13 @@ private:
     // The history loaded last and its test; options_ views kill_ and banker_.
     std::string path_;      // UTF-8
     std::string shownPath_; // the path last put in the file field, UTF-8
-    THistory history_;
+    // Shared with the session, which may take another from another window
+    // while the table still shows this one.
+    std::shared_ptr<const THistory> history_ = std::make_shared<const THistory>();
     TBacktestReport report_;
     TBacktestOptions options_;
     TBacktestPlay play_;
-    TPlaySettings *settings_ = nullptr;
+    TSession &session_;
     std::string kill_, banker_;
     TPeriodTable table_;
     TChartData chart_;

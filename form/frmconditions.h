@@ -12,6 +12,7 @@
 
 #include "formkit.h"
 #include "playchoice.h"
+#include "session.h"
 
 namespace vostrel::form {
 
@@ -100,8 +101,8 @@ public:
 
 class Tfrmconditions : public TGuardedForm<Tfrmconditions> {
 public:
-    Tfrmconditions(TConditionsView &view, TPlaySettings &settings)
-        : TGuardedForm(view), view_(view), settings_(settings)
+    Tfrmconditions(TConditionsView &view, TSession &session)
+        : TGuardedForm(view), view_(view), settings_(session.Play())
     {
     }
 

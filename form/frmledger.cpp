@@ -19,8 +19,18 @@ std::string Ansi(std::string_view utf8)
 
 } // namespace
 
+Tfrmledger::Tfrmledger(TLedgerView &view, TSession &session)
+    : TGuardedForm(view), view_(view), session_(session)
+{
+    session_.Listen(this, [this](TSessionChange change) {
+        if (change == TSessionChange::LedgerEntries)
+            Guarded(&Tfrmledger::LedgerChanged);
+    });
+}
+
 Tfrmledger::~Tfrmledger()
 {
+    session_.Unlisten(this);
     // A job still running is told to stop, and the front end waits for its
     // thread before the form goes.
     btncancelClick();
@@ -35,7 +45,7 @@ void Tfrmledger::FormCreate()
     }
     view_.SetVisible(TLgControl::barread, false);
     view_.SetVisible(TLgControl::btncancel, false);
-    ShowPath(TLgControl::edtledger, ledger_.Place().path);
+    ShowPath(TLgControl::edtledger, session_.LedgerPlace().path);
     btnscoreClick();
 }
 
@@ -43,8 +53,8 @@ void Tfrmledger::btnledgerClick()
 {
     if (Loading())
         return;
-    if (const std::optional<std::string> path = view_.AskLedgerFile(FolderOf(ledger_.Place().path))) {
-        ledger_.Choose(*path);
+    if (const std::optional<std::string> path = view_.AskLedgerFile(FolderOf(session_.LedgerPlace().path))) {
+        session_.ChooseLedger(*path);
         ShowPath(TLgControl::edtledger, *path);
         btnscoreClick();
     }
@@ -91,8 +101,8 @@ void Tfrmledger::btnscoreClick()
     // A path typed into the ledger field is the file from now on; an empty
     // field goes back to the default.
     const std::string typed = FieldPath(TLgControl::edtledger);
-    if (typed != ledger_.Place().path)
-        ledger_.Choose(typed);
+    if (typed != session_.LedgerPlace().path)
+        session_.ChooseLedger(typed);
     ReadThen(&Tfrmledger::ScoreOrReadHistory);
 }
 
@@ -101,8 +111,8 @@ void Tfrmledger::ScoreOrReadHistory()
     // The history named in the field is read unless it is the one already
     // read here or the back-test's.
     const std::string wanted = HistoryFieldPath();
-    std::string shared;
-    const THistory *backtest = view_.BacktestHistory(shared);
+    const std::string &shared = session_.HistoryPath();
+    const THistory *backtest = session_.History();
     if (wanted.empty() && backtest)
         ShowPath(TLgControl::edthistory, shared);
     if (!wanted.empty() && wanted != ownPath_ && !(backtest && wanted == shared)) {
@@ -259,7 +269,7 @@ void Tfrmledger::btnremoveClick()
                        std::to_string(entry.Count())});
     if (!view_.AskYesNo(question))
         return;
-    std::unique_ptr<TLedgerJob> job = TLedgerJob::Remove(ledger_.Place(), id);
+    std::unique_ptr<TLedgerJob> job = TLedgerJob::Remove(session_.LedgerPlace(), id);
     if (job->TryNow())
         Removed(*job);
     else
@@ -285,7 +295,7 @@ void Tfrmledger::Removed(const TLedgerJob &job)
 
 void Tfrmledger::ReadThen(THandler next)
 {
-    const TLedgerPlace place = ledger_.Place();
+    const TLedgerPlace place = session_.LedgerPlace();
     ShowPath(TLgControl::edtledger, place.path);
     if (place.path.empty()) {
         TakeLedger(place, {}, NoPlaceError());
@@ -332,7 +342,8 @@ const THistory *Tfrmledger::History(std::string &path)
         path = ownPath_;
         return &ownHistory_;
     }
-    return view_.BacktestHistory(path);
+    path = session_.HistoryPath();
+    return session_.History();
 }
 
 void Tfrmledger::ShowScore()
@@ -365,7 +376,7 @@ void Tfrmledger::ShowScore()
     view_.SetText(TLgControl::lblsummary, summary);
     // The fields above name both files in full; this line names them short
     // enough to be read whole.
-    std::string status = FormatMessage(Ansi("%s：%s 条记录"), {Ansi(FileNameOf(ledger_.Place().path)),
+    std::string status = FormatMessage(Ansi("%s：%s 条记录"), {Ansi(FileNameOf(session_.LedgerPlace().path)),
                                                                std::to_string(ledgerData_.entries.size())});
     if (history)
         status += FormatMessage(Ansi("，按 %s 计算"), Ansi(FileNameOf(historyPath)));

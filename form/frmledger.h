@@ -15,10 +15,10 @@
 #include "formkit.h"
 #include "historyload.h"
 #include "ledger.h"
-#include "ledgerchoice.h"
 #include "ledgerfile.h"
 #include "ledgerjob.h"
 #include "ledgertable.h"
+#include "session.h"
 
 namespace vostrel::form {
 
@@ -82,8 +82,10 @@ public:
 
 class Tfrmrecord : public TGuardedForm<Tfrmrecord> {
 public:
-    Tfrmrecord(TRecordView &view, TLedgerChoice &ledger, TRecordDraft draft)
-        : TGuardedForm(view), view_(view), ledger_(ledger), draft_(std::move(draft))
+    // What it records goes into the session's ledger, and the session tells
+    // the windows that list it.
+    Tfrmrecord(TRecordView &view, TSession &session, TRecordDraft draft)
+        : TGuardedForm(view), view_(view), session_(session), draft_(std::move(draft))
     {
     }
     // Gives up a wait under way; the front end waits for its thread after.
@@ -112,7 +114,7 @@ private:
     void ShowWaiting(bool waiting);
 
     TRecordView &view_;
-    TLedgerChoice &ledger_;
+    TSession &session_;
     TRecordDraft draft_;
     std::optional<int> id_;
     std::unique_ptr<TLedgerJob> job_; // while waiting for another program
@@ -212,15 +214,13 @@ public:
     // selecting one, brought into sight.
     virtual int SelectedRow() const = 0;
     virtual void SelectRow(int row) = 0;
-
-    // The back-test window's history while one is loaded, and its path
-    // (UTF-8); nullptr otherwise.
-    virtual const THistory *BacktestHistory(std::string &path) = 0;
 };
 
 class Tfrmledger : public TGuardedForm<Tfrmledger> {
 public:
-    Tfrmledger(TLedgerView &view, TLedgerChoice &ledger) : TGuardedForm(view), view_(view), ledger_(ledger) {}
+    // Lists the session's ledger, scored against a history chosen here or
+    // else the session's; reads the file again when an entry is recorded.
+    Tfrmledger(TLedgerView &view, TSession &session);
     ~Tfrmledger();
     Tfrmledger(const Tfrmledger &) = delete;
     Tfrmledger &operator=(const Tfrmledger &) = delete;
@@ -236,7 +236,7 @@ public:
     bool Escape();
     void PricesChanged();
     void grdentriesHeaderClick(int column);
-    // Another window recorded an entry.
+    // An entry was recorded, here or elsewhere: the session says so.
     void LedgerChanged();
 
     void JobTick(int elapsedMs);
@@ -276,7 +276,7 @@ private:
     std::string HistoryFieldPath() const;
 
     TLedgerView &view_;
-    TLedgerChoice &ledger_;
+    TSession &session_;
     TLedger ledgerData_;
     std::string ledgerError_;                // GBK, while the file cannot be read
     std::string shownLedger_, shownHistory_; // last put in the file fields, UTF-8
@@ -284,7 +284,7 @@ private:
     std::unique_ptr<TLedgerJob> ledgerJob_; // while another program holds the ledger
     THandler afterRead_ = nullptr;          // a reading's next step, once it ends
     bool rereadAfter_ = false;              // recorded elsewhere while a job ran
-    // A history chosen here; otherwise the back-test's is used.
+    // A history chosen here; otherwise the session's is used.
     std::string ownPath_; // UTF-8, empty when none
     THistory ownHistory_;
     std::string scoredPath_; // the history the score is of, UTF-8

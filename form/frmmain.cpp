@@ -69,7 +69,7 @@ void Tfrmmain::FormCreate()
 {
     BuildNumTable(numtable);
     // A damaged file costs the player the choice, never the program.
-    if (const std::string damaged = play_.Load(view_.PlayFilePath()); !damaged.empty())
+    if (const std::string damaged = session_.Play().Load(view_.PlayFilePath()); !damaged.empty())
         view_.ShowMessage(damaged);
 }
 
@@ -89,7 +89,7 @@ void Tfrmmain::btnfiltClick()
     TBusy busy(view_);
     const std::string kill = view_.Text(TControl::edtreima);
     const std::string banker = view_.Text(TControl::edtdanma);
-    const TPlayChoice &play = play_.Choice();
+    const TPlayChoice &play = session_.PlayChoice();
     FilterNumbers(numtable, parse.digits, kill, banker, play.conditions);
     // In group play the box lists groups, and the count is of them: each is one ticket.
     std::optional<TGroupResult> groups;
@@ -135,14 +135,13 @@ void Tfrmmain::RecordClick()
     entry.conditions = lastRun_->play.conditions;
     entry.group = lastRun_->play.group;
     entry.numbers = bought.numbers;
-    if (const THistory *history = view_.BacktestHistory())
+    if (const THistory *history = session_.History())
         draft.proposedIssue = ProposedIssue(*history, prev);
-    const std::optional<int> id = view_.AskRecord(ledger_, std::move(draft));
+    const std::optional<int> id = view_.AskRecord(std::move(draft));
     if (!id)
         return;
-    view_.LedgerChanged();
     view_.ShowMessage(FormatMessage(Utf8ToAnsi("已记入投注记录，编号 %s。\n%s"),
-                                    {std::to_string(*id), Utf8ToAnsi(ledger_.Place().path)}));
+                                    {std::to_string(*id), Utf8ToAnsi(session_.LedgerPlace().path)}));
 }
 
 void Tfrmmain::btncopyClick()

@@ -12,11 +12,11 @@
 
 #include "formkit.h"
 #include "layout.h"
-#include "ledgerchoice.h"
 #include "numfilter.h"
 #include "playchoice.h"
 #include "runmemory.h"
 #include "safewrite.h"
+#include "session.h"
 
 namespace vostrel::form {
 
@@ -57,13 +57,10 @@ public:
     // Where the conditions are kept between sessions (UTF-8); empty: not kept.
     virtual std::string PlayFilePath() { return DefaultPlayFilePath(); }
 
-    // Runs the modal dialog that records draft in the ledger (a Tfrmrecord
-    // over the toolkit's dialog); the new entry's id, nothing on cancel.
-    virtual std::optional<int> AskRecord(TLedgerChoice &ledger, TRecordDraft draft) = 0;
-    // The back-test window's history while one is loaded; nullptr otherwise.
-    virtual const THistory *BacktestHistory() = 0;
-    // An entry was recorded: an open ledger window reads the file again.
-    virtual void LedgerChanged() = 0;
+    // Runs the modal dialog that records draft in the session's ledger (a
+    // Tfrmrecord over the toolkit's dialog); the new entry's id, nothing on
+    // cancel.
+    virtual std::optional<int> AskRecord(TRecordDraft draft) = 0;
 };
 
 // The results box's right-click menu: the box's own edit entries (where a
@@ -125,7 +122,7 @@ std::string WindowButtonHint(const TWindowButton &button);
 
 class Tfrmmain : public TGuardedForm<Tfrmmain> {
 public:
-    explicit Tfrmmain(TView &view) : TGuardedForm(view), view_(view) {}
+    Tfrmmain(TView &view, TSession &session) : TGuardedForm(view), view_(view), session_(session) {}
 
     // The handler a control's event runs, or nullptr.
     static void (Tfrmmain::*ClickHandler(TControl control))();
@@ -145,23 +142,17 @@ public:
     // conditions and play of the last Filter run (menu entry and Ctrl+R).
     void RecordClick();
 
-    // The conditions, tolerance and group play Filter uses, read from their
-    // file by FormCreate; the conditions and back-test windows share them.
-    TPlaySettings &Play() { return play_; }
-    // Where the ledger windows keep the ledger this session.
-    TLedgerChoice &Ledger() { return ledger_; }
-
 private:
     // Writes that would not change a control are skipped, so that no change
     // event fires for them.
     void SetText(TControl control, std::string_view ansiText);
 
     TView &view_;
+    // Filter's play, read from its file by FormCreate; the ledger recorded in.
+    TSession &session_;
     TRunMemory runMemory_;
     bool boxGroups_ = false;      // the last Filter run listed groups, not numbers
     bool writingVerdict_ = false; // the check field's change event is the form's own
-    TPlaySettings play_;
-    TLedgerChoice ledger_;
     // The last Filter run's inputs as typed, for the ledger: the fields are
     // emptied after every run.
     struct TLastRun {

@@ -234,7 +234,7 @@ void Tfrmrecord::btnokClick()
     TLedgerEntry entry = draft_.entry;
     entry.issue = issue;
     entry.multiple = std::clamp(view_.Number(TRcControl::spnmultiple), 1, kLedgerMaxMultiple);
-    const TLedgerPlace place = ledger_.Place();
+    const TLedgerPlace place = session_.LedgerPlace();
     if (place.path.empty())
         throw TAppError(LedgerErrorText(place, NoPlaceError()));
     std::unique_ptr<TLedgerJob> job = TLedgerJob::Add(place, std::move(entry));
@@ -254,6 +254,7 @@ void Tfrmrecord::Recorded(const TLedgerJob &job)
     if (!job.Error().Ok())
         throw TAppError(LedgerErrorText(job.Place(), job.Error()));
     id_ = job.Id();
+    session_.LedgerWritten();
     view_.CloseDialog();
 }
 

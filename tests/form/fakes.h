@@ -60,7 +60,20 @@ struct TRecordAnswer {
 
 class TFakeMainView : public form::TView {
 public:
+    // The windows' session, which the main window's form is made with; the
+    // entries recorded through it are counted.
+    form::TSession session;
     form::Tfrmmain *form = nullptr; // receives the change events
+    int ledgerChanges = 0;
+
+    TFakeMainView()
+    {
+        session.Listen(this, [this](form::TSessionChange change) {
+            if (change == form::TSessionChange::LedgerEntries)
+                ++ledgerChanges;
+        });
+    }
+
     std::map<form::TControl, std::string> texts, hints;
     std::vector<std::string> messages, errors;
     std::string playPath; // the conditions' file; empty: none, never the user's own
@@ -95,13 +108,11 @@ public:
 
     std::optional<TRecordAnswer> recordAnswer;
     TFakeRecordView record; // the last recording dialog, as it closed
-    const THistory *backtestHistory = nullptr;
-    int ledgerChanges = 0;
 
-    std::optional<int> AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft) override
+    std::optional<int> AskRecord(form::TRecordDraft draft) override
     {
         record = {};
-        form::Tfrmrecord dialog(record, ledger, std::move(draft));
+        form::Tfrmrecord dialog(record, session, std::move(draft));
         dialog.FormCreate();
         if (!recordAnswer) {
             dialog.btncancelClick();
@@ -114,8 +125,6 @@ public:
         dialog.Guarded(&form::Tfrmrecord::btnokClick);
         return dialog.RecordedId();
     }
-    const THistory *BacktestHistory() override { return backtestHistory; }
-    void LedgerChanged() override { ++ledgerChanges; }
 };
 
 // The conditions window: typing into a field or ticking a box fires the
@@ -252,8 +261,6 @@ public:
     form::TFormJob *job = nullptr; // started, not yet run
     int tableChanges = 0;
     int selected = -1;
-    const THistory *backtestHistory = nullptr;
-    std::string backtestPath;
 
     TFakeLedgerView()
     {
@@ -296,11 +303,6 @@ public:
     }
     int SelectedRow() const override { return selected; }
     void SelectRow(int row) override { selected = row; }
-    const THistory *BacktestHistory(std::string &path) override
-    {
-        path = backtestPath;
-        return backtestHistory;
-    }
 };
 
 } // namespace vostrel::test

@@ -33,7 +33,8 @@ QString Utf8(const char *text)
 
 } // namespace
 
-TBacktestWindow::TBacktestWindow(QWidget *parent) : QWidget(parent)
+TBacktestWindow::TBacktestWindow(form::TSession &session, QWidget *parent)
+    : QWidget(parent), form_(*this, session)
 {
     setObjectName(QStringLiteral("frmbacktest"));
     setWindowFlag(Qt::Window);

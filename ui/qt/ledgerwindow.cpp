@@ -60,8 +60,8 @@ private:
 
 } // namespace
 
-TLedgerWindow::TLedgerWindow(form::TLedgerChoice &ledger, THistorySource backtestHistory, QWidget *parent)
-    : QWidget(parent), form_(*this, ledger), backtestHistory_(std::move(backtestHistory))
+TLedgerWindow::TLedgerWindow(form::TSession &session, QWidget *parent)
+    : QWidget(parent), form_(*this, session)
 {
     setObjectName(QStringLiteral("frmledger"));
     setWindowFlag(Qt::Window);
@@ -325,11 +325,6 @@ void TLedgerWindow::SelectRow(int row)
     }
     Table()->selectRow(row);
     Table()->scrollTo(Table()->model()->index(row, 0));
-}
-
-const THistory *TLedgerWindow::BacktestHistory(std::string &path)
-{
-    return backtestHistory_ ? backtestHistory_(path) : nullptr;
 }
 
 } // namespace vostrel

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 #include "frmledger.h"
 #include "ledgertable.h"
@@ -20,17 +19,11 @@ class TLoadThread;
 class TLedgerWindow : public QWidget, public form::TLedgerView {
     Q_OBJECT
 public:
-    // The back-test window's history while one is loaded, and its path
-    // (UTF-8); nullptr otherwise.
-    using THistorySource = std::function<const THistory *(std::string &path)>;
-
-    TLedgerWindow(form::TLedgerChoice &ledger, THistorySource backtestHistory, QWidget *parent = nullptr);
+    explicit TLedgerWindow(form::TSession &session, QWidget *parent = nullptr);
     ~TLedgerWindow() override;
 
     const form::Tfrmledger &Form() const { return form_; }
     QWidget *Control(form::TLgControl control) const { return controls_[static_cast<std::size_t>(control)]; }
-    // Another window recorded an entry.
-    void LedgerChanged() { Run(&form::Tfrmledger::LedgerChanged); }
 
     // form::TLedgerView
     std::string Text(form::TLgControl control) const override;
@@ -49,7 +42,6 @@ public:
     void TableChanged() override;
     int SelectedRow() const override;
     void SelectRow(int row) override;
-    const THistory *BacktestHistory(std::string &path) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,7 +56,6 @@ private:
     QTableView *Table() const;
 
     form::Tfrmledger form_;
-    THistorySource backtestHistory_;
     std::array<QWidget *, form::kLgControlCount> controls_{};
     TTableModel<form::TLedgerTable> *model_ = nullptr;
     TLoadThread *loader_ = nullptr;

@@ -14,8 +14,8 @@ namespace vostrel {
 using form::TControlKind;
 using form::TRcControl;
 
-TRecordDialog::TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft draft, QWidget *parent)
-    : QDialog(parent), form_(*this, ledger, std::move(draft))
+TRecordDialog::TRecordDialog(form::TSession &session, form::TRecordDraft draft, QWidget *parent)
+    : QDialog(parent), form_(*this, session, std::move(draft))
 {
     setObjectName(QStringLiteral("frmrecord"));
     setWindowTitle(QString::fromUtf8(form::kRcTitle));

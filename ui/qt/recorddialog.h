@@ -18,7 +18,7 @@ class TLoadThread;
 class TRecordDialog : public QDialog, public form::TRecordView {
     Q_OBJECT
 public:
-    TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft draft, QWidget *parent);
+    TRecordDialog(form::TSession &session, form::TRecordDraft draft, QWidget *parent);
     // Gives up a wait under way and waits for its thread: the program may
     // end while the dialog waits.
     ~TRecordDialog() override;

@@ -64,7 +64,7 @@ void Tfrmbacktest::RegisterClasses()
     RegisterClassExW(&wc);
 }
 
-Tfrmbacktest::Tfrmbacktest()
+Tfrmbacktest::Tfrmbacktest(form::TSession &session) : form_(*this, session)
 {
     RegisterClasses();
     dpi_ = WindowDpi(nullptr);

@@ -55,8 +55,7 @@ void RegisterClassOnce(WNDPROC procedure)
 
 } // namespace
 
-Tfrmledger::Tfrmledger(form::TLedgerChoice &ledger, TBacktestHistory backtestHistory)
-    : form_(*this, ledger), backtestHistory_(std::move(backtestHistory))
+Tfrmledger::Tfrmledger(form::TSession &session) : form_(*this, session)
 {
     RegisterClassOnce(&Tfrmledger::WindowProc);
     dpi_ = WindowDpi(nullptr);
@@ -100,11 +99,6 @@ void Tfrmledger::Show()
     // the first time FormCreate has just read it.
     if (again)
         Run(&form::Tfrmledger::btnscoreClick);
-}
-
-void Tfrmledger::LedgerChanged()
-{
-    Run(&form::Tfrmledger::LedgerChanged);
 }
 
 void Tfrmledger::CreateControls()

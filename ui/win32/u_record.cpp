@@ -33,8 +33,8 @@ bool IsButton(TRcControl control)
 
 } // namespace
 
-Tfrmrecord::Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDraft draft)
-    : form_(*this, ledger, std::move(draft)), owner_(owner)
+Tfrmrecord::Tfrmrecord(HWND owner, form::TSession &session, form::TRecordDraft draft)
+    : form_(*this, session, std::move(draft)), owner_(owner)
 {
     static bool registered = false;
     HINSTANCE instance = GetModuleHandleW(nullptr);

@@ -19,7 +19,7 @@ public:
     static constexpr const wchar_t *kClassName = L"Tfrmrecord";
 
     // Creates the dialog hidden, centred on its owner, and runs FormCreate.
-    Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDraft draft);
+    Tfrmrecord(HWND owner, form::TSession &session, form::TRecordDraft draft);
     // Gives up a wait under way and waits for its thread.
     ~Tfrmrecord() override;
     Tfrmrecord(const Tfrmrecord &) = delete;
