@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "controlview.h"
 #include "formkit.h"
 #include "historyload.h"
 #include "ledger.h"
@@ -48,12 +49,17 @@ enum class TRcControl {
 };
 inline constexpr std::size_t kRcControlCount = static_cast<std::size_t>(TRcControl::btncancel) + 1;
 
+class Tfrmrecord;
+
 struct TRcEntry {
     TRcControl id;
     const char *name;  // the control's own name, as the tests find it
     TControlKind kind; // Label, Field, Number or Button
     const char *text;  // UTF-8
     TNumberRange range{};
+    // What the control's event runs (a button's press, an edit of a field or
+    // a number), through Tfrmrecord::ControlEvent; none for a label.
+    void (Tfrmrecord::*handler)() = nullptr;
 };
 const TRcEntry &RcEntry(TRcControl control);
 
@@ -64,15 +70,10 @@ inline constexpr const char *kRcTitle = "记入投注记录 - Vostrel";
 inline constexpr int kRcWidth = 400, kRcHeight = 196;
 std::array<TRect, kRcControlCount> RecordLayout(int dpi);
 
+// What the dialog needs beyond its controls, which it reaches through a
+// TControlView keyed by TRcControl.
 class TRecordView : public TErrorView {
 public:
-    virtual ~TRecordView() = default;
-    virtual std::string Text(TRcControl control) const = 0;
-    virtual void SetText(TRcControl control, std::string_view ansiText) = 0;
-    virtual int Number(TRcControl control) const = 0;
-    virtual void SetNumber(TRcControl control, int value) = 0;
-    virtual void SetEnabled(TRcControl control, bool enabled) = 0;
-    virtual void Focus(TRcControl control) = 0;
     // Ends the modal dialog; the form knows whether it recorded.
     virtual void CloseDialog() = 0;
     // job.Run() on a thread while the dialog goes on; JobFinished back on the
@@ -84,14 +85,17 @@ class Tfrmrecord : public TGuardedForm<Tfrmrecord> {
 public:
     // What it records goes into the session's ledger, and the session tells
     // the windows that list it.
-    Tfrmrecord(TRecordView &view, TSession &session, TRecordDraft draft)
-        : TGuardedForm(view), view_(view), session_(session), draft_(std::move(draft))
+    Tfrmrecord(TRecordView &view, TControlView &controls, TSession &session, TRecordDraft draft)
+        : TGuardedForm(view), view_(view), controls_(controls), session_(session), draft_(std::move(draft))
     {
     }
     // Gives up a wait under way; the front end waits for its thread after.
     ~Tfrmrecord();
     Tfrmrecord(const Tfrmrecord &) = delete;
     Tfrmrecord &operator=(const Tfrmrecord &) = delete;
+
+    // A control's event, from the front end: the handler its entry binds.
+    void ControlEvent(TRcControl control);
 
     void FormCreate();
     void Changed(); // the issue or the multiple: the cost line
@@ -114,6 +118,7 @@ private:
     void ShowWaiting(bool waiting);
 
     TRecordView &view_;
+    TControls<TRcControl> controls_;
     TSession &session_;
     TRecordDraft draft_;
     std::optional<int> id_;

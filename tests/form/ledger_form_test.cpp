@@ -269,7 +269,7 @@ TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilRelease
         TFakeRecordView view;
         form::TRecordDraft draft;
         draft.entry.numbers = {5, 15};
-        form::Tfrmrecord dialog(view, session, draft);
+        form::Tfrmrecord dialog(view, view, session, draft);
         dialog.FormCreate();
         view.texts[TRcControl::edtissue] = "2026123";
 
@@ -278,8 +278,8 @@ TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilRelease
         ASSERT_NE(view.job, nullptr);
         EXPECT_TRUE(Has(view.texts[TRcControl::lblstate], "ledger.csv 正被另一个程序使用"))
             << view.texts[TRcControl::lblstate];
-        EXPECT_TRUE(view.disabled[TRcControl::btnok]);
-        EXPECT_FALSE(view.disabled[TRcControl::btncancel]);
+        EXPECT_FALSE(view.Enabled(TRcControl::btnok));
+        EXPECT_TRUE(view.Enabled(TRcControl::btncancel));
         // 记入 again while waiting starts nothing more.
         form::TFormJob *const job = std::exchange(view.job, nullptr);
         dialog.Guarded(&form::Tfrmrecord::btnokClick);
@@ -294,7 +294,7 @@ TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilRelease
         ASSERT_TRUE(run.Ends());
         dialog.Guarded(&form::Tfrmrecord::JobFinished);
         EXPECT_TRUE(view.errors.empty()) << view.errors.front();
-        EXPECT_FALSE(view.disabled[TRcControl::btnok]);
+        EXPECT_TRUE(view.Enabled(TRcControl::btnok));
         if (giveUp) {
             EXPECT_FALSE(view.closed);
             EXPECT_FALSE(dialog.RecordedId());
