@@ -1,6 +1,7 @@
 #include "formkit.h"
 
 #include "ansicodec.h"
+#include "safewrite.h"
 #include "texts.h"
 
 namespace vostrel::form {

@@ -12,7 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "safewrite.h"
+// Nothing beyond the standard library: the layout tables include this, and a
+// program that shows only a layout needs neither the engine nor the writer.
+namespace vostrel {
+struct TWriteResult;
+}
 
 namespace vostrel::form {
 
