@@ -97,7 +97,8 @@ void ReportStartup()
 }
 
 struct TWindow {
-    vostrel::Tfrmmain window;
+    vostrel::form::TSession session; // what the program's windows share
+    vostrel::Tfrmmain window{session};
     QLineEdit *edtcode = window.findChild<QLineEdit *>("edtcode");
     QLineEdit *edtreima = window.findChild<QLineEdit *>("edtreima");
     QLineEdit *edtdanma = window.findChild<QLineEdit *>("edtdanma");
@@ -236,7 +237,7 @@ void BacktestWindowOpen(benchmark::State &state)
 {
     TWindow w;
     for (auto _ : state) {
-        auto *backtest = new vostrel::TBacktestWindow(&w.window);
+        auto *backtest = new vostrel::TBacktestWindow(w.session, &w.window);
         TPaintSeen painted;
         backtest->findChild<QWidget *>("chart")->installEventFilter(&painted);
         backtest->show();
@@ -255,7 +256,7 @@ void BacktestTenThousandDrawsFileToChart(benchmark::State &state)
 {
     TWindow w;
     THistoryFile file;
-    vostrel::TBacktestWindow backtest(&w.window);
+    vostrel::TBacktestWindow backtest(w.session, &w.window);
     backtest.findChild<QLineEdit *>("edtkill")->setText("12 34");
     backtest.findChild<QLineEdit *>("edtbanker")->setText("5");
     backtest.show();
@@ -281,7 +282,7 @@ int BacktestMemoryOnce(int argc, char **argv)
     THistoryFile file;
     QCoreApplication::processEvents();
     const long before = ResidentKb();
-    auto *backtest = new vostrel::TBacktestWindow(&w.window);
+    auto *backtest = new vostrel::TBacktestWindow(w.session, &w.window);
     backtest->show();
     (void)QTest::qWaitForWindowExposed(backtest);
     const bool loaded = LoadHistory(*backtest, file.path);

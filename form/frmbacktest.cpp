@@ -1,7 +1,6 @@
 #include "frmbacktest.h"
 
 #include "ansicodec.h"
-#include "frmmain.h"
 #include "playchoice.h"
 #include "runmemory.h"
 #include "texts.h"
@@ -12,30 +11,17 @@ namespace {
 
 const char *const kAppTitle = "Vostrel";
 
-// Where the folder part of a path ends: both separators count, since a
-// Windows path may carry either.
-std::size_t NameStart(const std::string &path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-std::string FileName(const std::string &path)
-{
-    return path.substr(NameStart(path));
-}
-
 std::string Title(const std::string &path)
 {
     if (path.empty())
         return Utf8ToAnsi(std::string("历史回测 - ") + kAppTitle);
-    return FormatMessage(Utf8ToAnsi("历史回测 - %s - %s"), {Utf8ToAnsi(FileName(path)), kAppTitle});
+    return FormatMessage(Utf8ToAnsi("历史回测 - %s - %s"), {Utf8ToAnsi(FileNameOf(path)), kAppTitle});
 }
 
 constexpr TBtEntry Entry(TBtControl c)
 {
     using enum TBtControl;
-    using enum TBtKind;
+    using enum TControlKind;
     // clang-format off
     switch (c) {
     case lblfile:    return {c, "lblfile",    Label,    "历史文件："};
@@ -83,20 +69,9 @@ const TBtEntry &BtEntry(TBtControl control)
     return kBtTable[static_cast<std::size_t>(control)];
 }
 
-std::string FileNameOf(const std::string &path)
-{
-    return FileName(path);
-}
-
-std::string FolderOf(const std::string &path)
-{
-    const std::size_t start = NameStart(path);
-    return start == 0 ? std::string() : path.substr(0, start == 1 ? 1 : start - 1);
-}
-
 std::string CsvFileName(const std::string &historyPath)
 {
-    std::string name = FileName(historyPath);
+    std::string name = FileNameOf(historyPath);
     if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
         name.resize(dot);
     return name + "-回测.csv";
@@ -110,37 +85,29 @@ std::string CsvBytes(const THistory &history, const TBacktestReport &report)
     return history.utf8 ? csv : AnsiToUtf8(csv);
 }
 
-void Tfrmbacktest::Guarded(void (Tfrmbacktest::*handler)())
+Tfrmbacktest::Tfrmbacktest(TBacktestView &view, TSession &session)
+    : TGuardedForm(view), view_(view), session_(session)
 {
-    if (const auto error = RunCatching([&] { (this->*handler)(); }))
-        view_.ShowErrorBox(*error);
+    session_.Listen(this, [this](TSessionChange change) {
+        if (change == TSessionChange::Play)
+            ShowNote();
+    });
 }
 
 Tfrmbacktest::~Tfrmbacktest()
 {
-    if (settings_)
-        settings_->Unlisten(this);
-}
-
-void Tfrmbacktest::UsePlay(TPlaySettings *settings)
-{
-    if (settings_)
-        settings_->Unlisten(this);
-    settings_ = settings;
-    if (settings_)
-        settings_->Listen(this, [this] { ShowNote(); });
-    ShowNote();
+    session_.Unlisten(this);
 }
 
 void Tfrmbacktest::ShowNote()
 {
     std::string note = Utf8ToAnsi(BtEntry(TBtControl::lblnote).text);
-    if (settings_ && settings_->Choice().AnyOn())
-        note += Utf8ToAnsi("条件：") + PlayLine(settings_->Choice());
+    if (const TPlayChoice &choice = session_.PlayChoice(); choice.AnyOn())
+        note += Utf8ToAnsi("条件：") + PlayLine(choice);
     view_.SetText(TBtControl::lblnote, note);
     // A straight prize in group play, or a group prize in straight play,
     // would not be used: only the prizes of the play that runs take input.
-    const bool group = settings_ && settings_->Choice().group;
+    const bool group = session_.PlayChoice().group;
     view_.SetEnabled(TBtControl::spnprize, !group);
     view_.SetEnabled(TBtControl::spnpair, group);
     view_.SetEnabled(TBtControl::spndistinct, group);
@@ -149,7 +116,7 @@ void Tfrmbacktest::ShowNote()
 void Tfrmbacktest::FormCreate()
 {
     for (const TBtEntry &entry : kBtTable)
-        if (entry.kind == TBtKind::Label || entry.kind == TBtKind::Button)
+        if (entry.kind == TControlKind::Label || entry.kind == TControlKind::Button)
             view_.SetText(entry.id, Utf8ToAnsi(entry.text));
     view_.SetTitle(Title({}));
     ShowNote();
@@ -185,7 +152,7 @@ void Tfrmbacktest::btncsvClick()
     const std::optional<std::string> path = view_.AskCsvFile(FolderOf(path_), CsvFileName(path_));
     if (!path)
         return;
-    ThrowIfNotWritten(view_.WriteFile(*path, CsvBytes(history_, report_)), Utf8ToAnsi(*path));
+    ThrowIfNotWritten(view_.WriteFile(*path, CsvBytes(*history_, report_)), Utf8ToAnsi(*path));
     view_.ShowMessage(msg::kSaved);
 }
 
@@ -236,10 +203,8 @@ void Tfrmbacktest::Load(const std::string &path)
                                    view_.Number(TBtControl::spnprice),
                                    view_.Number(TBtControl::spnprize)};
     TBacktestPlay play;
-    if (settings_) {
-        play.conditions = settings_->Choice().conditions;
-        play.group = settings_->Choice().group;
-    }
+    play.conditions = session_.PlayChoice().conditions;
+    play.group = session_.PlayChoice().group;
     play.prizePair = view_.Number(TBtControl::spnpair);
     play.prizeDistinct = view_.Number(TBtControl::spndistinct);
     job_ = std::make_unique<THistoryLoad>(path, kill, banker, options, play);
@@ -277,7 +242,7 @@ void Tfrmbacktest::LoadFinished()
         // Only now, with everything read and tested, does the window change.
         table_.Set(nullptr, nullptr);
         path_ = job->Path();
-        history_ = std::move(job->History());
+        history_ = std::make_shared<const THistory>(std::move(job->History()));
         report_ = std::move(job->Report());
         kill_ = std::move(job->Kill());
         banker_ = std::move(job->Banker());
@@ -285,6 +250,7 @@ void Tfrmbacktest::LoadFinished()
         play_ = job->Play();
         options_.killfield = kill_;
         options_.bankerfield = banker_;
+        session_.TakeHistory(path_, history_, report_.periods);
         ShowReport();
         return;
     }
@@ -301,8 +267,8 @@ void Tfrmbacktest::LoadFinished()
 
 void Tfrmbacktest::ShowReport()
 {
-    table_.Set(&history_, &report_, play_.group);
-    chart_.Set(history_, report_);
+    table_.Set(history_.get(), &report_, play_.group);
+    chart_.Set(*history_, report_);
     // The engine's own summary, the same lines as vostrel-cli backtest prints.
     view_.SetText(TBtControl::lblsummary, std::string(Trim(BacktestSummary(report_, options_, play_))));
     ShowPath(path_);
@@ -310,7 +276,7 @@ void Tfrmbacktest::ShowReport()
     // leave the line room for the figures.
     view_.SetText(TBtControl::lblstatus,
                   FormatMessage(Utf8ToAnsi("%s 期开奖，回测 %s 期"),
-                                {std::to_string(history_.draws.size()), std::to_string(report_.periods)}));
+                                {std::to_string(history_->draws.size()), std::to_string(report_.periods)}));
     view_.SetEnabled(TBtControl::btncsv, true);
     view_.ReportChanged();
 }

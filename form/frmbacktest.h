@@ -13,10 +13,11 @@
 #include <string_view>
 
 #include "chartlayout.h"
+#include "formkit.h"
 #include "historyload.h"
-#include "layout.h"
 #include "periodtable.h"
 #include "safewrite.h"
+#include "session.h"
 
 namespace vostrel::form {
 
@@ -50,27 +51,10 @@ enum class TBtControl {
 };
 inline constexpr std::size_t kBtControlCount = static_cast<std::size_t>(TBtControl::btncsv) + 1;
 
-enum class TBtKind {
-    Label,  // wraps its lines; the summary scrolls when the window is small
-    Field,  // single-line text field
-    Number, // a number field with up-down arrows
-    Button,
-    Chart,    // painted from TChartData::Layout
-    Table,    // a virtual list over TPeriodTable
-    Progress, // shown only while a reading lasts
-};
-
-struct TNumberRange {
-    double minimum = 0, maximum = 0, value = 0, step = 1;
-    int decimals = 0;
-    const char *suffix = "";   // UTF-8, after the number (" 元")
-    const char *zeroText = ""; // UTF-8, shown for the minimum instead ("全部")
-};
-
 struct TBtEntry {
     TBtControl id;
     const char *name; // the control's own name, as the tests find it
-    TBtKind kind;
+    TControlKind kind;
     const char *text; // initial text, UTF-8; a field's placeholder
     TNumberRange range{};
 };
@@ -87,10 +71,6 @@ inline constexpr std::array<TBtControl, 13> kBtTabOrder = {
 // Enter in a field runs the back-test.
 inline constexpr TBtControl kBtDefaultButton = TBtControl::btnrun;
 
-struct TRect {
-    int left = 0, top = 0, width = 0, height = 0;
-};
-
 // Where every control stands in a client area of this size, at this DPI:
 // the inputs in rows at the top, the note under them, the summary at the
 // left over the whole height between them and the status line, the chart and
@@ -100,18 +80,13 @@ std::array<TRect, kBtControlCount> BacktestLayout(int clientWidth, int clientHei
 inline constexpr int kBtWidth = 920, kBtHeight = 660;
 inline constexpr int kBtMinWidth = 640, kBtMinHeight = 480;
 
-// The file dialogs' titles and filters (UTF-8).
-inline constexpr const char *kOpenHistoryTitle = "选择开奖历史文件";
-inline constexpr std::array<TFileFilter, 2> kHistoryFilters = {{
-    {"开奖历史", "*.txt;*.csv;*.json"},
-    {"所有文件", "*.*"},
-}};
+// The CSV's save dialog (UTF-8); the history's open dialog is formkit's.
 inline constexpr const char *kSaveCsvTitle = "保存 CSV";
 inline constexpr TFileFilter kCsvFilter = {"CSV 文件", "*.csv"};
 inline constexpr const char *kCsvExtension = "csv";
 
 // What the handlers need of the window. Texts are GBK bytes; paths UTF-8.
-class TBacktestView {
+class TBacktestView : public TErrorView {
 public:
     virtual ~TBacktestView() = default;
 
@@ -126,9 +101,8 @@ public:
     virtual void SetProgress(int permille) = 0;
     virtual void SetBusy(bool busy) = 0;
 
-    // Modal boxes captioned with the title, as the main window's.
+    // A modal box captioned with the title, as the main window's.
     virtual void ShowMessage(std::string_view ansiText) = 0;
-    virtual void ShowErrorBox(std::string_view ansiText) = 0;
 
     // The open dialog titled "选择开奖历史文件", and the save dialog titled
     // "保存 CSV" proposing name in folder; nothing on cancel.
@@ -145,21 +119,14 @@ public:
     virtual void CloseWindow() = 0;
 };
 
-class TPlaySettings;
-
-class Tfrmbacktest {
+class Tfrmbacktest : public TGuardedForm<Tfrmbacktest> {
 public:
-    explicit Tfrmbacktest(TBacktestView &view) : view_(view) {}
+    // Tests with the session's play, and lists it in the note line as it
+    // changes; a history read and tested is the session's from then on.
+    Tfrmbacktest(TBacktestView &view, TSession &session);
     ~Tfrmbacktest();
     Tfrmbacktest(const Tfrmbacktest &) = delete;
     Tfrmbacktest &operator=(const Tfrmbacktest &) = delete;
-
-    // Tests with the conditions window's choice from now on, and lists it in
-    // the note line as it changes. Without it, the plain rules.
-    void UsePlay(TPlaySettings *settings);
-
-    // Runs a handler; an error inside it ends it and is shown.
-    void Guarded(void (Tfrmbacktest::*handler)());
 
     void FormCreate();
     void btnopenClick();
@@ -173,7 +140,7 @@ public:
     void LoadFinished();
     bool Loading() const { return job_ != nullptr; }
 
-    const THistory &History() const { return history_; }
+    const THistory &History() const { return *history_; }
     // The file History() was read from (UTF-8), empty before the first.
     const std::string &HistoryPath() const { return path_; }
     const TBacktestReport &Report() const { return report_; }
@@ -196,21 +163,18 @@ private:
     // The history loaded last and its test; options_ views kill_ and banker_.
     std::string path_;      // UTF-8
     std::string shownPath_; // the path last put in the file field, UTF-8
-    THistory history_;
+    // Shared with the session, which may take another from another window
+    // while the table still shows this one.
+    std::shared_ptr<const THistory> history_ = std::make_shared<const THistory>();
     TBacktestReport report_;
     TBacktestOptions options_;
     TBacktestPlay play_;
-    TPlaySettings *settings_ = nullptr;
+    TSession &session_;
     std::string kill_, banker_;
     TPeriodTable table_;
     TChartData chart_;
 };
 
-// The folder a path names its file in ("" for a bare name), where the next
-// dialog opens.
-std::string FolderOf(const std::string &path);
-// The file's own name, without its folder.
-std::string FileNameOf(const std::string &path);
 // The name the save dialog proposes for the CSV of a history (UTF-8):
 // "<history name>-回测.csv".
 std::string CsvFileName(const std::string &historyPath);

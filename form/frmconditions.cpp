@@ -4,7 +4,7 @@
 
 #include "ansicodec.h"
 #include "backtest.h"
-#include "frmmain.h"
+#include "formkit.h"
 #include "numfilter.h"
 #include "runmemory.h"
 #include "texts.h"
@@ -156,17 +156,6 @@ std::string HonestSentence()
         Utf8ToAnsi("条件只改变买多少注，不改变每注的机会：任何号码列表的预期回报都是成本的 %s（组选 %s）。"),
         {Percent(kStraightPrize / (1000 * kTicketPrice)),
          Percent(3 * play.prizePair / (1000 * kTicketPrice))});
-}
-
-void Tfrmconditions::Guarded(void (Tfrmconditions::*handler)())
-{
-    try {
-        (this->*handler)();
-    } catch (const std::exception &error) {
-        view_.ShowErrorBox(ErrorDisplayText(error.what()));
-    } catch (...) {
-        view_.ShowErrorBox(ErrorDisplayText("?"));
-    }
 }
 
 std::string NoneListText()

@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "frmbacktest.h"
+#include "formkit.h"
 #include "playchoice.h"
+#include "session.h"
 
 namespace vostrel::form {
 
@@ -81,7 +82,7 @@ inline constexpr int kCdWidth = 380, kCdHeight = 460;
 std::array<TRect, kCdControlCount> ConditionsLayout(int dpi);
 
 // What the handlers need of the window. Texts are GBK.
-class TConditionsView {
+class TConditionsView : public TErrorView {
 public:
     virtual ~TConditionsView() = default;
 
@@ -95,16 +96,15 @@ public:
     virtual void SetNumber(TCdControl control, int value) = 0;
     // The number field's range; a value outside it is brought inside.
     virtual void SetRange(TCdControl control, int minimum, int maximum) = 0;
-    virtual void ShowErrorBox(std::string_view ansiText) = 0;
     virtual void CloseWindow() = 0;
 };
 
-class Tfrmconditions {
+class Tfrmconditions : public TGuardedForm<Tfrmconditions> {
 public:
-    Tfrmconditions(TConditionsView &view, TPlaySettings &settings) : view_(view), settings_(settings) {}
-
-    // Runs a handler; an error inside it ends it and is shown.
-    void Guarded(void (Tfrmconditions::*handler)());
+    Tfrmconditions(TConditionsView &view, TSession &session)
+        : TGuardedForm(view), view_(view), settings_(session.Play())
+    {
+    }
 
     // Fills the window from the settings; showing them writes nothing.
     void FormCreate();

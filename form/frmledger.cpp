@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "ansicodec.h"
-#include "frmmain.h"
+#include "formkit.h"
 #include "runmemory.h"
 #include "texts.h"
 
@@ -19,29 +19,33 @@ std::string Ansi(std::string_view utf8)
 
 } // namespace
 
+Tfrmledger::Tfrmledger(TLedgerView &view, TSession &session)
+    : TGuardedForm(view), view_(view), session_(session)
+{
+    session_.Listen(this, [this](TSessionChange change) {
+        if (change == TSessionChange::LedgerEntries)
+            Guarded(&Tfrmledger::LedgerChanged);
+    });
+}
+
 Tfrmledger::~Tfrmledger()
 {
+    session_.Unlisten(this);
     // A job still running is told to stop, and the front end waits for its
     // thread before the form goes.
     btncancelClick();
-}
-
-void Tfrmledger::Guarded(void (Tfrmledger::*handler)())
-{
-    if (const auto error = RunCatching([&] { (this->*handler)(); }))
-        view_.ShowErrorBox(*error);
 }
 
 void Tfrmledger::FormCreate()
 {
     for (std::size_t i = 0; i < kLgControlCount; ++i) {
         const TLgEntry &entry = LgEntry(static_cast<TLgControl>(i));
-        if (entry.kind == TBtKind::Label || entry.kind == TBtKind::Button)
+        if (entry.kind == TControlKind::Label || entry.kind == TControlKind::Button)
             view_.SetText(entry.id, Ansi(entry.text));
     }
     view_.SetVisible(TLgControl::barread, false);
     view_.SetVisible(TLgControl::btncancel, false);
-    ShowPath(TLgControl::edtledger, ledger_.Place().path);
+    ShowPath(TLgControl::edtledger, session_.LedgerPlace().path);
     btnscoreClick();
 }
 
@@ -49,8 +53,8 @@ void Tfrmledger::btnledgerClick()
 {
     if (Loading())
         return;
-    if (const std::optional<std::string> path = view_.AskLedgerFile(FolderOf(ledger_.Place().path))) {
-        ledger_.Choose(*path);
+    if (const std::optional<std::string> path = view_.AskLedgerFile(FolderOf(session_.LedgerPlace().path))) {
+        session_.ChooseLedger(*path);
         ShowPath(TLgControl::edtledger, *path);
         btnscoreClick();
     }
@@ -97,8 +101,8 @@ void Tfrmledger::btnscoreClick()
     // A path typed into the ledger field is the file from now on; an empty
     // field goes back to the default.
     const std::string typed = FieldPath(TLgControl::edtledger);
-    if (typed != ledger_.Place().path)
-        ledger_.Choose(typed);
+    if (typed != session_.LedgerPlace().path)
+        session_.ChooseLedger(typed);
     ReadThen(&Tfrmledger::ScoreOrReadHistory);
 }
 
@@ -107,8 +111,8 @@ void Tfrmledger::ScoreOrReadHistory()
     // The history named in the field is read unless it is the one already
     // read here or the back-test's.
     const std::string wanted = HistoryFieldPath();
-    std::string shared;
-    const THistory *backtest = view_.BacktestHistory(shared);
+    const std::string &shared = session_.HistoryPath();
+    const THistory *backtest = session_.History();
     if (wanted.empty() && backtest)
         ShowPath(TLgControl::edthistory, shared);
     if (!wanted.empty() && wanted != ownPath_ && !(backtest && wanted == shared)) {
@@ -265,7 +269,7 @@ void Tfrmledger::btnremoveClick()
                       {std::to_string(id), entry.issue, std::to_string(entry.Count())});
     if (!view_.AskYesNo(question))
         return;
-    std::unique_ptr<TLedgerJob> job = TLedgerJob::Remove(ledger_.Place(), id);
+    std::unique_ptr<TLedgerJob> job = TLedgerJob::Remove(session_.LedgerPlace(), id);
     if (job->TryNow())
         Removed(*job);
     else
@@ -291,7 +295,7 @@ void Tfrmledger::Removed(const TLedgerJob &job)
 
 void Tfrmledger::ReadThen(THandler next)
 {
-    const TLedgerPlace place = ledger_.Place();
+    const TLedgerPlace place = session_.LedgerPlace();
     ShowPath(TLgControl::edtledger, place.path);
     if (place.path.empty()) {
         TakeLedger(place, {}, NoPlaceError());
@@ -338,7 +342,8 @@ const THistory *Tfrmledger::History(std::string &path)
         path = ownPath_;
         return &ownHistory_;
     }
-    return view_.BacktestHistory(path);
+    path = session_.HistoryPath();
+    return session_.History();
 }
 
 void Tfrmledger::ShowScore()

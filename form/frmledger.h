@@ -12,25 +12,16 @@
 #include <string>
 #include <string_view>
 
-#include "frmbacktest.h"
+#include "controlview.h"
+#include "formkit.h"
+#include "historyload.h"
 #include "ledger.h"
 #include "ledgerfile.h"
 #include "ledgerjob.h"
 #include "ledgertable.h"
+#include "session.h"
 
 namespace vostrel::form {
-
-// Where this session's windows keep the ledger: the player's default file
-// until another is chosen in the ledger window. Both windows share one.
-class TLedgerChoice {
-public:
-    const TLedgerPlace &Place();
-    // A file the player named (UTF-8); an empty path goes back to the default.
-    void Choose(std::string path);
-
-private:
-    std::optional<TLedgerPlace> place_; // found when first needed
-};
 
 // What a failed change or reading of the ledger tells the player (GBK),
 // naming the file so that it can be found and mended.
@@ -58,12 +49,17 @@ enum class TRcControl {
 };
 inline constexpr std::size_t kRcControlCount = static_cast<std::size_t>(TRcControl::btncancel) + 1;
 
+class Tfrmrecord;
+
 struct TRcEntry {
     TRcControl id;
-    const char *name; // the control's own name, as the tests find it
-    TBtKind kind;     // Label, Field, Number or Button
-    const char *text; // UTF-8
+    const char *name;  // the control's own name, as the tests find it
+    TControlKind kind; // Label, Field, Number or Button
+    const char *text;  // UTF-8
     TNumberRange range{};
+    // What the control's event runs (a button's press, an edit of a field or
+    // a number), through Tfrmrecord::ControlEvent; none for a label.
+    void (Tfrmrecord::*handler)() = nullptr;
 };
 const TRcEntry &RcEntry(TRcControl control);
 
@@ -74,16 +70,10 @@ inline constexpr const char *kRcTitle = "记入投注记录 - Vostrel";
 inline constexpr int kRcWidth = 400, kRcHeight = 196;
 std::array<TRect, kRcControlCount> RecordLayout(int dpi);
 
-class TRecordView {
+// What the dialog needs beyond its controls, which it reaches through a
+// TControlView keyed by TRcControl.
+class TRecordView : public TErrorView {
 public:
-    virtual ~TRecordView() = default;
-    virtual std::string Text(TRcControl control) const = 0;
-    virtual void SetText(TRcControl control, std::string_view ansiText) = 0;
-    virtual int Number(TRcControl control) const = 0;
-    virtual void SetNumber(TRcControl control, int value) = 0;
-    virtual void SetEnabled(TRcControl control, bool enabled) = 0;
-    virtual void Focus(TRcControl control) = 0;
-    virtual void ShowErrorBox(std::string_view ansiText) = 0;
     // Ends the modal dialog; the form knows whether it recorded.
     virtual void CloseDialog() = 0;
     // job.Run() on a thread while the dialog goes on; JobFinished back on the
@@ -91,17 +81,12 @@ public:
     virtual void StartJob(TFormJob &job) = 0;
 };
 
-// What the main window hands the dialog: the entry as it will be recorded,
-// all but its issue and multiple, and the issue it proposes (may be empty).
-struct TRecordDraft {
-    TLedgerEntry entry;
-    std::string proposedIssue;
-};
-
-class Tfrmrecord {
+class Tfrmrecord : public TGuardedForm<Tfrmrecord> {
 public:
-    Tfrmrecord(TRecordView &view, TLedgerChoice &ledger, TRecordDraft draft)
-        : view_(view), ledger_(ledger), draft_(std::move(draft))
+    // What it records goes into the session's ledger, and the session tells
+    // the windows that list it.
+    Tfrmrecord(TRecordView &view, TControlView &controls, TSession &session, TRecordDraft draft)
+        : TGuardedForm(view), view_(view), controls_(controls), session_(session), draft_(std::move(draft))
     {
     }
     // Gives up a wait under way; the front end waits for its thread after.
@@ -109,7 +94,9 @@ public:
     Tfrmrecord(const Tfrmrecord &) = delete;
     Tfrmrecord &operator=(const Tfrmrecord &) = delete;
 
-    void Guarded(void (Tfrmrecord::*handler)());
+    // A control's event, from the front end: the handler its entry binds.
+    void ControlEvent(TRcControl control);
+
     void FormCreate();
     void Changed(); // the issue or the multiple: the cost line
     // Records at once, or, while another program holds the ledger, waits
@@ -131,7 +118,8 @@ private:
     void ShowWaiting(bool waiting);
 
     TRecordView &view_;
-    TLedgerChoice &ledger_;
+    TControls<TRcControl> controls_;
+    TSession &session_;
     TRecordDraft draft_;
     std::optional<int> id_;
     std::unique_ptr<TLedgerJob> job_; // while waiting for another program
@@ -176,7 +164,7 @@ inline constexpr std::size_t kLgControlCount = static_cast<std::size_t>(TLgContr
 struct TLgEntry {
     TLgControl id;
     const char *name;
-    TBtKind kind;
+    TControlKind kind;
     const char *text; // UTF-8; a field's placeholder
     TNumberRange range{};
 };
@@ -201,7 +189,7 @@ inline constexpr std::array<TFileFilter, 2> kLedgerFilters = {{
     {"所有文件", "*.*"},
 }};
 
-class TLedgerView {
+class TLedgerView : public TErrorView {
 public:
     virtual ~TLedgerView() = default;
 
@@ -214,7 +202,6 @@ public:
     virtual void SetBusy(bool busy) = 0;
 
     virtual void ShowMessage(std::string_view ansiText) = 0;
-    virtual void ShowErrorBox(std::string_view ansiText) = 0;
     // A question with 是 and 否; true for 是.
     virtual bool AskYesNo(std::string_view ansiText) = 0;
 
@@ -232,20 +219,16 @@ public:
     // selecting one, brought into sight.
     virtual int SelectedRow() const = 0;
     virtual void SelectRow(int row) = 0;
-
-    // The back-test window's history while one is loaded, and its path
-    // (UTF-8); nullptr otherwise.
-    virtual const THistory *BacktestHistory(std::string &path) = 0;
 };
 
-class Tfrmledger {
+class Tfrmledger : public TGuardedForm<Tfrmledger> {
 public:
-    Tfrmledger(TLedgerView &view, TLedgerChoice &ledger) : view_(view), ledger_(ledger) {}
+    // Lists the session's ledger, scored against a history chosen here or
+    // else the session's; reads the file again when an entry is recorded.
+    Tfrmledger(TLedgerView &view, TSession &session);
     ~Tfrmledger();
     Tfrmledger(const Tfrmledger &) = delete;
     Tfrmledger &operator=(const Tfrmledger &) = delete;
-
-    void Guarded(void (Tfrmledger::*handler)());
 
     void FormCreate();
     void btnledgerClick();
@@ -258,7 +241,7 @@ public:
     bool Escape();
     void PricesChanged();
     void grdentriesHeaderClick(int column);
-    // Another window recorded an entry.
+    // An entry was recorded, here or elsewhere: the session says so.
     void LedgerChanged();
 
     void JobTick(int elapsedMs);
@@ -298,7 +281,7 @@ private:
     std::string HistoryFieldPath() const;
 
     TLedgerView &view_;
-    TLedgerChoice &ledger_;
+    TSession &session_;
     TLedger ledgerData_;
     std::string ledgerError_;                // GBK, while the file cannot be read
     std::string shownLedger_, shownHistory_; // last put in the file fields, UTF-8
@@ -306,7 +289,7 @@ private:
     std::unique_ptr<TLedgerJob> ledgerJob_; // while another program holds the ledger
     THandler afterRead_ = nullptr;          // a reading's next step, once it ends
     bool rereadAfter_ = false;              // recorded elsewhere while a job ran
-    // A history chosen here; otherwise the back-test's is used.
+    // A history chosen here; otherwise the session's is used.
     std::string ownPath_; // UTF-8, empty when none
     THistory ownHistory_;
     std::string scoredPath_; // the history the score is of, UTF-8

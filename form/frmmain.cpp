@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ansicodec.h"
+#include "frmledger.h"
 #include "texts.h"
 
 namespace vostrel::form {
@@ -24,39 +25,9 @@ private:
 
 } // namespace
 
-void ThrowIfNotWritten(const TWriteResult &result, std::string_view ansiPath)
-{
-    if (result.Ok())
-        return;
-    // The reason from the one table every reader and writer uses: a FIFO
-    // nobody reads, a folder, a full disk are each fixed differently.
-    const std::string reason = Utf8ToAnsi("：" + FileFaultText(result.Error()));
-    if (result.status == TWriteResult::Status::CannotCreate)
-        throw TAppError(FormatMessage(msg::kCannotCreate, ansiPath) + reason);
-    throw TAppError(std::string(msg::kWriteError) + reason);
-}
-
 std::string WindowButtonHint(const TWindowButton &button)
 {
     return std::string(button.purpose) + "（" + MenuEntry(button.command).shortcut + "）";
-}
-
-std::optional<std::string> RunCatching(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        return ErrorDisplayText(error.what());
-    } catch (...) {
-        return ErrorDisplayText("?");
-    }
-    return std::nullopt;
-}
-
-void Tfrmmain::Guarded(void (Tfrmmain::*handler)())
-{
-    if (const auto error = RunCatching([&] { (this->*handler)(); }))
-        view_.ShowErrorBox(*error);
 }
 
 void (Tfrmmain::*Tfrmmain::ClickHandler(TControl control))()
@@ -98,7 +69,7 @@ void Tfrmmain::FormCreate()
 {
     BuildNumTable(numtable);
     // A damaged file costs the player the choice, never the program.
-    if (const std::string damaged = play_.Load(view_.PlayFilePath()); !damaged.empty())
+    if (const std::string damaged = session_.Play().Load(view_.PlayFilePath()); !damaged.empty())
         view_.ShowMessage(damaged);
 }
 
@@ -118,7 +89,7 @@ void Tfrmmain::btnfiltClick()
     TBusy busy(view_);
     const std::string kill = view_.Text(TControl::edtreima);
     const std::string banker = view_.Text(TControl::edtdanma);
-    const TPlayChoice &play = play_.Choice();
+    const TPlayChoice &play = session_.PlayChoice();
     FilterNumbers(numtable, parse.digits, kill, banker, play.conditions);
     // In group play the box lists groups, and the count is of them: each is one ticket.
     std::optional<TGroupResult> groups;
@@ -164,14 +135,13 @@ void Tfrmmain::RecordClick()
     entry.conditions = lastRun_->play.conditions;
     entry.group = lastRun_->play.group;
     entry.numbers = bought.numbers;
-    if (const THistory *history = view_.BacktestHistory())
+    if (const THistory *history = session_.History())
         draft.proposedIssue = ProposedIssue(*history, prev);
-    const std::optional<int> id = view_.AskRecord(ledger_, std::move(draft));
+    const std::optional<int> id = view_.AskRecord(std::move(draft));
     if (!id)
         return;
-    view_.LedgerChanged();
     view_.ShowMessage(FormatMessage(Utf8ToAnsi("已记入投注记录，编号 %s。\n%s"),
-                                    {std::to_string(*id), Utf8ToAnsi(ledger_.Place().path)}));
+                                    {std::to_string(*id), Utf8ToAnsi(session_.LedgerPlace().path)}));
 }
 
 void Tfrmmain::btncopyClick()

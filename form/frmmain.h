@@ -10,32 +10,18 @@
 #include <string>
 #include <string_view>
 
-#include "frmledger.h"
+#include "formkit.h"
 #include "layout.h"
 #include "numfilter.h"
 #include "playchoice.h"
 #include "runmemory.h"
 #include "safewrite.h"
+#include "session.h"
 
 namespace vostrel::form {
 
-// An error raised inside a handler: ends the handler and is shown by the
-// error display. The text is GBK, like every message of the engine.
-class TAppError : public std::runtime_error {
-public:
-    explicit TAppError(const std::string &ansiText) : std::runtime_error(ansiText) {}
-};
-
-// Runs a handler's body; an error inside it ends it, and what the error
-// display shows for it is returned. Nothing may escape into a toolkit's loop.
-std::optional<std::string> RunCatching(const std::function<void()> &body);
-
-// Turns a failed write into the error the user sees: "不能创建文件 %s" with
-// the file's name (GBK), or "写流出错".
-void ThrowIfNotWritten(const TWriteResult &result, std::string_view ansiPath);
-
 // What the handlers need of a window. Texts are GBK bytes; paths are UTF-8.
-class TView {
+class TView : public TErrorView {
 public:
     virtual ~TView() = default;
 
@@ -45,10 +31,9 @@ public:
     virtual void SetText(TControl control, std::string_view ansiText) = 0;
     virtual void Focus(TControl control) = 0;
 
-    // Modal boxes captioned with the title: a message without an icon and
-    // one button "确定"; an error with the stop icon, shown as given.
+    // A modal box captioned with the title: a message without an icon and
+    // one button "确定". Errors show as every window's (TErrorView).
     virtual void ShowMessage(std::string_view ansiText) = 0;
-    virtual void ShowErrorBox(std::string_view ansiText) = 0;
 
     // Replaces the clipboard with this text, as plain text.
     virtual void SetClipboard(std::string_view ansiText) = 0;
@@ -72,13 +57,10 @@ public:
     // Where the conditions are kept between sessions (UTF-8); empty: not kept.
     virtual std::string PlayFilePath() { return DefaultPlayFilePath(); }
 
-    // Runs the modal dialog that records draft in the ledger (a Tfrmrecord
-    // over the toolkit's dialog); the new entry's id, nothing on cancel.
-    virtual std::optional<int> AskRecord(TLedgerChoice &ledger, TRecordDraft draft) = 0;
-    // The back-test window's history while one is loaded; nullptr otherwise.
-    virtual const THistory *BacktestHistory() = 0;
-    // An entry was recorded: an open ledger window reads the file again.
-    virtual void LedgerChanged() = 0;
+    // Runs the modal dialog that records draft in the session's ledger (a
+    // Tfrmrecord over the toolkit's dialog); the new entry's id, nothing on
+    // cancel.
+    virtual std::optional<int> AskRecord(TRecordDraft draft) = 0;
 };
 
 // The results box's right-click menu: the box's own edit entries (where a
@@ -138,13 +120,9 @@ constexpr std::optional<TBoxCommand> WindowCommand(TControl control)
 // "选择条件、容错和组选（Ctrl+T）" (UTF-8).
 std::string WindowButtonHint(const TWindowButton &button);
 
-class Tfrmmain {
+class Tfrmmain : public TGuardedForm<Tfrmmain> {
 public:
-    explicit Tfrmmain(TView &view) : view_(view) {}
-
-    // Runs a handler; an error inside it ends it and is shown, and the
-    // program goes on. Nothing may escape into the toolkit's event loop.
-    void Guarded(void (Tfrmmain::*handler)());
+    Tfrmmain(TView &view, TSession &session) : TGuardedForm(view), view_(view), session_(session) {}
 
     // The handler a control's event runs, or nullptr.
     static void (Tfrmmain::*ClickHandler(TControl control))();
@@ -164,23 +142,17 @@ public:
     // conditions and play of the last Filter run (menu entry and Ctrl+R).
     void RecordClick();
 
-    // The conditions, tolerance and group play Filter uses, read from their
-    // file by FormCreate; the conditions and back-test windows share them.
-    TPlaySettings &Play() { return play_; }
-    // Where the ledger windows keep the ledger this session.
-    TLedgerChoice &Ledger() { return ledger_; }
-
 private:
     // Writes that would not change a control are skipped, so that no change
     // event fires for them.
     void SetText(TControl control, std::string_view ansiText);
 
     TView &view_;
+    // Filter's play, read from its file by FormCreate; the ledger recorded in.
+    TSession &session_;
     TRunMemory runMemory_;
     bool boxGroups_ = false;      // the last Filter run listed groups, not numbers
     bool writingVerdict_ = false; // the check field's change event is the form's own
-    TPlaySettings play_;
-    TLedgerChoice ledger_;
     // The last Filter run's inputs as typed, for the ledger: the fields are
     // emptied after every run.
     struct TLastRun {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+#include "formkit.h"
+
 namespace vostrel::form {
 
 // Every control of the window. The layout table below is built by a switch
@@ -149,20 +151,8 @@ constexpr bool EmptiedByClick(TControl c)
 // The one button of a message box.
 inline constexpr const char *kOkButtonText = "确定";
 
-// A file dialog's filter (UTF-8). Patterns are separated by ';'; "*.*" stands
-// for every file.
-struct TFileFilter {
-    const char *name;
-    const char *patterns;
-};
 // The Save command's dialog: text files, the extension added when none is typed.
 inline constexpr TFileFilter kSaveFilter = {"文本文件", "*.txt"};
 inline constexpr const char *kSaveExtension = "txt";
-
-// A pixel measure of the table at another resolution, rounded to nearest.
-constexpr int Scale(int pixels, int dpi)
-{
-    return (pixels * dpi + 48) / 96;
-}
 
 } // namespace vostrel::form

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "ansicodec.h"
+#include "formkit.h"
 #include "frmledger.h"
-#include "frmmain.h"
 #include "runmemory.h"
 #include "texts.h"
 
@@ -22,18 +22,19 @@ std::string Ansi(std::string_view utf8)
 constexpr TRcEntry Entry(TRcControl c)
 {
     using enum TRcControl;
-    using enum TBtKind;
+    using enum TControlKind;
     // clang-format off
     switch (c) {
     case lblwhat:     return {c, "lblwhat",     Label,  ""};
     case lblissue:    return {c, "lblissue",    Label,  "期号："};
-    case edtissue:    return {c, "edtissue",    Field,  "如 2026123"};
+    case edtissue:    return {c, "edtissue",    Field,  "如 2026123", {}, &Tfrmrecord::Changed};
     case lblmultiple: return {c, "lblmultiple", Label,  "倍数："};
-    case spnmultiple: return {c, "spnmultiple", Number, "", {1, kLedgerMaxMultiple, 1, 1, 0, " 倍", ""}};
+    case spnmultiple: return {c, "spnmultiple", Number, "", {1, kLedgerMaxMultiple, 1, 1, 0, " 倍", ""},
+                              &Tfrmrecord::Changed};
     case lblcost:     return {c, "lblcost",     Label,  ""};
     case lblstate:    return {c, "lblstate",    Label,  ""};
-    case btnok:       return {c, "btnok",       Button, "记入"};
-    case btncancel:   return {c, "btncancel",   Button, "取消"};
+    case btnok:       return {c, "btnok",       Button, "记入", {}, &Tfrmrecord::btnokClick};
+    case btncancel:   return {c, "btncancel",   Button, "取消", {}, &Tfrmrecord::btncancelClick};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build
@@ -207,53 +208,54 @@ Tfrmrecord::~Tfrmrecord()
         job_->Cancel();
 }
 
-void Tfrmrecord::Guarded(void (Tfrmrecord::*handler)())
+void Tfrmrecord::ControlEvent(TRcControl control)
 {
-    if (const auto error = RunCatching([&] { (this->*handler)(); }))
-        view_.ShowErrorBox(*error);
+    if (const auto handler = RcEntry(control).handler)
+        Guarded(handler);
 }
 
 void Tfrmrecord::FormCreate()
 {
-    view_.SetText(TRcControl::lblwhat, RecordWhatText(draft_.entry));
-    view_.SetText(TRcControl::edtissue, draft_.proposedIssue);
-    view_.SetNumber(TRcControl::spnmultiple, std::clamp(draft_.entry.multiple, 1, kLedgerMaxMultiple));
+    controls_.SetText(TRcControl::lblwhat, RecordWhatText(draft_.entry));
+    controls_.SetText(TRcControl::edtissue, draft_.proposedIssue);
+    controls_.SetNumber(TRcControl::spnmultiple, std::clamp(draft_.entry.multiple, 1, kLedgerMaxMultiple));
     Changed();
-    view_.Focus(TRcControl::edtissue);
+    controls_.Focus(TRcControl::edtissue);
 }
 
 void Tfrmrecord::Changed()
 {
-    const int multiple = view_.Number(TRcControl::spnmultiple);
-    view_.SetText(TRcControl::lblcost,
-                  FormatMessage(Ansi("共 %s 元"), Yuan(draft_.entry.Count() * kTicketPrice * multiple)));
+    const int multiple = static_cast<int>(controls_.Number(TRcControl::spnmultiple));
+    controls_.SetText(TRcControl::lblcost,
+                      FormatMessage(Ansi("共 %s 元"), Yuan(draft_.entry.Count() * kTicketPrice * multiple)));
 }
 
 void Tfrmrecord::btnokClick()
 {
     if (job_)
         return; // the entry is being recorded already
-    const std::string issue(Trim(view_.Text(TRcControl::edtissue)));
+    const std::string issue(Trim(controls_.Text(TRcControl::edtissue)));
     if (!IsLedgerIssue(issue)) {
         view_.ShowErrorBox(Ansi("期号只用数字，如 2026123"));
-        view_.Focus(TRcControl::edtissue);
+        controls_.Focus(TRcControl::edtissue);
         return;
     }
     TLedgerEntry entry = draft_.entry;
     entry.issue = issue;
-    entry.multiple = std::clamp(view_.Number(TRcControl::spnmultiple), 1, kLedgerMaxMultiple);
-    const TLedgerPlace place = ledger_.Place();
+    entry.multiple =
+        std::clamp(static_cast<int>(controls_.Number(TRcControl::spnmultiple)), 1, kLedgerMaxMultiple);
+    const TLedgerPlace place = session_.LedgerPlace();
     if (place.path.empty())
         throw TAppError(LedgerErrorText(place, NoPlaceError()));
     std::unique_ptr<TLedgerJob> job = TLedgerJob::Add(place, std::move(entry));
-    view_.SetText(TRcControl::lblstate, {});
+    controls_.SetText(TRcControl::lblstate, {});
     if (job->TryNow()) {
         Recorded(*job);
         return;
     }
     job_ = std::move(job);
     ShowWaiting(true);
-    view_.SetText(TRcControl::lblstate, LedgerWaitText(place));
+    controls_.SetText(TRcControl::lblstate, LedgerWaitText(place));
     view_.StartJob(*job_);
 }
 
@@ -262,6 +264,7 @@ void Tfrmrecord::Recorded(const TLedgerJob &job)
     if (!job.Error().Ok())
         throw TAppError(LedgerErrorText(job.Place(), job.Error()));
     id_ = job.Id();
+    session_.LedgerWritten();
     view_.CloseDialog();
 }
 
@@ -270,9 +273,9 @@ void Tfrmrecord::ShowWaiting(bool waiting)
     // 取消 stays: it is how the player stops waiting. The focus is not put
     // on it, lest Enter pressed twice record and then give up.
     for (TRcControl control : {TRcControl::edtissue, TRcControl::spnmultiple, TRcControl::btnok})
-        view_.SetEnabled(control, !waiting);
+        controls_.SetEnabled(control, !waiting);
     if (!waiting)
-        view_.Focus(TRcControl::edtissue);
+        controls_.Focus(TRcControl::edtissue);
 }
 
 void Tfrmrecord::JobFinished()
@@ -282,10 +285,10 @@ void Tfrmrecord::JobFinished()
     const std::unique_ptr<TLedgerJob> job = std::move(job_);
     ShowWaiting(false);
     if (job->GaveUp()) {
-        view_.SetText(TRcControl::lblstate, LedgerGaveUpText(job->Place(), "没有记入"));
+        controls_.SetText(TRcControl::lblstate, LedgerGaveUpText(job->Place(), "没有记入"));
         return;
     }
-    view_.SetText(TRcControl::lblstate, {});
+    controls_.SetText(TRcControl::lblstate, {});
     Recorded(*job);
 }
 

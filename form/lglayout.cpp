@@ -14,7 +14,7 @@ constexpr TLedgerPrices kDefaultPrices{};
 constexpr TLgEntry Entry(TLgControl c)
 {
     using enum TLgControl;
-    using enum TBtKind;
+    using enum TControlKind;
     // clang-format off
     switch (c) {
     case lblledger:   return {c, "lblledger",   Label,    "投注记录："};

@@ -27,8 +27,9 @@ class BacktestFormTest : public ::testing::Test {
 public:
     TTempDir dir;
     TFakeBacktestView view;
-    form::TPlaySettings settings; // outlives the window, which listens to it
-    form::Tfrmbacktest frm{view};
+    form::TSession session; // outlives the window, which listens to it
+    form::TPlaySettings &settings = session.Play();
+    form::Tfrmbacktest frm{view, session};
 
     void SetUp() override { frm.FormCreate(); }
 
@@ -123,8 +124,6 @@ TEST_F(BacktestFormTest, PlayNamesItsCountsAndUsesItsOwnPrizes)
 {
     const std::string path = Write("history.txt", MakeHistoryText(300, 20240508, 100));
     const THistory history = ReadHistory(ReadFileBytes(path)).history;
-    form::TPlaySettings settings;
-    frm.UsePlay(&settings);
     view.numbers[TBtControl::spnprize] = 900;
     view.numbers[TBtControl::spnpair] = 400;
     view.numbers[TBtControl::spndistinct] = 150;
@@ -154,7 +153,6 @@ TEST_F(BacktestFormTest, PlayNamesItsCountsAndUsesItsOwnPrizes)
         EXPECT_EQ(AnsiToUtf8(frm.Table().Header(form::TPeriodTable::kKept)), group ? "组数" : "注数");
     }
     settings.Set({});
-    frm.UsePlay(nullptr);
 }
 
 // Each row fails a reading after a good one; the window must go on showing
@@ -208,7 +206,6 @@ INSTANTIATE_TEST_SUITE_P(
         TFailCase{"conditions_keep_nothing",
                   [](auto &t) {
                       t.settings.Set(*form::ParsePlayFile("sum=0\nhundreds=5\n").choice);
-                      t.frm.UsePlay(&t.settings);
                       return t.Write("same.txt", MakeHistoryText(200, 20240508, 200 / 3));
                   },
                   A("按这些规则和条件过滤，回测的每一期都一注不剩，没有可回测的投注")},

@@ -62,9 +62,10 @@ std::string KeptLine(int count)
 class ConditionsFormTest : public ::testing::Test {
 protected:
     TTempFolder folder;
-    form::TPlaySettings settings;
+    form::TSession session;
+    form::TPlaySettings &settings = session.Play();
     TFakeConditionsView view;
-    form::Tfrmconditions frm{view, settings};
+    form::Tfrmconditions frm{view, session};
 
     void SetUp() override
     {
@@ -148,11 +149,12 @@ TEST_F(ConditionsFormTest, FormBoxesToleranceAndGroupAreTakenAndKept)
     EXPECT_EQ(ReadAll(folder.File()), "sum=10-17\nform=组六\ntolerance=1\ngroup=1\n");
 
     // The next session reads the same choice, and the window shows it again.
-    form::TPlaySettings next;
+    form::TSession nextSession;
+    form::TPlaySettings &next = nextSession.Play();
     EXPECT_EQ(next.Load(folder.File()), "");
     EXPECT_TRUE(next.Choice() == choice);
     TFakeConditionsView again;
-    form::Tfrmconditions reopened{again, next};
+    form::Tfrmconditions reopened{again, nextSession};
     again.form = &reopened;
     reopened.FormCreate();
     EXPECT_EQ(again.Text(TCdControl::edtsum), "10-17");
@@ -233,14 +235,14 @@ namespace {
 class FilterWithConditionsTest : public ::testing::Test {
 protected:
     TFakeMainView view;
-    form::Tfrmmain frm{view};
+    form::Tfrmmain frm{view, view.session};
 
     void SetUp() override
     {
         view.form = &frm;
         frm.FormCreate();
     }
-    void Choose(const char *fileText) { frm.Play().Set(*form::ParsePlayFile(fileText).choice); }
+    void Choose(const char *fileText) { view.session.Play().Set(*form::ParsePlayFile(fileText).choice); }
     void Filter()
     {
         view.Type(TControl::edtcode, "123");
@@ -315,11 +317,11 @@ TEST_F(FilterWithConditionsTest, GroupPlayListsAndCountsGroups)
 
 TEST(BacktestWithConditions, NoteListsTheChoiceAndTheRunUsesIt)
 {
-    form::TPlaySettings settings;
+    form::TSession session;
+    form::TPlaySettings &settings = session.Play();
     TFakeBacktestView view;
-    form::Tfrmbacktest frm{view};
+    form::Tfrmbacktest frm{view, session};
     frm.FormCreate();
-    frm.UsePlay(&settings);
     const std::string plain = view.Text(form::TBtControl::lblnote);
     EXPECT_EQ(plain, A(form::BtEntry(form::TBtControl::lblnote).text));
 

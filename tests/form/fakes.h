@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,30 +23,64 @@ inline std::string A(std::string_view utf8)
     return Utf8ToAnsi(utf8);
 }
 
+// Any window's controls, as form::TControlView: what the form wrote, read
+// back. Once connected, a write fires the control's event as a toolkit's
+// change notice does, and Press is a button's click.
+template <class TId> class TFakeControls : public form::TControlView {
+public:
+    std::map<TId, std::string> texts;
+    std::map<TId, bool> checks, enabled, visible;
+    std::map<TId, double> numbers;
+    std::optional<TId> focused;
+    std::function<void(TId)> fire; // the form's ControlEvent
+
+    std::string Text(int control) const override { return Find(texts, control, std::string()); }
+    void SetText(int control, std::string_view ansiText) override
+    {
+        texts[TId(control)] = std::string(ansiText);
+        Fire(control);
+    }
+    bool Checked(int control) const override { return Find(checks, control, false); }
+    void SetChecked(int control, bool on) override
+    {
+        checks[TId(control)] = on;
+        Fire(control);
+    }
+    double Number(int control) const override { return Find(numbers, control, 0.0); }
+    void SetNumber(int control, double value) override
+    {
+        numbers[TId(control)] = value;
+        Fire(control);
+    }
+    void SetEnabled(int control, bool on) override { enabled[TId(control)] = on; }
+    void SetVisible(int control, bool on) override { visible[TId(control)] = on; }
+    void Focus(int control) override { focused = TId(control); }
+
+    bool Enabled(TId control) const { return Find(enabled, int(control), true); }
+    void Type(TId control, std::string_view ansiText) { SetText(int(control), ansiText); }
+    void Press(TId control) { Fire(int(control)); }
+
+private:
+    template <class TMap, class TValue> static TValue Find(const TMap &map, int control, TValue none)
+    {
+        const auto at = map.find(TId(control));
+        return at == map.end() ? none : at->second;
+    }
+    void Fire(int control)
+    {
+        if (fire)
+            fire(TId(control));
+    }
+};
+
 // The recording dialog: the form writes into it, the test reads what it
 // showed and answers as a player would.
-class TFakeRecordView : public form::TRecordView {
+class TFakeRecordView : public TFakeControls<form::TRcControl>, public form::TRecordView {
 public:
-    std::map<form::TRcControl, std::string> texts;
-    std::map<form::TRcControl, bool> disabled;
-    int multiple = 1;
     std::vector<std::string> errors;
     bool closed = false;
     form::TFormJob *job = nullptr; // started, not yet run
 
-    std::string Text(form::TRcControl control) const override
-    {
-        const auto at = texts.find(control);
-        return at == texts.end() ? std::string() : at->second;
-    }
-    void SetText(form::TRcControl control, std::string_view ansiText) override
-    {
-        texts[control] = std::string(ansiText);
-    }
-    int Number(form::TRcControl) const override { return multiple; }
-    void SetNumber(form::TRcControl, int value) override { multiple = value; }
-    void SetEnabled(form::TRcControl control, bool on) override { disabled[control] = !on; }
-    void Focus(form::TRcControl) override {}
     void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
     void CloseDialog() override { closed = true; }
     void StartJob(form::TFormJob &started) override { job = &started; }
@@ -60,7 +95,20 @@ struct TRecordAnswer {
 
 class TFakeMainView : public form::TView {
 public:
+    // The windows' session, which the main window's form is made with; the
+    // entries recorded through it are counted.
+    form::TSession session;
     form::Tfrmmain *form = nullptr; // receives the change events
+    int ledgerChanges = 0;
+
+    TFakeMainView()
+    {
+        session.Listen(this, [this](form::TSessionChange change) {
+            if (change == form::TSessionChange::LedgerEntries)
+                ++ledgerChanges;
+        });
+    }
+
     std::map<form::TControl, std::string> texts, hints;
     std::vector<std::string> messages, errors;
     std::string playPath; // the conditions' file; empty: none, never the user's own
@@ -95,27 +143,25 @@ public:
 
     std::optional<TRecordAnswer> recordAnswer;
     TFakeRecordView record; // the last recording dialog, as it closed
-    const THistory *backtestHistory = nullptr;
-    int ledgerChanges = 0;
 
-    std::optional<int> AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft) override
+    std::optional<int> AskRecord(form::TRecordDraft draft) override
     {
         record = {};
-        form::Tfrmrecord dialog(record, ledger, std::move(draft));
+        form::Tfrmrecord dialog(record, record, session, std::move(draft));
         dialog.FormCreate();
+        // The player's edits and presses run what the dialog's table binds.
+        record.fire = [&dialog](form::TRcControl control) { dialog.ControlEvent(control); };
         if (!recordAnswer) {
-            dialog.btncancelClick();
-            return std::nullopt;
+            record.Press(form::TRcControl::btncancel);
+        } else {
+            if (recordAnswer->issue)
+                record.Type(form::TRcControl::edtissue, *recordAnswer->issue);
+            record.SetNumber(int(form::TRcControl::spnmultiple), recordAnswer->multiple);
+            record.Press(form::TRcControl::btnok);
         }
-        if (recordAnswer->issue)
-            record.texts[form::TRcControl::edtissue] = *recordAnswer->issue;
-        record.multiple = recordAnswer->multiple;
-        dialog.Changed();
-        dialog.Guarded(&form::Tfrmrecord::btnokClick);
+        record.fire = nullptr;
         return dialog.RecordedId();
     }
-    const THistory *BacktestHistory() override { return backtestHistory; }
-    void LedgerChanged() override { ++ledgerChanges; }
 };
 
 // The conditions window: typing into a field or ticking a box fires the
@@ -252,8 +298,6 @@ public:
     form::TFormJob *job = nullptr; // started, not yet run
     int tableChanges = 0;
     int selected = -1;
-    const THistory *backtestHistory = nullptr;
-    std::string backtestPath;
 
     TFakeLedgerView()
     {
@@ -296,11 +340,6 @@ public:
     }
     int SelectedRow() const override { return selected; }
     void SelectRow(int row) override { selected = row; }
-    const THistory *BacktestHistory(std::string &path) override
-    {
-        path = backtestPath;
-        return backtestHistory;
-    }
 };
 
 } // namespace vostrel::test

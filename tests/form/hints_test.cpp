@@ -17,7 +17,7 @@ namespace {
 class HintsTest : public ::testing::Test {
 protected:
     TFakeMainView view;
-    form::Tfrmmain frm{view};
+    form::Tfrmmain frm{view, view.session};
 
     void SetUp() override
     {

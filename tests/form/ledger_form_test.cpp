@@ -121,13 +121,13 @@ class RecordTest : public ::testing::Test {
 protected:
     TTempDir dir;
     TFakeMainView view;
-    form::Tfrmmain frm{view};
+    form::Tfrmmain frm{view, view.session};
 
     void SetUp() override
     {
         view.form = &frm;
         frm.FormCreate();
-        frm.Ledger().Choose(LedgerPath());
+        view.session.ChooseLedger(LedgerPath());
     }
     std::string LedgerPath() const { return dir / "ledger.csv"; }
     void Filter(const char *draw = "123", const char *kill = "12", const char *banker = "5")
@@ -190,7 +190,7 @@ TEST_F(RecordTest, RecordsTheBoxAsItStandsWithTheRunsInputs)
 
 TEST_F(RecordTest, GroupPlayRecordsTheBoxsGroupsWithTheConditions)
 {
-    frm.Play().Set(*form::ParsePlayFile("sum=10-12\ngroup=1\n").choice);
+    view.session.Play().Set(*form::ParsePlayFile("sum=10-12\ngroup=1\n").choice);
     Filter("123", "", "");
     view.recordAnswer = TRecordAnswer{"2026124", 1};
     Record();
@@ -199,7 +199,7 @@ TEST_F(RecordTest, GroupPlayRecordsTheBoxsGroupsWithTheConditions)
     const TLedgerEntry &e = ledger.entries[0];
     EXPECT_TRUE(e.group);
     EXPECT_TRUE(e.conditions.AnyOn());
-    EXPECT_EQ(LedgerConditionsText(e.conditions), LedgerConditionsText(frm.Play().Choice().conditions));
+    EXPECT_EQ(LedgerConditionsText(e.conditions), LedgerConditionsText(view.session.PlayChoice().conditions));
     const TNumbersParse shown = ParseLedgerNumbers(view.Text(TControl::memcode), true);
     EXPECT_EQ(e.numbers, shown.numbers);
     EXPECT_TRUE(Has(view.record.texts[TRcControl::lblwhat], "组选"));
@@ -207,8 +207,8 @@ TEST_F(RecordTest, GroupPlayRecordsTheBoxsGroupsWithTheConditions)
 
 TEST_F(RecordTest, ProposesTheIssueAfterTheBacktestsLastDraw)
 {
-    const THistory history = History("2026355 2026-12-31 123\n");
-    view.backtestHistory = &history;
+    view.session.TakeHistory("draws.txt",
+                             std::make_shared<const THistory>(History("2026355 2026-12-31 123\n")), 1);
     Filter("123");
     view.recordAnswer = TRecordAnswer{std::nullopt, 1}; // keeps what is proposed
     Record();
@@ -257,19 +257,19 @@ TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilRelease
     for (const bool giveUp : {false, true}) {
         SCOPED_TRACE(giveUp ? "given up" : "released");
         TTempDir dir;
-        form::TLedgerChoice choice;
-        choice.Choose(dir / "ledger.csv");
+        form::TSession session;
+        session.ChooseLedger(dir / "ledger.csv");
         TLedgerEntry first;
         first.issue = "2026122";
         first.numbers = {1};
-        ASSERT_TRUE(AddLedgerEntry(choice.Place(), first).error.Ok());
+        ASSERT_TRUE(AddLedgerEntry(session.LedgerPlace(), first).error.Ok());
         const std::string before = ReadAll(dir / "ledger.csv");
 
         THeldLock held(dir / "ledger.csv");
         TFakeRecordView view;
         form::TRecordDraft draft;
         draft.entry.numbers = {5, 15};
-        form::Tfrmrecord dialog(view, choice, draft);
+        form::Tfrmrecord dialog(view, view, session, draft);
         dialog.FormCreate();
         view.texts[TRcControl::edtissue] = "2026123";
 
@@ -278,8 +278,8 @@ TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilRelease
         ASSERT_NE(view.job, nullptr);
         EXPECT_TRUE(Has(view.texts[TRcControl::lblstate], "ledger.csv 正被另一个程序使用"))
             << view.texts[TRcControl::lblstate];
-        EXPECT_TRUE(view.disabled[TRcControl::btnok]);
-        EXPECT_FALSE(view.disabled[TRcControl::btncancel]);
+        EXPECT_FALSE(view.Enabled(TRcControl::btnok));
+        EXPECT_TRUE(view.Enabled(TRcControl::btncancel));
         // 记入 again while waiting starts nothing more.
         form::TFormJob *const job = std::exchange(view.job, nullptr);
         dialog.Guarded(&form::Tfrmrecord::btnokClick);
@@ -294,7 +294,7 @@ TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilRelease
         ASSERT_TRUE(run.Ends());
         dialog.Guarded(&form::Tfrmrecord::JobFinished);
         EXPECT_TRUE(view.errors.empty()) << view.errors.front();
-        EXPECT_FALSE(view.disabled[TRcControl::btnok]);
+        EXPECT_TRUE(view.Enabled(TRcControl::btnok));
         if (giveUp) {
             EXPECT_FALSE(view.closed);
             EXPECT_FALSE(dialog.RecordedId());
@@ -307,7 +307,7 @@ TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilRelease
         } else {
             EXPECT_TRUE(view.closed);
             EXPECT_EQ(dialog.RecordedId(), 2);
-            const TLedger ledger = LoadLedgerFile(choice.Place()).ledger;
+            const TLedger ledger = LoadLedgerFile(session.LedgerPlace()).ledger;
             ASSERT_EQ(ledger.entries.size(), 2u);
             EXPECT_EQ(ledger.entries[1].issue, "2026123");
             EXPECT_EQ(ledger.entries[1].numbers, (std::vector<int>{5, 15}));
@@ -317,7 +317,7 @@ TEST(RecordWhileAnotherProgramHoldsTheLedger, WaitsAwayFromTheDialogUntilRelease
 
 TEST_F(RecordTest, AFileThatCannotBeWrittenIsToldInTheDialogWithItsPath)
 {
-    frm.Ledger().Choose(dir / "missing-folder/ledger.csv");
+    view.session.ChooseLedger(dir / "missing-folder/ledger.csv");
     Filter();
     view.recordAnswer = TRecordAnswer{"2026123", 1};
     Record();
@@ -334,7 +334,7 @@ namespace {
 class LedgerWindowTest : public ::testing::Test {
 protected:
     TTempDir dir;
-    form::TLedgerChoice choice;
+    form::TSession session;
     TFakeLedgerView view;
     std::unique_ptr<form::Tfrmledger> frm;
     const char *const historyText =
@@ -342,7 +342,7 @@ protected:
 
     void SetUp() override
     {
-        choice.Choose(dir / "ledger.csv");
+        session.ChooseLedger(dir / "ledger.csv");
         Add("2026301", false, {581, 582}, 2); // hit
         Add("2026302", true, {1, 12}, 1);     // missed: 123 is no group bought
         Add("2026303", false, {5}, 1);        // pending
@@ -355,11 +355,11 @@ protected:
         e.group = group;
         e.numbers = std::move(numbers);
         e.multiple = multiple;
-        ASSERT_TRUE(AddLedgerEntry(choice.Place(), e).error.Ok());
+        ASSERT_TRUE(AddLedgerEntry(session.LedgerPlace(), e).error.Ok());
     }
     void Open()
     {
-        frm = std::make_unique<form::Tfrmledger>(view, choice);
+        frm = std::make_unique<form::Tfrmledger>(view, session);
         frm->FormCreate();
     }
     void Finish()
@@ -394,9 +394,7 @@ TEST_F(LedgerWindowTest, WithoutAHistoryListsEveryEntryPending)
 TEST_F(LedgerWindowTest, ScoresAgainstTheBacktestsHistoryOrOneChosenHere)
 {
     // The back-test's history is taken as it is, without reading it again.
-    const THistory shared = History(historyText);
-    view.backtestHistory = &shared;
-    view.backtestPath = dir / "shared.txt";
+    session.TakeHistory(dir / "shared.txt", std::make_shared<const THistory>(History(historyText)), 2);
     Open();
     EXPECT_EQ(view.job, nullptr);
     EXPECT_EQ(view.Text(TLgControl::edthistory), A(dir / "shared.txt"));
@@ -409,7 +407,7 @@ TEST_F(LedgerWindowTest, ScoresAgainstTheBacktestsHistoryOrOneChosenHere)
     EXPECT_TRUE(Has(summary, "待开奖：1 条"));
 
     // A history chosen here is read away from the window, then scored.
-    view.backtestHistory = nullptr;
+    session.TakeHistory({}, nullptr, 0);
     view.historyAnswer = dir / "draws.txt";
     frm->Guarded(&form::Tfrmledger::btnhistoryClick);
     EXPECT_FALSE(view.enabled[TLgControl::btnscore]);
@@ -462,11 +460,11 @@ TEST_F(LedgerWindowTest, RemovesOnlyTheSelectedEntryAndOnlyOnYes)
     frm->Guarded(&form::Tfrmledger::btnremoveClick);
     ASSERT_EQ(view.questions.size(), 1u);
     EXPECT_TRUE(Has(view.questions[0], "编号 3"));
-    EXPECT_EQ(LoadLedgerFile(choice.Place()).ledger.entries.size(), 3u);
+    EXPECT_EQ(LoadLedgerFile(session.LedgerPlace()).ledger.entries.size(), 3u);
 
     view.answerYes = true;
     frm->Guarded(&form::Tfrmledger::btnremoveClick);
-    const TLedger left = LoadLedgerFile(choice.Place()).ledger;
+    const TLedger left = LoadLedgerFile(session.LedgerPlace()).ledger;
     ASSERT_EQ(left.entries.size(), 2u);
     EXPECT_EQ(left.entries[1].issue, "2026302");
     EXPECT_EQ(frm->Table().Rows(), 2);
@@ -575,7 +573,7 @@ TEST_F(LedgerWindowTest, ReadingAndRemovingWaitForAnotherProgramAwayFromTheWindo
     }
     frm->Guarded(&form::Tfrmledger::JobFinished);
     EXPECT_EQ(view.job, nullptr);
-    EXPECT_EQ(LoadLedgerFile(choice.Place()).ledger.entries.size(), 2u);
+    EXPECT_EQ(LoadLedgerFile(session.LedgerPlace()).ledger.entries.size(), 2u);
     EXPECT_EQ(frm->Table().Rows(), 2);
     EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "2 条记录"));
     EXPECT_TRUE(view.errors.empty());
@@ -587,7 +585,7 @@ TEST_F(LedgerWindowTest, AnotherLedgerChosenIsTheOneRecordedInto)
     const std::string other = dir / "other.csv";
     view.ledgerAnswer = other;
     frm->Guarded(&form::Tfrmledger::btnledgerClick);
-    EXPECT_EQ(choice.Place().path, other);
+    EXPECT_EQ(session.LedgerPlace().path, other);
     EXPECT_EQ(frm->Table().Rows(), 0);
     EXPECT_TRUE(Has(view.Text(TLgControl::lblsummary), "还没有投注记录"));
     EXPECT_TRUE(view.errors.empty());
@@ -601,7 +599,7 @@ TEST_F(LedgerWindowTest, FilesNamedWithCharactersGbkLacksStayTheFilesChosen)
     const std::string ledger = dir / "장부.csv", draws = dir / "기록.txt";
     WriteFileBytes(ledger, ReadAll(dir / "ledger.csv"));
     WriteFileBytes(draws, historyText);
-    choice.Choose(ledger);
+    session.ChooseLedger(ledger);
     Open();
     view.historyAnswer = draws;
     frm->Guarded(&form::Tfrmledger::btnhistoryClick);
@@ -609,7 +607,7 @@ TEST_F(LedgerWindowTest, FilesNamedWithCharactersGbkLacksStayTheFilesChosen)
 
     frm->Guarded(&form::Tfrmledger::btnscoreClick);
     EXPECT_EQ(view.job, nullptr);
-    EXPECT_EQ(choice.Place().path, ledger);
+    EXPECT_EQ(session.LedgerPlace().path, ledger);
     EXPECT_EQ(frm->Table().Rows(), 3);
     EXPECT_EQ(Column(form::TLedgerTable::kDraw), (std::vector<std::string>{"581", "123", ""}));
     EXPECT_TRUE(view.errors.empty());
@@ -617,7 +615,7 @@ TEST_F(LedgerWindowTest, FilesNamedWithCharactersGbkLacksStayTheFilesChosen)
     // Another name typed over one is the file from then on.
     view.texts[TLgControl::edtledger] = A(dir / "typed.csv");
     frm->Guarded(&form::Tfrmledger::btnscoreClick);
-    EXPECT_EQ(choice.Place().path, dir / "typed.csv");
+    EXPECT_EQ(session.LedgerPlace().path, dir / "typed.csv");
 }
 
 TEST(LedgerChoice, TheDefaultNamedAgainStillMakesItsFolder)

@@ -37,12 +37,12 @@ class CountCaption : public ::testing::TestWithParam<TCaptionCase> {};
 TEST_P(CountCaption, NamesWhatIsOnAndCountsGroupsAsGroups)
 {
     TFakeMainView view;
-    form::Tfrmmain frm{view};
+    form::Tfrmmain frm{view, view.session};
     view.form = &frm;
     frm.FormCreate();
     const form::TPlayFileParse parse = form::ParsePlayFile(GetParam().file);
     ASSERT_TRUE(parse.choice) << AnsiToUtf8(parse.error);
-    frm.Play().Set(*parse.choice);
+    view.session.Play().Set(*parse.choice);
     view.Type(TControl::edtcode, "123");
     view.Type(TControl::edtreima, "12");
     view.Type(TControl::edtdanma, "5");

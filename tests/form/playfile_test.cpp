@@ -86,13 +86,13 @@ TEST(PlayFile, DamagedFileIsSetAsideWithAMessageAtStartUp)
     WriteFileBytes(file, "sum=10-17\nspan=banana\n");
     TFakeMainView view;
     view.playPath = file;
-    form::Tfrmmain frm{view};
+    form::Tfrmmain frm{view, view.session};
     view.form = &frm;
     frm.FormCreate();
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_NE(view.messages[0].find(A("已损坏")), std::string::npos);
     EXPECT_NE(view.messages[0].find(A("第 2 行")), std::string::npos);
-    EXPECT_FALSE(frm.Play().Choice().AnyOn());
+    EXPECT_FALSE(view.session.PlayChoice().AnyOn());
     EXPECT_FALSE(Exists(file));
     EXPECT_EQ(ReadFileBytes(file + ".bad"), "sum=10-17\nspan=banana\n");
 }
@@ -192,10 +192,11 @@ TEST(PlayFile, OpeningTheWindowWritesNothingAndAChangeKeepsWhatTheWindowCannotTi
     // By hand: a comment, CRLF, blanks, and conditions that keep nothing.
     const std::string handMade = "# mine\r\nsum=\r\n tens = 1 \r\nform=\r\ntolerance=2\r\n";
     WriteFileBytes(file, handMade);
-    form::TPlaySettings settings;
+    form::TSession session;
+    form::TPlaySettings &settings = session.Play();
     ASSERT_EQ(settings.Load(file), "");
     TFakeConditionsView view;
-    form::Tfrmconditions frm{view, settings};
+    form::Tfrmconditions frm{view, session};
     view.form = &frm;
     frm.FormCreate();
     EXPECT_EQ(view.Line(), form::KeptLine(settings.Choice()));
@@ -220,10 +221,11 @@ TEST(PlayFile, ASaveThatFailsIsSaidInTheStatusLineAndTakesNoKeystroke)
     const std::string blocker = folder / "vostrel";
     WriteFileBytes(blocker, "not a folder\n");
     const std::string file = blocker + "/conditions.txt";
-    form::TPlaySettings settings;
+    form::TSession session;
+    form::TPlaySettings &settings = session.Play();
     ASSERT_EQ(settings.Load(file), "");
     TFakeConditionsView view;
-    form::Tfrmconditions frm{view, settings};
+    form::Tfrmconditions frm{view, session};
     view.form = &frm;
     frm.FormCreate();
     EXPECT_EQ(view.Text(TCdControl::lblstatus), "");

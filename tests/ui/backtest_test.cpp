@@ -36,8 +36,14 @@ public:
     bool shown = false;
 };
 
-class TScriptedBacktest : public TBacktestWindow {
+// The window's session, made before it and left after it.
+struct TOwnSession {
+    form::TSession ownSession;
+};
+
+class TScriptedBacktest : private TOwnSession, public TBacktestWindow {
 public:
+    TScriptedBacktest() : TBacktestWindow(ownSession) {}
     QString openAnswer, csvAnswer;
     QString csvFolder, csvName;
 

@@ -87,10 +87,9 @@ int MeasureBacktest()
     TTempDir dir;
     const std::string path = dir / "福彩3D开奖历史-2004年10月至2024年12月全部开奖号码-已核对.txt";
     WriteFileBytes(path, MakeHistoryText(3000, 20150101));
-    form::TPlaySettings settings;
-    settings.Set(LongChoice());
-    TBacktestWindow window;
-    window.UsePlay(&settings);
+    form::TSession session;
+    session.Play().Set(LongChoice());
+    TBacktestWindow window(session);
     const auto edit = [&](form::TBtControl control) {
         return static_cast<QLineEdit *>(window.Control(control));
     };
@@ -108,7 +107,6 @@ int MeasureBacktest()
         const auto control = static_cast<form::TBtControl>(i);
         PrintFit("backtest", form::BtEntry(control).name, window.Control(control));
     }
-    window.UsePlay(nullptr);
     return 0;
 }
 
@@ -118,14 +116,15 @@ int MeasureConditions()
     // the status line says why, with the path.
     TTempDir dir;
     WriteFileBytes(dir / "config", "");
-    form::TPlaySettings settings;
+    form::TSession session;
+    form::TPlaySettings &settings = session.Play();
     settings.Load(dir / "config/vostrel/conditions.txt");
     // One condition forgiven by the tolerance: the longest live line.
     form::TPlayChoice choice = LongChoice();
     choice.conditions.sets[kCondSpan].reset();
     choice.conditions.sets[kCondForm].reset();
     settings.Set(choice);
-    TConditionsWindow window(settings);
+    TConditionsWindow window(session);
     static_cast<QLineEdit *>(window.Control(form::TCdControl::edtsum))->setText(QStringLiteral("10-17 "));
     window.show(); // a fixed size: its one size is its least
     QCoreApplication::processEvents();
@@ -164,9 +163,9 @@ int MeasureLedger()
         if (!AddLedgerEntry(place, entry).error.Ok())
             return 1;
     }
-    form::TLedgerChoice choice;
-    choice.Choose(ledgerPath);
-    TLedgerWindow window(choice, [](std::string &) -> const THistory * { return nullptr; });
+    form::TSession session;
+    session.ChooseLedger(ledgerPath);
+    TLedgerWindow window(session);
     static_cast<QLineEdit *>(window.Control(form::TLgControl::edthistory))
         ->setText(QString::fromStdString(history));
     window.show();

@@ -85,8 +85,8 @@ void PrintWindow(const TWindow &window, const TName &name, const TArrows &arrows
 int ProbeLedger()
 {
     using vostrel::form::TLgControl;
-    vostrel::form::TLedgerChoice choice;
-    const vostrel::win32::Tfrmledger ledger(choice, nullptr);
+    vostrel::form::TSession session;
+    const vostrel::win32::Tfrmledger ledger(session);
     PrintWindow<TLgControl, vostrel::form::kLgControlCount>(
         ledger, [](TLgControl c) { return vostrel::form::LgEntry(c).name; },
         [&](TLgControl c) { return ledger.Arrows(c); });
@@ -97,10 +97,10 @@ int ProbeLedger()
 int ProbeRecord()
 {
     using vostrel::form::TRcControl;
-    vostrel::form::TLedgerChoice choice;
+    vostrel::form::TSession session;
     vostrel::form::TRecordDraft draft;
     draft.entry.numbers = {1, 2, 3};
-    const vostrel::win32::Tfrmrecord dialog(nullptr, choice, draft);
+    const vostrel::win32::Tfrmrecord dialog(nullptr, session, draft);
     PrintWindow<TRcControl, vostrel::form::kRcControlCount>(
         dialog, [](TRcControl c) { return vostrel::form::RcEntry(c).name; },
         [&](TRcControl c) { return c == TRcControl::spnmultiple ? dialog.Arrows() : nullptr; });
@@ -270,10 +270,9 @@ int ProbeBacktestFit()
     WriteFile(file, history.data(), static_cast<DWORD>(history.size()), &written, nullptr);
     CloseHandle(file);
 
-    vostrel::form::TPlaySettings settings;
-    settings.Set(LongChoice());
-    vostrel::win32::Tfrmbacktest bt;
-    bt.UsePlay(&settings);
+    vostrel::form::TSession session;
+    session.Play().Set(LongChoice());
+    vostrel::win32::Tfrmbacktest bt(session);
     SetWindowTextW(bt.Control(TBtControl::edtfile), path.c_str());
     SetWindowTextW(bt.Control(TBtControl::edtkill), L"12 34 56");
     SetWindowTextW(bt.Control(TBtControl::edtbanker), L"5 8");
@@ -287,7 +286,6 @@ int ProbeBacktestFit()
         const auto control = static_cast<TBtControl>(i);
         PrintFit("backtest", vostrel::form::BtEntry(control).name, bt.Control(control));
     }
-    bt.UsePlay(nullptr);
     DeleteFileW(path.c_str());
     RemoveDirectoryW(folder.c_str());
     return 0;
@@ -311,8 +309,8 @@ int ProbeLedgerFit()
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     CloseHandle(file);
     const std::wstring ledgerPath = folder + L"\\投注记录-2026年全年-家里的电脑-每天一注.csv";
-    vostrel::form::TLedgerChoice choice;
-    choice.Choose(Utf8(ledgerPath));
+    vostrel::form::TSession session;
+    session.ChooseLedger(Utf8(ledgerPath));
     for (int i = 0; i < 12; ++i) {
         vostrel::TLedgerEntry entry;
         entry.issue = std::to_string(i == 11 ? 2099001 : 2015300 - i);
@@ -325,10 +323,10 @@ int ProbeLedgerFit()
             if (!entry.group || (a <= b && b <= c && a != c))
                 entry.numbers.push_back(n);
         }
-        if (!vostrel::AddLedgerEntry(choice.Place(), entry).error.Ok())
+        if (!vostrel::AddLedgerEntry(session.LedgerPlace(), entry).error.Ok())
             return 1;
     }
-    vostrel::win32::Tfrmledger ledger(choice, nullptr);
+    vostrel::win32::Tfrmledger ledger(session);
     SetWindowTextW(ledger.Control(TLgControl::edthistory), history.c_str());
     HWND score = ledger.Control(TLgControl::btnscore);
     SendMessageW(ledger.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(score), BN_CLICKED),
@@ -355,14 +353,15 @@ int ProbeConditionsFit()
     const std::wstring folder = TempFolder();
     const std::wstring blocked = folder + L"\\AppData";
     CloseHandle(CreateFileW(blocked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    vostrel::form::TPlaySettings settings;
+    vostrel::form::TSession session;
+    vostrel::form::TPlaySettings &settings = session.Play();
     settings.Load(Utf8(blocked + L"\\Vostrel\\conditions.txt"));
     vostrel::form::TPlayChoice choice = LongChoice();
     // One condition forgiven by the tolerance: the longest line of all.
     choice.conditions.sets[vostrel::kCondSpan].reset();
     choice.conditions.sets[vostrel::kCondForm].reset();
     settings.Set(choice);
-    vostrel::win32::Tfrmconditions conditions(settings);
+    vostrel::win32::Tfrmconditions conditions(session);
     SetWindowTextW(conditions.Control(TCdControl::edtsum), L"10-17 ");
     Pump([] { return true; });
     // The window does not resize: its one size is its least.

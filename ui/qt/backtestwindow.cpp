@@ -22,7 +22,7 @@
 namespace vostrel {
 
 using form::TBtControl;
-using form::TBtKind;
+using form::TControlKind;
 
 namespace {
 
@@ -33,7 +33,8 @@ QString Utf8(const char *text)
 
 } // namespace
 
-TBacktestWindow::TBacktestWindow(QWidget *parent) : QWidget(parent)
+TBacktestWindow::TBacktestWindow(form::TSession &session, QWidget *parent)
+    : QWidget(parent), form_(*this, session)
 {
     setObjectName(QStringLiteral("frmbacktest"));
     setWindowFlag(Qt::Window);
@@ -63,7 +64,7 @@ void TBacktestWindow::CreateControls()
         const QString text = Utf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
-        case TBtKind::Label: {
+        case TControlKind::Label: {
             auto *label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             // A long text takes more lines rather than losing its end.
@@ -90,33 +91,33 @@ void TBacktestWindow::CreateControls()
             }
             break;
         }
-        case TBtKind::Field: {
+        case TControlKind::Field: {
             auto *edit = new QLineEdit(this);
             edit->setPlaceholderText(text);
             widget = edit;
             break;
         }
-        case TBtKind::Number:
+        case TControlKind::Number:
             widget = NewNumberField(entry.range, this);
             break;
-        case TBtKind::Button: {
+        case TControlKind::Button: {
             auto *button = new QPushButton(text, this);
             button->setAutoDefault(true);
             button->setDefault(entry.id == form::kBtDefaultButton);
             widget = button;
             break;
         }
-        case TBtKind::Chart:
+        case TControlKind::Chart:
             widget = new TBacktestChart(form_.Chart(), this);
             break;
-        case TBtKind::Table: {
+        case TControlKind::Table: {
             model_ = new TTableModel<form::TPeriodTable>(form_.Table(), this);
             QTableView *table = NewTableView(model_, this);
             ShowSortIndicator(table, form_.Table().SortColumn(), true);
             widget = table;
             break;
         }
-        case TBtKind::Progress: {
+        case TControlKind::Progress: {
             auto *bar = new QProgressBar(this);
             bar->setRange(0, 1000);
             widget = bar;

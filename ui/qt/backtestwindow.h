@@ -18,12 +18,10 @@ class TLoadThread;
 class TBacktestWindow : public QWidget, public form::TBacktestView {
     Q_OBJECT
 public:
-    explicit TBacktestWindow(QWidget *parent = nullptr);
+    explicit TBacktestWindow(form::TSession &session, QWidget *parent = nullptr);
     ~TBacktestWindow() override;
 
     const form::Tfrmbacktest &Form() const { return form_; }
-    // Tests with the conditions window's choice.
-    void UsePlay(form::TPlaySettings *settings) { form_.UsePlay(settings); }
     QWidget *Control(form::TBtControl control) const { return controls_[static_cast<std::size_t>(control)]; }
     // The widget showing a control's text: the control itself, or the label
     // inside the summary's scrolled area.
@@ -61,7 +59,7 @@ private:
     void ConnectEvents();
     void Run(void (form::Tfrmbacktest::*handler)());
 
-    form::Tfrmbacktest form_{*this};
+    form::Tfrmbacktest form_;
     std::array<QWidget *, form::kBtControlCount> controls_{};
     TTableModel<form::TPeriodTable> *model_ = nullptr;
     TLoadThread *loader_ = nullptr;

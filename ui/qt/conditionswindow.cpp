@@ -15,8 +15,8 @@ namespace vostrel {
 using form::TCdControl;
 using form::TCdKind;
 
-TConditionsWindow::TConditionsWindow(form::TPlaySettings &settings, QWidget *parent)
-    : QWidget(parent), form_(*this, settings)
+TConditionsWindow::TConditionsWindow(form::TSession &session, QWidget *parent)
+    : QWidget(parent), form_(*this, session)
 {
     setObjectName(QStringLiteral("frmconditions"));
     setWindowFlag(Qt::Window);

@@ -14,7 +14,7 @@ namespace vostrel {
 class TConditionsWindow : public QWidget, public form::TConditionsView {
     Q_OBJECT
 public:
-    TConditionsWindow(form::TPlaySettings &settings, QWidget *parent = nullptr);
+    explicit TConditionsWindow(form::TSession &session, QWidget *parent = nullptr);
 
     QWidget *Control(form::TCdControl control) const { return controls_[static_cast<std::size_t>(control)]; }
 

@@ -20,7 +20,7 @@
 
 namespace vostrel {
 
-using form::TBtKind;
+using form::TControlKind;
 using form::TLgControl;
 
 namespace {
@@ -61,8 +61,8 @@ private:
 
 } // namespace
 
-TLedgerWindow::TLedgerWindow(form::TLedgerChoice &ledger, THistorySource backtestHistory, QWidget *parent)
-    : QWidget(parent), form_(*this, ledger), backtestHistory_(std::move(backtestHistory))
+TLedgerWindow::TLedgerWindow(form::TSession &session, QWidget *parent)
+    : QWidget(parent), form_(*this, session)
 {
     setObjectName(QStringLiteral("frmledger"));
     setWindowFlag(Qt::Window);
@@ -93,7 +93,7 @@ void TLedgerWindow::CreateControls()
         const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
-        case TBtKind::Label: {
+        case TControlKind::Label: {
             auto *label =
                 entry.id == TLgControl::lblstatus ? new TElidedLabel(text, this) : new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -115,23 +115,23 @@ void TLedgerWindow::CreateControls()
             }
             break;
         }
-        case TBtKind::Field: {
+        case TControlKind::Field: {
             auto *edit = new QLineEdit(this);
             edit->setPlaceholderText(text);
             widget = edit;
             break;
         }
-        case TBtKind::Number:
+        case TControlKind::Number:
             widget = NewNumberField(entry.range, this);
             break;
-        case TBtKind::Button: {
+        case TControlKind::Button: {
             auto *button = new QPushButton(text, this);
             button->setAutoDefault(true);
             button->setDefault(entry.id == form::kLgDefaultButton);
             widget = button;
             break;
         }
-        case TBtKind::Table: {
+        case TControlKind::Table: {
             model_ = new TTableModel<form::TLedgerTable>(form_.Table(), this);
             QTableView *table = NewTableView(model_, this);
             // One entry is removed at a time; the inputs, the last column,
@@ -142,13 +142,13 @@ void TLedgerWindow::CreateControls()
             widget = table;
             break;
         }
-        case TBtKind::Progress: {
+        case TControlKind::Progress: {
             auto *bar = new QProgressBar(this);
             bar->setRange(0, 1000);
             widget = bar;
             break;
         }
-        case TBtKind::Chart:
+        case TControlKind::Chart:
             qFatal("the ledger window has no chart");
         }
         widget->setObjectName(QLatin1String(entry.name));
@@ -344,11 +344,6 @@ void TLedgerWindow::SelectRow(int row)
     }
     Table()->selectRow(row);
     Table()->scrollTo(Table()->model()->index(row, 0));
-}
-
-const THistory *TLedgerWindow::BacktestHistory(std::string &path)
-{
-    return backtestHistory_ ? backtestHistory_(path) : nullptr;
 }
 
 } // namespace vostrel

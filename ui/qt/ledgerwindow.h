@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 #include "frmledger.h"
 #include "ledgertable.h"
@@ -20,11 +19,7 @@ class TLoadThread;
 class TLedgerWindow : public QWidget, public form::TLedgerView {
     Q_OBJECT
 public:
-    // The back-test window's history while one is loaded, and its path
-    // (UTF-8); nullptr otherwise.
-    using THistorySource = std::function<const THistory *(std::string &path)>;
-
-    TLedgerWindow(form::TLedgerChoice &ledger, THistorySource backtestHistory, QWidget *parent = nullptr);
+    explicit TLedgerWindow(form::TSession &session, QWidget *parent = nullptr);
     ~TLedgerWindow() override;
 
     const form::Tfrmledger &Form() const { return form_; }
@@ -32,8 +27,6 @@ public:
     // The widget that shows a control's text: the summary's label inside its
     // scrolled area, every other control itself.
     QWidget *TextWidget(form::TLgControl control) const;
-    // Another window recorded an entry.
-    void LedgerChanged() { Run(&form::Tfrmledger::LedgerChanged); }
 
     // form::TLedgerView
     std::string Text(form::TLgControl control) const override;
@@ -52,7 +45,6 @@ public:
     void TableChanged() override;
     int SelectedRow() const override;
     void SelectRow(int row) override;
-    const THistory *BacktestHistory(std::string &path) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -67,7 +59,6 @@ private:
     QTableView *Table() const;
 
     form::Tfrmledger form_;
-    THistorySource backtestHistory_;
     std::array<QWidget *, form::kLgControlCount> controls_{};
     TTableModel<form::TLedgerTable> *model_ = nullptr;
     TLoadThread *loader_ = nullptr;

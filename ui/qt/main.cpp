@@ -20,7 +20,9 @@ int main(int argc, char *argv[])
     // Ties the window to its menu entry and icon on the desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vostrel.Vostrel"));
 
-    vostrel::Tfrmmain frmmain;
+    // What the windows share, made before the first of them and left after the last.
+    vostrel::form::TSession session;
+    vostrel::Tfrmmain frmmain(session);
     frmmain.show();
     return QApplication::exec();
 }

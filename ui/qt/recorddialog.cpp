@@ -11,11 +11,11 @@
 
 namespace vostrel {
 
-using form::TBtKind;
+using form::TControlKind;
 using form::TRcControl;
 
-TRecordDialog::TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft draft, QWidget *parent)
-    : QDialog(parent), form_(*this, ledger, std::move(draft))
+TRecordDialog::TRecordDialog(form::TSession &session, form::TRecordDraft draft, QWidget *parent)
+    : QDialog(parent), form_(*this, controls_, session, std::move(draft))
 {
     setObjectName(QStringLiteral("frmrecord"));
     setWindowTitle(QString::fromUtf8(form::kRcTitle));
@@ -24,16 +24,9 @@ TRecordDialog::TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft dra
     form_.FormCreate();
 
     // Connected after FormCreate: the form sets the cost line itself then.
-    connect(static_cast<QLineEdit *>(Control(TRcControl::edtissue)), &QLineEdit::textChanged, this,
-            [this] { Run(&form::Tfrmrecord::Changed); });
-    connect(static_cast<QSpinBox *>(Control(TRcControl::spnmultiple)), &QSpinBox::valueChanged, this,
-            [this] { Run(&form::Tfrmrecord::Changed); });
     // Enter in either field presses the default button, 记入: the dialog
     // does that itself.
-    connect(static_cast<QPushButton *>(Control(TRcControl::btnok)), &QPushButton::clicked, this,
-            [this] { Run(&form::Tfrmrecord::btnokClick); });
-    connect(static_cast<QPushButton *>(Control(TRcControl::btncancel)), &QPushButton::clicked, this,
-            [this] { Run(&form::Tfrmrecord::btncancelClick); });
+    controls_.Connect([this](int control) { form_.ControlEvent(static_cast<TRcControl>(control)); });
     loader_ = new TLoadThread([](int) {}, [this] { Run(&form::Tfrmrecord::JobFinished); }, this);
 }
 
@@ -54,7 +47,7 @@ void TRecordDialog::CreateControls()
         const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
-        case TBtKind::Label: {
+        case TControlKind::Label: {
             auto *label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             if (entry.id == TRcControl::lblwhat) {
@@ -64,13 +57,13 @@ void TRecordDialog::CreateControls()
             widget = label;
             break;
         }
-        case TBtKind::Field: {
+        case TControlKind::Field: {
             auto *edit = new QLineEdit(this);
             edit->setPlaceholderText(text);
             widget = edit;
             break;
         }
-        case TBtKind::Number: {
+        case TControlKind::Number: {
             auto *spin = new QSpinBox(this);
             spin->setRange(static_cast<int>(entry.range.minimum), static_cast<int>(entry.range.maximum));
             spin->setSingleStep(static_cast<int>(entry.range.step));
@@ -79,7 +72,7 @@ void TRecordDialog::CreateControls()
             widget = spin;
             break;
         }
-        case TBtKind::Button: {
+        case TControlKind::Button: {
             auto *button = new QPushButton(text, this);
             button->setAutoDefault(true);
             button->setDefault(entry.id == TRcControl::btnok);
@@ -91,7 +84,7 @@ void TRecordDialog::CreateControls()
         }
         widget->setObjectName(QLatin1String(entry.name));
         widget->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
-        controls_[i] = widget;
+        controls_.Add(static_cast<int>(i), widget);
     }
     for (std::size_t i = 1; i < form::kRcTabOrder.size(); ++i)
         setTabOrder(Control(form::kRcTabOrder[i - 1]), Control(form::kRcTabOrder[i]));
@@ -107,45 +100,9 @@ void TRecordDialog::reject()
     Run(&form::Tfrmrecord::btncancelClick);
 }
 
-std::string TRecordDialog::Text(TRcControl control) const
-{
-    return ToAnsi(WidgetText(Control(control)).value_or(QString()));
-}
-
-void TRecordDialog::SetText(TRcControl control, std::string_view ansiText)
-{
-    SetWidgetText(Control(control), FromAnsi(ansiText));
-}
-
-int TRecordDialog::Number(TRcControl control) const
-{
-    auto *spin = qobject_cast<QSpinBox *>(Control(control));
-    return spin ? spin->value() : 0;
-}
-
-void TRecordDialog::SetNumber(TRcControl control, int value)
-{
-    if (auto *spin = qobject_cast<QSpinBox *>(Control(control)))
-        spin->setValue(value);
-}
-
-void TRecordDialog::SetEnabled(TRcControl control, bool enabled)
-{
-    // The focus is kept by the dialog itself rather than handed on to 取消,
-    // which Enter would then press: Esc still reaches the dialog.
-    if (!enabled && Control(control)->hasFocus())
-        setFocus();
-    Control(control)->setEnabled(enabled);
-}
-
 void TRecordDialog::StartJob(form::TFormJob &job)
 {
     loader_->Start(job);
-}
-
-void TRecordDialog::Focus(TRcControl control)
-{
-    Control(control)->setFocus();
 }
 
 void TRecordDialog::ShowErrorBox(std::string_view ansiText)

@@ -6,10 +6,10 @@
 
 #include <QDialog>
 
-#include <array>
 #include <optional>
 
 #include "frmledger.h"
+#include "qtcontrols.h"
 
 namespace vostrel {
 
@@ -18,22 +18,16 @@ class TLoadThread;
 class TRecordDialog : public QDialog, public form::TRecordView {
     Q_OBJECT
 public:
-    TRecordDialog(form::TLedgerChoice &ledger, form::TRecordDraft draft, QWidget *parent);
+    TRecordDialog(form::TSession &session, form::TRecordDraft draft, QWidget *parent);
     // Gives up a wait under way and waits for its thread: the program may
     // end while the dialog waits.
     ~TRecordDialog() override;
 
     // The new entry's id once recorded; nothing after a cancel.
     std::optional<int> RecordedId() const { return form_.RecordedId(); }
-    QWidget *Control(form::TRcControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    QWidget *Control(form::TRcControl control) const { return controls_.Widget(static_cast<int>(control)); }
 
-    // form::TRecordView
-    std::string Text(form::TRcControl control) const override;
-    void SetText(form::TRcControl control, std::string_view ansiText) override;
-    int Number(form::TRcControl control) const override;
-    void SetNumber(form::TRcControl control, int value) override;
-    void SetEnabled(form::TRcControl control, bool enabled) override;
-    void Focus(form::TRcControl control) override;
+    // form::TRecordView; the controls are controls_'.
     void ShowErrorBox(std::string_view ansiText) override;
     void CloseDialog() override;
     void StartJob(form::TFormJob &job) override;
@@ -45,8 +39,8 @@ private:
     void CreateControls();
     void Run(void (form::Tfrmrecord::*handler)());
 
+    TQtControls controls_{this, form::kRcControlCount};
     form::Tfrmrecord form_;
-    std::array<QWidget *, form::kRcControlCount> controls_{};
     TLoadThread *loader_ = nullptr;
 };
 

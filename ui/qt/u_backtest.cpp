@@ -34,7 +34,7 @@ const std::array<Tfrmmain::TBoxAction, 4> Tfrmmain::kBoxActions = {{
 
 Tfrmmain::~Tfrmmain()
 {
-    // The ledger window asks the back-test window for its history.
+    // They listen to the session, which may be the window's own.
     delete ledger_;
     delete backtest_;
     delete conditions_;
@@ -80,10 +80,8 @@ void Tfrmmain::memcodeContextMenu(const QPoint &pos)
 
 void Tfrmmain::OpenBacktest()
 {
-    if (!backtest_) {
-        backtest_ = new TBacktestWindow(this);
-        backtest_->UsePlay(&form_.Play());
-    }
+    if (!backtest_)
+        backtest_ = new TBacktestWindow(session_, this);
     backtest_->show();
     backtest_->raise();
     backtest_->activateWindow();
@@ -92,7 +90,7 @@ void Tfrmmain::OpenBacktest()
 void Tfrmmain::OpenConditions()
 {
     if (!conditions_)
-        conditions_ = new TConditionsWindow(form_.Play(), this);
+        conditions_ = new TConditionsWindow(session_, this);
     conditions_->show();
     conditions_->raise();
     conditions_->activateWindow();
@@ -101,8 +99,7 @@ void Tfrmmain::OpenConditions()
 void Tfrmmain::OpenLedger()
 {
     if (!ledger_)
-        ledger_ = new TLedgerWindow(
-            form_.Ledger(), [this](std::string &path) { return LoadedHistory(path); }, this);
+        ledger_ = new TLedgerWindow(session_, this);
     ledger_->show();
     ledger_->raise();
     ledger_->activateWindow();
@@ -113,35 +110,13 @@ void Tfrmmain::RecordBox()
     form_.Guarded(&form::Tfrmmain::RecordClick);
 }
 
-std::optional<int> Tfrmmain::AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft)
+std::optional<int> Tfrmmain::AskRecord(form::TRecordDraft draft)
 {
-    TRecordDialog dialog(ledger, std::move(draft), this);
+    TRecordDialog dialog(session_, std::move(draft), this);
     dialog.exec();
     // Without a window manager nobody else gives the keyboard back.
     activateWindow();
     return dialog.RecordedId();
-}
-
-const THistory *Tfrmmain::LoadedHistory(std::string &path) const
-{
-    // A history counts once its test has periods: before that the window
-    // holds none, or one it could not test.
-    if (!backtest_ || backtest_->Form().Report().periods == 0)
-        return nullptr;
-    path = backtest_->Form().HistoryPath();
-    return &backtest_->Form().History();
-}
-
-const THistory *Tfrmmain::BacktestHistory()
-{
-    std::string path;
-    return LoadedHistory(path);
-}
-
-void Tfrmmain::LedgerChanged()
-{
-    if (ledger_)
-        ledger_->LedgerChanged();
 }
 
 void Tfrmmain::SetHint(form::TControl control, std::string_view ansiText)

@@ -30,7 +30,14 @@ constexpr QSize kOuterSize(form::kOuterWidth, form::kOuterHeight);
 
 } // namespace
 
-Tfrmmain::Tfrmmain(QWidget *parent) : QWidget(parent)
+Tfrmmain::Tfrmmain(QWidget *parent) : Tfrmmain(std::make_unique<form::TSession>(), parent) {}
+
+Tfrmmain::Tfrmmain(std::unique_ptr<form::TSession> own, QWidget *parent) : Tfrmmain(*own, parent)
+{
+    ownSession_ = std::move(own);
+}
+
+Tfrmmain::Tfrmmain(form::TSession &session, QWidget *parent) : QWidget(parent), session_(session)
 {
     setObjectName(QStringLiteral("frmmain"));
     setWindowTitle(kAppTitle);

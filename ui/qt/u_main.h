@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 #include "clickedit.h"
 #include "frmmain.h"
@@ -21,8 +22,11 @@ class TLedgerWindow;
 class Tfrmmain : public QWidget, public form::TView {
     Q_OBJECT
 public:
+    // The window the program opens with, and every window it opens, share
+    // session; made without one, as tests do, it has a session of its own.
+    explicit Tfrmmain(form::TSession &session, QWidget *parent = nullptr);
     explicit Tfrmmain(QWidget *parent = nullptr);
-    // The other windows go first: they hold on to form_'s choices.
+    // The other windows go first: they listen to the session.
     ~Tfrmmain() override;
 
     // form::TView
@@ -38,9 +42,7 @@ public:
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
     void SetHint(form::TControl control, std::string_view ansiText) override;
-    std::optional<int> AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft) override;
-    const THistory *BacktestHistory() override;
-    void LedgerChanged() override;
+    std::optional<int> AskRecord(form::TRecordDraft draft) override;
 
 protected:
     // Sets up and shows savedlg in saveFolder_; returns the chosen file, or an
@@ -58,6 +60,7 @@ protected:
     QString saveFolder_; // the folder the next save dialog opens in
 
 private:
+    Tfrmmain(std::unique_ptr<form::TSession> own, QWidget *parent);
     void CreateControls();
     void ConnectEvents();
     void FitFrame();
@@ -82,10 +85,10 @@ private:
     void OpenConditions();
     void OpenLedger();
     void RecordBox();
-    // The back-test window's history while one is loaded, and its path.
-    const THistory *LoadedHistory(std::string &path) const;
 
-    form::Tfrmmain form_{*this};
+    std::unique_ptr<form::TSession> ownSession_; // without a session given
+    form::TSession &session_;
+    form::Tfrmmain form_{*this, session_};
     std::array<QWidget *, form::kControlCount> controls_{};
     QFileDialog *savedlg = nullptr; // made anew by every Save
 

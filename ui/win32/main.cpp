@@ -10,7 +10,9 @@ namespace {
 int Run(int showCommand)
 {
     using vostrel::win32::Tfrmmain;
-    Tfrmmain frmmain(true, Tfrmmain::TStartup::ShowFirst);
+    // What the windows share, made before the first of them and left after the last.
+    vostrel::form::TSession session;
+    Tfrmmain frmmain(session, true, Tfrmmain::TStartup::ShowFirst);
     frmmain.Show(showCommand);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

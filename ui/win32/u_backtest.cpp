@@ -11,7 +11,7 @@
 namespace vostrel::win32 {
 
 using form::TBtControl;
-using form::TBtKind;
+using form::TControlKind;
 
 namespace {
 
@@ -28,7 +28,7 @@ int IdOf(TBtControl control)
 
 bool IsButton(TBtControl control)
 {
-    return form::BtEntry(control).kind == TBtKind::Button;
+    return form::BtEntry(control).kind == TControlKind::Button;
 }
 
 } // namespace
@@ -64,7 +64,7 @@ void Tfrmbacktest::RegisterClasses()
     RegisterClassExW(&wc);
 }
 
-Tfrmbacktest::Tfrmbacktest()
+Tfrmbacktest::Tfrmbacktest(form::TSession &session) : form_(*this, session)
 {
     RegisterClasses();
     dpi_ = WindowDpi(nullptr);
@@ -113,7 +113,7 @@ void Tfrmbacktest::CreateControls()
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
         switch (entry.kind) {
-        case TBtKind::Label:
+        case TControlKind::Label:
             // The summary scrolls where the window is small: a read-only
             // text, which also lets its figures be selected and copied.
             if (control == TBtControl::lblsummary) {
@@ -128,27 +128,27 @@ void Tfrmbacktest::CreateControls()
                                         ? SS_LEFT | SS_EDITCONTROL
                                         : SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
             break;
-        case TBtKind::Field:
-        case TBtKind::Number:
+        case TControlKind::Field:
+        case TControlKind::Number:
             style |= WS_TABSTOP | ES_AUTOHSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
-        case TBtKind::Button:
+        case TControlKind::Button:
             windowClass = WC_BUTTONW;
             style |= WS_TABSTOP | (control == form::kBtDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
-        case TBtKind::Chart:
+        case TControlKind::Chart:
             windowClass = kChartClassName;
             text.clear();
             break;
-        case TBtKind::Table:
+        case TControlKind::Table:
             controls_[static_cast<std::size_t>(control)] = periods_.Create(hwnd_, IdOf(control));
             return;
-        case TBtKind::Progress: // only while a reading lasts
+        case TControlKind::Progress: // only while a reading lasts
             controls_[static_cast<std::size_t>(control)] = CreateProgressBar(hwnd_, IdOf(control));
             return;
         }
-        const bool placeholder = entry.kind == TBtKind::Field;
+        const bool placeholder = entry.kind == TControlKind::Field;
         HWND hwnd =
             CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, this);
@@ -157,7 +157,7 @@ void Tfrmbacktest::CreateControls()
         controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        if (entry.kind == TBtKind::Number) {
+        if (entry.kind == TControlKind::Number) {
             arrows_[static_cast<std::size_t>(control)] =
                 CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control));
             SetNumber(control, entry.range.value);

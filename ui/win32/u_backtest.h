@@ -22,7 +22,7 @@ public:
     static constexpr const wchar_t *kChartClassName = L"TBacktestChart";
 
     // Creates the window hidden, with its controls, and runs FormCreate.
-    Tfrmbacktest();
+    explicit Tfrmbacktest(form::TSession &session);
     // Cancels a reading under way and waits for its thread.
     ~Tfrmbacktest() override;
     Tfrmbacktest(const Tfrmbacktest &) = delete;
@@ -48,8 +48,6 @@ public:
     bool Handling() const { return handling_ > 0; }
     void Withdraw();
     const form::Tfrmbacktest &Form() const { return form_; }
-    // Tests with the conditions window's choice.
-    void UsePlay(form::TPlaySettings *settings) { form_.UsePlay(settings); }
 
     // form::TBacktestView
     std::string Text(form::TBtControl control) const override;
@@ -104,7 +102,7 @@ private:
 
     void FinishLoad();
 
-    form::Tfrmbacktest form_{*this};
+    form::Tfrmbacktest form_;
     TListTableOf<form::TPeriodTable> periodTable_{form_.Table()};
     TVirtualList periods_{periodTable_};
     HWND hwnd_ = nullptr;

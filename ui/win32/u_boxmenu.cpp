@@ -205,10 +205,8 @@ bool Tfrmmain::IsCtrlKey(const MSG &message, WPARAM letter) const
 void Tfrmmain::OpenBacktest()
 {
     try {
-        if (!backtest_) {
-            backtest_ = std::make_unique<Tfrmbacktest>();
-            backtest_->UsePlay(&form_.Play());
-        }
+        if (!backtest_)
+            backtest_ = std::make_unique<Tfrmbacktest>(session_);
         backtest_->Show();
     } catch (const std::exception &error) {
         backtest_.reset();
@@ -220,13 +218,7 @@ void Tfrmmain::OpenLedger()
 {
     try {
         if (!ledger_)
-            ledger_ =
-                std::make_unique<Tfrmledger>(form_.Ledger(), [this](std::string &path) -> const THistory * {
-                    const THistory *history = BacktestHistory();
-                    if (history)
-                        path = backtest_->Form().HistoryPath();
-                    return history;
-                });
+            ledger_ = std::make_unique<Tfrmledger>(session_);
         ledger_->Show();
     } catch (const std::exception &error) {
         ledger_.reset();
@@ -234,33 +226,20 @@ void Tfrmmain::OpenLedger()
     }
 }
 
-std::optional<int> Tfrmmain::AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft)
+std::optional<int> Tfrmmain::AskRecord(form::TRecordDraft draft)
 {
-    Tfrmrecord dialog(hwnd_, ledger, std::move(draft));
+    Tfrmrecord dialog(hwnd_, session_, std::move(draft));
     record_ = &dialog;
     const std::optional<int> id = dialog.Run();
     record_ = nullptr;
     return id;
 }
 
-const THistory *Tfrmmain::BacktestHistory()
-{
-    if (backtest_ && backtest_->Form().Report().periods > 0)
-        return &backtest_->Form().History();
-    return nullptr;
-}
-
-void Tfrmmain::LedgerChanged()
-{
-    if (ledger_)
-        ledger_->LedgerChanged();
-}
-
 void Tfrmmain::OpenConditions()
 {
     try {
         if (!conditions_)
-            conditions_ = std::make_unique<Tfrmconditions>(form_.Play());
+            conditions_ = std::make_unique<Tfrmconditions>(session_);
         conditions_->Show();
     } catch (const std::exception &error) {
         conditions_.reset();

@@ -25,7 +25,7 @@ int IdOf(TCdControl control)
 
 } // namespace
 
-Tfrmconditions::Tfrmconditions(form::TPlaySettings &settings) : form_(*this, settings)
+Tfrmconditions::Tfrmconditions(form::TSession &session) : form_(*this, session)
 {
     static bool registered = false;
     HINSTANCE instance = GetModuleHandleW(nullptr);

@@ -15,8 +15,9 @@ class Tfrmconditions final : public form::TConditionsView {
 public:
     static constexpr const wchar_t *kClassName = L"Tfrmconditions";
 
-    // Creates the window hidden, with its controls, filled from settings.
-    explicit Tfrmconditions(form::TPlaySettings &settings);
+    // Creates the window hidden, with its controls, filled from the
+    // session's play.
+    explicit Tfrmconditions(form::TSession &session);
     ~Tfrmconditions() override;
     Tfrmconditions(const Tfrmconditions &) = delete;
     Tfrmconditions &operator=(const Tfrmconditions &) = delete;

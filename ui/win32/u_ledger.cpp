@@ -10,7 +10,7 @@
 
 namespace vostrel::win32 {
 
-using form::TBtKind;
+using form::TControlKind;
 using form::TLgControl;
 
 namespace {
@@ -26,7 +26,7 @@ int IdOf(TLgControl control)
 
 bool IsButton(TLgControl control)
 {
-    return form::LgEntry(control).kind == TBtKind::Button;
+    return form::LgEntry(control).kind == TControlKind::Button;
 }
 
 void RegisterClassOnce(WNDPROC procedure)
@@ -55,8 +55,7 @@ void RegisterClassOnce(WNDPROC procedure)
 
 } // namespace
 
-Tfrmledger::Tfrmledger(form::TLedgerChoice &ledger, TBacktestHistory backtestHistory)
-    : form_(*this, ledger), backtestHistory_(std::move(backtestHistory))
+Tfrmledger::Tfrmledger(form::TSession &session) : form_(*this, session)
 {
     RegisterClassOnce(&Tfrmledger::WindowProc);
     dpi_ = WindowDpi(nullptr);
@@ -102,11 +101,6 @@ void Tfrmledger::Show()
         Run(&form::Tfrmledger::btnscoreClick);
 }
 
-void Tfrmledger::LedgerChanged()
-{
-    Run(&form::Tfrmledger::LedgerChanged);
-}
-
 void Tfrmledger::CreateControls()
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -117,7 +111,7 @@ void Tfrmledger::CreateControls()
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
         switch (entry.kind) {
-        case TBtKind::Label:
+        case TControlKind::Label:
             // The summary scrolls where the window is small: a read-only
             // text, which also lets its figures be selected and copied.
             if (control == TLgControl::lblsummary) {
@@ -129,25 +123,25 @@ void Tfrmledger::CreateControls()
             windowClass = WC_STATICW;
             style |= SS_NOPREFIX | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE;
             break;
-        case TBtKind::Field:
-        case TBtKind::Number:
+        case TControlKind::Field:
+        case TControlKind::Number:
             style |= WS_TABSTOP | ES_AUTOHSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
-        case TBtKind::Button:
+        case TControlKind::Button:
             windowClass = WC_BUTTONW;
             style |= WS_TABSTOP | (control == form::kLgDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
-        case TBtKind::Table:
+        case TControlKind::Table:
             controls_[static_cast<std::size_t>(control)] = entries_.Create(hwnd_, IdOf(control));
             return;
-        case TBtKind::Progress: // only while a reading lasts
+        case TControlKind::Progress: // only while a reading lasts
             controls_[static_cast<std::size_t>(control)] = CreateProgressBar(hwnd_, IdOf(control));
             return;
-        case TBtKind::Chart:
+        case TControlKind::Chart:
             ThrowLayoutFault(form::kLedgerWindowPart);
         }
-        const bool placeholder = entry.kind == TBtKind::Field;
+        const bool placeholder = entry.kind == TControlKind::Field;
         HWND hwnd =
             CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
@@ -156,7 +150,7 @@ void Tfrmledger::CreateControls()
         controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        if (entry.kind == TBtKind::Number) {
+        if (entry.kind == TControlKind::Number) {
             arrows_[static_cast<std::size_t>(control)] =
                 CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control));
             SetNumber(control, entry.range.value);

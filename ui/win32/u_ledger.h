@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -20,11 +19,8 @@ namespace vostrel::win32 {
 class Tfrmledger final : public form::TLedgerView {
 public:
     static constexpr const wchar_t *kClassName = L"Tfrmledger";
-    // The back-test window's history while one is loaded, and its path.
-    using TBacktestHistory = std::function<const THistory *(std::string &path)>;
-
     // Creates the window hidden, with its controls, and runs FormCreate.
-    Tfrmledger(form::TLedgerChoice &ledger, TBacktestHistory backtestHistory);
+    explicit Tfrmledger(form::TSession &session);
     // Cancels a job under way and waits for its thread.
     ~Tfrmledger() override;
     Tfrmledger(const Tfrmledger &) = delete;
@@ -35,8 +31,6 @@ public:
     void Show();
     // Tab, Enter and Esc for a message of this window. True when handled.
     bool PreTranslate(MSG &message);
-    // Another window recorded an entry.
-    void LedgerChanged();
 
     HWND Handle() const { return hwnd_; }
     HWND Control(form::TLgControl control) const { return controls_[static_cast<std::size_t>(control)]; }
@@ -66,7 +60,6 @@ public:
     void TableChanged() override;
     int SelectedRow() const override;
     void SelectRow(int row) override;
-    const THistory *BacktestHistory(std::string &path) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -95,7 +88,6 @@ private:
     form::Tfrmledger form_;
     TListTableOf<form::TLedgerTable> entryTable_{form_.Table()};
     TVirtualList entries_{entryTable_};
-    TBacktestHistory backtestHistory_;
     HWND hwnd_ = nullptr;
     std::array<HWND, form::kLgControlCount> controls_{};
     std::array<HWND, form::kLgControlCount> arrows_{};

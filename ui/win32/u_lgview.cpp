@@ -63,7 +63,11 @@ void Tfrmledger::ShowMessage(std::string_view ansiText)
 
 void Tfrmledger::ShowErrorBox(std::string_view ansiText)
 {
+    // The session may run a handler that ends here (an entry recorded
+    // elsewhere): the box keeps the window alive as the handlers' boxes do.
+    ++handling_;
     MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
+    --handling_;
 }
 
 bool Tfrmledger::AskYesNo(std::string_view ansiText)
@@ -102,11 +106,6 @@ int Tfrmledger::SelectedRow() const
 void Tfrmledger::SelectRow(int row)
 {
     entries_.SelectRow(row);
-}
-
-const THistory *Tfrmledger::BacktestHistory(std::string &path)
-{
-    return backtestHistory_ ? backtestHistory_(path) : nullptr;
 }
 
 } // namespace vostrel::win32

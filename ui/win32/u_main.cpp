@@ -52,7 +52,19 @@ void RegisterWindowClass()
     RegisterClassExW(&wc);
 }
 
-Tfrmmain::Tfrmmain(bool mainWindow, TStartup startup) : mainWindow_(mainWindow)
+Tfrmmain::Tfrmmain(bool mainWindow, TStartup startup)
+    : Tfrmmain(std::make_unique<form::TSession>(), mainWindow, startup)
+{
+}
+
+Tfrmmain::Tfrmmain(std::unique_ptr<form::TSession> own, bool mainWindow, TStartup startup)
+    : Tfrmmain(*own, mainWindow, startup)
+{
+    ownSession_ = std::move(own);
+}
+
+Tfrmmain::Tfrmmain(form::TSession &session, bool mainWindow, TStartup startup)
+    : session_(session), mainWindow_(mainWindow)
 {
     RegisterWindowClass();
     dpi_ = WindowDpi(nullptr);

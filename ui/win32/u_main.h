@@ -30,6 +30,9 @@ public:
     // Creates the window and its controls, and with TStartup::Whole its hints
     // and runs FormCreate; the window is shown by Show(). A main window ends
     // the message loop when destroyed.
+    // Every window it opens shares session; made without one, as tests do,
+    // it has a session of its own.
+    explicit Tfrmmain(form::TSession &session, bool mainWindow = true, TStartup startup = TStartup::Whole);
     explicit Tfrmmain(bool mainWindow = true, TStartup startup = TStartup::Whole);
     ~Tfrmmain() override;
     Tfrmmain(const Tfrmmain &) = delete;
@@ -80,11 +83,10 @@ public:
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
     void SetHint(form::TControl control, std::string_view ansiText) override;
-    std::optional<int> AskRecord(form::TLedgerChoice &ledger, form::TRecordDraft draft) override;
-    const THistory *BacktestHistory() override;
-    void LedgerChanged() override;
+    std::optional<int> AskRecord(form::TRecordDraft draft) override;
 
 private:
+    Tfrmmain(std::unique_ptr<form::TSession> own, bool mainWindow, TStartup startup);
     friend void RegisterWindowClass();
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -107,12 +109,14 @@ private:
     void Run(void (form::Tfrmmain::*handler)());
     std::optional<form::TControl> ControlOf(HWND hwnd) const;
 
-    form::Tfrmmain form_{*this};
+    std::unique_ptr<form::TSession> ownSession_; // without a session given
+    form::TSession &session_;
+    form::Tfrmmain form_{*this, session_};
     HWND hwnd_ = nullptr;
     std::array<HWND, form::kControlCount> controls_{};
     HFONT font_ = nullptr;
     HWND tooltip_ = nullptr;
-    // They hold on to form_'s choices, so they go before it.
+    // They listen to the session, so they go before a session of its own.
     std::unique_ptr<Tfrmbacktest> backtest_;
     std::unique_ptr<Tfrmconditions> conditions_;
     std::unique_ptr<Tfrmledger> ledger_;

@@ -11,7 +11,7 @@
 
 namespace vostrel::win32 {
 
-using form::TBtKind;
+using form::TControlKind;
 using form::TRcControl;
 
 namespace {
@@ -28,13 +28,13 @@ int IdOf(TRcControl control)
 
 bool IsButton(TRcControl control)
 {
-    return form::RcEntry(control).kind == TBtKind::Button;
+    return form::RcEntry(control).kind == TControlKind::Button;
 }
 
 } // namespace
 
-Tfrmrecord::Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDraft draft)
-    : form_(*this, ledger, std::move(draft)), owner_(owner)
+Tfrmrecord::Tfrmrecord(HWND owner, form::TSession &session, form::TRecordDraft draft)
+    : owner_(owner), form_(*this, controls_, session, std::move(draft))
 {
     static bool registered = false;
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -74,7 +74,7 @@ Tfrmrecord::Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDra
         throw;
     }
     form_.FormCreate();
-    ready_ = true;
+    controls_.Connect([this](int control) { form_.ControlEvent(static_cast<TRcControl>(control)); });
 }
 
 Tfrmrecord::~Tfrmrecord()
@@ -98,14 +98,14 @@ void Tfrmrecord::CreateControls()
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
         switch (entry.kind) {
-        case TBtKind::Label:
+        case TControlKind::Label:
             // What is recorded takes several lines; the cost one.
             windowClass = WC_STATICW;
             style |=
                 SS_NOPREFIX | (control == TRcControl::lblwhat ? SS_LEFT : SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
             break;
-        case TBtKind::Field:
-        case TBtKind::Number:
+        case TControlKind::Field:
+        case TControlKind::Number:
             style |= WS_TABSTOP | ES_AUTOHSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
@@ -114,28 +114,27 @@ void Tfrmrecord::CreateControls()
             style |= WS_TABSTOP | (control == TRcControl::btnok ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
         }
-        const bool placeholder = entry.kind == TBtKind::Field;
+        const bool placeholder = entry.kind == TControlKind::Field;
         HWND hwnd =
             CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
             ThrowNotMade(form::kRecordDialogPart);
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        if (entry.kind == TBtKind::Number) {
-            arrows_ = CreateArrows(hwnd_, hwnd, kArrowsId);
-            SetNumber(control, static_cast<int>(entry.range.value));
-        }
-        PlaceField(hwnd, entry.kind == TBtKind::Number ? arrows_ : nullptr,
-                   places[static_cast<std::size_t>(control)], dpi_);
+        const HWND arrows =
+            entry.kind == TControlKind::Number ? CreateArrows(hwnd_, hwnd, kArrowsId) : nullptr;
+        controls_.Add(static_cast<int>(control), hwnd, entry.kind, entry.range, arrows);
+        if (arrows)
+            controls_.SetNumber(static_cast<int>(control), entry.range.value);
+        PlaceField(hwnd, arrows, places[static_cast<std::size_t>(control)], dpi_);
     };
     // Tab walks the children in the order they were made.
     for (TRcControl control : form::kRcTabOrder)
         make(control);
     for (std::size_t i = 0; i < form::kRcControlCount; ++i)
-        if (!controls_[i])
+        if (!Control(static_cast<TRcControl>(i)))
             make(static_cast<TRcControl>(i));
 }
 
@@ -176,59 +175,9 @@ void Tfrmrecord::Run(void (form::Tfrmrecord::*handler)())
     form_.Guarded(handler);
 }
 
-std::optional<TRcControl> Tfrmrecord::ControlOf(HWND hwnd) const
-{
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i] == hwnd && hwnd)
-            return static_cast<TRcControl>(i);
-    return std::nullopt;
-}
-
-std::string Tfrmrecord::Text(TRcControl control) const
-{
-    return ControlText(Control(control));
-}
-
-void Tfrmrecord::SetText(TRcControl control, std::string_view ansiText)
-{
-    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
-}
-
-int Tfrmrecord::Number(TRcControl control) const
-{
-    return static_cast<int>(FieldNumber(Control(control), form::RcEntry(control).range, multiple_));
-}
-
-void Tfrmrecord::SetNumber(TRcControl control, int value)
-{
-    multiple_ = ShowNumber(Control(control), form::RcEntry(control).range, value);
-}
-
-void Tfrmrecord::SetEnabled(TRcControl control, bool enabled)
-{
-    // The focus goes to the dialog itself rather than on to 取消, which Enter
-    // would then press; Esc still reaches the dialog.
-    HWND hwnd = Control(control);
-    if (!enabled && GetFocus() == hwnd)
-        SetFocus(hwnd_);
-    EnableWindow(hwnd, enabled);
-    if (control == TRcControl::spnmultiple)
-        EnableWindow(arrows_, enabled);
-}
-
 void Tfrmrecord::StartJob(form::TFormJob &job)
 {
     worker_.Start(hwnd_, job);
-}
-
-void Tfrmrecord::Focus(TRcControl control)
-{
-    HWND hwnd = Control(control);
-    lastFocus_ = hwnd;
-    SetFocus(hwnd);
-    // As a dialog gives a field the focus: its text selected, to be typed over.
-    if (form::RcEntry(control).kind != TBtKind::Button)
-        SendMessageW(hwnd, EM_SETSEL, 0, -1);
 }
 
 void Tfrmrecord::ShowErrorBox(std::string_view ansiText)
@@ -254,38 +203,24 @@ LRESULT Tfrmrecord::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             Run(&form::Tfrmrecord::btncancelClick);
             return 0;
         }
-        const std::optional<TRcControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
-        if (!control)
-            break;
-        const WORD code = HIWORD(wParam);
-        if (code == BN_CLICKED && *control == TRcControl::btnok)
-            Run(&form::Tfrmrecord::btnokClick);
-        else if (code == BN_CLICKED && *control == TRcControl::btncancel)
-            Run(&form::Tfrmrecord::btncancelClick);
-        else if (code == EN_CHANGE && ready_ && !IsButton(*control))
-            Run(&form::Tfrmrecord::Changed);
-        else if (code == EN_KILLFOCUS && *control == TRcControl::spnmultiple)
-            SetNumber(*control, Number(*control)); // what was typed, as the number it stands for
-        return 0;
-    }
-    case WM_NOTIFY: {
-        const auto &header = *reinterpret_cast<const NMHDR *>(lParam);
-        if (header.code == UDN_DELTAPOS && header.hwndFrom == arrows_) {
-            const TRcControl control = TRcControl::spnmultiple;
-            multiple_ = StepNumber(Control(control), form::RcEntry(control).range, multiple_,
-                                   reinterpret_cast<const NMUPDOWN &>(header).iDelta);
-            return TRUE; // the arrows' own position stays
-        }
+        if (controls_.Command(wParam, lParam))
+            return 0;
         break;
     }
+    case WM_NOTIFY:
+        if (controls_.Notify(lParam))
+            return TRUE;
+        break;
     case DM_GETDEFID: {
         // Enter presses the focused button, and 记入 from anywhere else.
-        const std::optional<TRcControl> focused = ControlOf(GetFocus());
-        const TRcControl button = focused && IsButton(*focused) ? *focused : TRcControl::btnok;
+        const std::optional<int> focused = controls_.ControlOf(GetFocus());
+        const TRcControl button = focused && IsButton(static_cast<TRcControl>(*focused))
+                                      ? static_cast<TRcControl>(*focused)
+                                      : TRcControl::btnok;
         return MAKELRESULT(IdOf(button), DC_HASDEFID);
     }
     case WM_ACTIVATE:
-        if (KeepControlFocus(hwnd_, message, wParam, lastFocus_))
+        if (KeepControlFocus(hwnd_, message, wParam, controls_.LastFocus()))
             return 0;
         break;
     case WM_CLOSE: // the close box and Alt+F4

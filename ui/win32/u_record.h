@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "frmledger.h"
+#include "u_ctlview.h"
 #include "u_loader.h"
 #include "winapi.h"
 
@@ -19,7 +20,7 @@ public:
     static constexpr const wchar_t *kClassName = L"Tfrmrecord";
 
     // Creates the dialog hidden, centred on its owner, and runs FormCreate.
-    Tfrmrecord(HWND owner, form::TLedgerChoice &ledger, form::TRecordDraft draft);
+    Tfrmrecord(HWND owner, form::TSession &session, form::TRecordDraft draft);
     // Gives up a wait under way and waits for its thread.
     ~Tfrmrecord() override;
     Tfrmrecord(const Tfrmrecord &) = delete;
@@ -31,17 +32,11 @@ public:
     std::optional<int> Run();
 
     HWND Handle() const { return hwnd_; }
-    HWND Control(form::TRcControl control) const { return controls_[static_cast<std::size_t>(control)]; }
-    HWND Arrows() const { return arrows_; }
+    HWND Control(form::TRcControl control) const { return controls_.Handle(static_cast<int>(control)); }
+    HWND Arrows() const { return controls_.Arrows(static_cast<int>(form::TRcControl::spnmultiple)); }
     int Dpi() const { return dpi_; }
 
-    // form::TRecordView
-    std::string Text(form::TRcControl control) const override;
-    void SetText(form::TRcControl control, std::string_view ansiText) override;
-    int Number(form::TRcControl control) const override;
-    void SetNumber(form::TRcControl control, int value) override;
-    void SetEnabled(form::TRcControl control, bool enabled) override;
-    void Focus(form::TRcControl control) override;
+    // form::TRecordView; the controls are controls_'.
     void ShowErrorBox(std::string_view ansiText) override;
     void CloseDialog() override;
     void StartJob(form::TFormJob &job) override;
@@ -51,18 +46,13 @@ private:
     LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Run(void (form::Tfrmrecord::*handler)());
-    std::optional<form::TRcControl> ControlOf(HWND hwnd) const;
 
-    form::Tfrmrecord form_;
     HWND owner_;
     HWND hwnd_ = nullptr;
-    std::array<HWND, form::kRcControlCount> controls_{};
-    HWND arrows_ = nullptr; // the multiple's up-down arrows
-    double multiple_ = 1;
-    HWND lastFocus_ = nullptr; // given back when the dialog is activated again
+    TWinControls controls_{hwnd_, form::kRcControlCount};
+    form::Tfrmrecord form_;
     HFONT font_ = nullptr;
     int dpi_ = 96;
-    bool ready_ = false; // the controls' own creation sends change notices
     bool closed_ = false;
     THistoryReader worker_; // the ledger waited for
 };

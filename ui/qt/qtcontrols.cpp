@@ -1,0 +1,93 @@
+#include "qtcontrols.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "u_public.h"
+
+namespace vostrel {
+
+void TQtControls::Connect(const std::function<void(int control)> &fire)
+{
+    for (std::size_t i = 0; i < widgets_.size(); ++i) {
+        QWidget *widget = widgets_[i];
+        const auto run = [fire, control = static_cast<int>(i)] { fire(control); };
+        if (auto *check = qobject_cast<QCheckBox *>(widget))
+            QObject::connect(check, &QCheckBox::toggled, window_, run);
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            QObject::connect(button, &QAbstractButton::clicked, window_, run);
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            QObject::connect(edit, &QLineEdit::textChanged, window_, run);
+        else if (auto *spin = qobject_cast<QSpinBox *>(widget))
+            QObject::connect(spin, &QSpinBox::valueChanged, window_, run);
+        else if (auto *number = qobject_cast<QDoubleSpinBox *>(widget))
+            QObject::connect(number, &QDoubleSpinBox::valueChanged, window_, run);
+    }
+}
+
+std::string TQtControls::Text(int control) const
+{
+    return ToAnsi(WidgetText(Widget(control)).value_or(QString()));
+}
+
+void TQtControls::SetText(int control, std::string_view ansiText)
+{
+    SetWidgetText(Widget(control), FromAnsi(ansiText));
+}
+
+bool TQtControls::Checked(int control) const
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(Widget(control));
+    return button && button->isChecked();
+}
+
+void TQtControls::SetChecked(int control, bool checked)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(Widget(control)))
+        button->setChecked(checked);
+}
+
+double TQtControls::Number(int control) const
+{
+    if (const auto *spin = qobject_cast<const QSpinBox *>(Widget(control)))
+        return spin->value();
+    if (const auto *number = qobject_cast<const QDoubleSpinBox *>(Widget(control)))
+        return number->value();
+    return 0;
+}
+
+void TQtControls::SetNumber(int control, double value)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(Widget(control)))
+        spin->setValue(static_cast<int>(value));
+    else if (auto *number = qobject_cast<QDoubleSpinBox *>(Widget(control)))
+        number->setValue(value);
+}
+
+void TQtControls::SetEnabled(int control, bool enabled)
+{
+    // The window keeps the focus itself rather than handing it on to the
+    // next button, which Enter would then press; Esc still reaches it.
+    QWidget *widget = Widget(control);
+    if (!enabled && widget->hasFocus())
+        window_->setFocus();
+    widget->setEnabled(enabled);
+}
+
+void TQtControls::SetVisible(int control, bool visible)
+{
+    QWidget *widget = Widget(control);
+    if (!visible && widget->hasFocus())
+        window_->setFocus();
+    widget->setVisible(visible);
+}
+
+void TQtControls::Focus(int control)
+{
+    Widget(control)->setFocus();
+}
+
+} // namespace vostrel

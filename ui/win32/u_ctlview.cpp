@@ -1,0 +1,145 @@
+#include "u_ctlview.h"
+
+#include <commctrl.h> // after windows.h, which u_ctlview.h brings
+
+#include "u_controls.h"
+#include "u_public.h"
+
+namespace vostrel::win32 {
+
+using form::TControlKind;
+
+void TWinControls::Add(int control, HWND hwnd, TControlKind kind, const form::TNumberRange &range,
+                       HWND arrows)
+{
+    At(control) = {hwnd, arrows, kind, range, range.value};
+}
+
+std::optional<int> TWinControls::ControlOf(HWND hwnd) const
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (hwnd && (controls_[i].hwnd == hwnd))
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+void TWinControls::Fire(int control) const
+{
+    if (fire_)
+        fire_(control);
+}
+
+bool TWinControls::Command(WPARAM wParam, LPARAM lParam)
+{
+    const std::optional<int> control = ControlOf(reinterpret_cast<HWND>(lParam));
+    if (!control)
+        return false;
+    const TControlKind kind = At(*control).kind;
+    const bool field = kind == TControlKind::Field || kind == TControlKind::Number;
+    switch (HIWORD(wParam)) {
+    case BN_CLICKED:
+        if (!field)
+            Fire(*control);
+        break;
+    case EN_CHANGE:
+        if (field)
+            Fire(*control);
+        break;
+    case EN_KILLFOCUS:
+        // What was typed, shown as the number it stands for.
+        if (kind == TControlKind::Number)
+            SetNumber(*control, Number(*control));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool TWinControls::Notify(LPARAM lParam)
+{
+    const auto &header = *reinterpret_cast<const NMHDR *>(lParam);
+    if (header.code != UDN_DELTAPOS)
+        return false;
+    for (TControl &control : controls_)
+        if (control.arrows && control.arrows == header.hwndFrom) {
+            // The arrows cannot step by a fraction themselves: their own
+            // position stays, and the field's number is stepped.
+            control.number = StepNumber(control.hwnd, control.range, control.number,
+                                        reinterpret_cast<const NMUPDOWN &>(header).iDelta);
+            return true;
+        }
+    return false;
+}
+
+std::string TWinControls::Text(int control) const
+{
+    return ControlText(Handle(control));
+}
+
+void TWinControls::SetText(int control, std::string_view ansiText)
+{
+    SetWindowTextW(Handle(control), FromAnsi(ansiText).c_str());
+}
+
+bool TWinControls::Checked(int control) const
+{
+    return At(control).kind != TControlKind::Field &&
+           SendMessageW(Handle(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TWinControls::SetChecked(int control, bool checked)
+{
+    SendMessageW(Handle(control), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+double TWinControls::Number(int control) const
+{
+    const TControl &at = At(control);
+    return at.kind == TControlKind::Number ? FieldNumber(at.hwnd, at.range, at.number) : 0;
+}
+
+void TWinControls::SetNumber(int control, double value)
+{
+    TControl &at = At(control);
+    if (at.kind == TControlKind::Number)
+        at.number = ShowNumber(at.hwnd, at.range, value);
+}
+
+void TWinControls::KeepFocusFrom(HWND hwnd) const
+{
+    if (GetFocus() == hwnd)
+        SetFocus(window_);
+}
+
+void TWinControls::SetEnabled(int control, bool enabled)
+{
+    const TControl &at = At(control);
+    if (!enabled)
+        KeepFocusFrom(at.hwnd);
+    EnableWindow(at.hwnd, enabled);
+    if (at.arrows)
+        EnableWindow(at.arrows, enabled);
+}
+
+void TWinControls::SetVisible(int control, bool visible)
+{
+    const TControl &at = At(control);
+    if (!visible)
+        KeepFocusFrom(at.hwnd);
+    ShowWindow(at.hwnd, visible ? SW_SHOWNA : SW_HIDE);
+    if (at.arrows)
+        ShowWindow(at.arrows, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWinControls::Focus(int control)
+{
+    const TControl &at = At(control);
+    lastFocus_ = at.hwnd;
+    SetFocus(at.hwnd);
+    // As a dialog gives a field the focus: its text selected, to be typed over.
+    if (at.kind == TControlKind::Field || at.kind == TControlKind::Number)
+        SendMessageW(at.hwnd, EM_SETSEL, 0, -1);
+}
+
+} // namespace vostrel::win32
