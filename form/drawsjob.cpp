@@ -76,6 +76,10 @@ void TDrawsJob::Run()
         Do(wait);
     } catch (const std::bad_alloc &) {
         refusal_ = Ansi("内存不足，没有改动开奖数据");
+    } catch (const std::exception &error) {
+        refusal_ = error.what();
+    } catch (...) {
+        refusal_ = "?";
     }
 }
 
@@ -147,6 +151,10 @@ std::string TDrawsJob::ResultText() const
     }
     if (error_.kind == TDrawsFileError::Kind::UnknownIssue)
         return FormatMessage(Ansi("开奖数据中已没有第 %s 期，没有改动"), draw_.issue);
+    // A draw typed wrongly once is mended by removing it first: an add
+    // never changes a draw that is kept.
+    if (kind_ == TKind::Add && error_.kind == TDrawsFileError::Kind::Conflict)
+        return FormatMessage(Ansi("%s；没有改动（要改开奖号码，先删除这一期再添加）"), error_.detail);
     if (!error_.Ok())
         return DrawsErrorText(place_, error_);
     const std::string total = std::to_string(change_.total);

@@ -277,6 +277,11 @@ TEST_F(DrawsJobTest, AddsAndRemovesNamingTheDraw)
     const auto again = TDrawsJob::Add(Place(), typed.entry);
     ASSERT_TRUE(again->TryNow());
     EXPECT_TRUE(Has(again->ResultText(), "没有改动"));
+    const auto other = TDrawsJob::Add(Place(), form::ReadTypedDraw("2026224", "123", "").entry);
+    ASSERT_TRUE(other->TryNow());
+    EXPECT_EQ(AnsiToUtf8(other->ResultText()),
+              "第 2026224 期已有开奖号码 581，新给的却是 123；没有改动（要改开奖号码，先删除这一期再添加）");
+    EXPECT_EQ(ReadAll(Path()), DrawsFile({"2026224,2026-08-20,581"}));
 
     EXPECT_EQ(AnsiToUtf8(form::RemoveDrawQuestion(typed.entry)),
               "删除第 2026224 期（581）？删除后可以再添加或导入。");
