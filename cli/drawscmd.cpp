@@ -26,19 +26,6 @@ int Print(const std::string &out)
     return WriteStdout(out) ? 0 : Fail(Say(text::kCannotWriteStdout));
 }
 
-// 8732 as 8,732, as a person reads a count of draws.
-std::string Grouped(long long n)
-{
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 std::string JsonText(const std::string &text)
 {
     // Issues, ISO dates and draws: digits and '-' alone.
@@ -102,11 +89,7 @@ int Add(const TArgs &args, const TDrawsPlace &place)
         return Fail(Say(text::kBadDrawNumber, {ArgText(number)}));
     entry.draw = std::stoi(number);
     if (const std::optional<std::string> date = args.Text("--date")) {
-        // The one form the file keeps, so that what is given is what is kept.
-        const bool iso =
-            date->size() == 10 && (*date)[4] == '-' && (*date)[7] == '-' &&
-            std::count_if(date->begin(), date->end(), [](char c) { return c >= '0' && c <= '9'; }) == 8;
-        if (!iso || !DayOfDate(*date))
+        if (!IsIsoDate(*date))
             return Fail(Say(text::kBadDate, {ArgText(*date)}));
         entry.date = *date;
     }
@@ -176,17 +159,13 @@ int Check(const TArgs &args, const TDrawsPlace &place)
     }
     if (check.draws == 0)
         return Print(Say(text::kDrawsEmpty, {DisplayName(place.path)}) + "\n");
-    std::string out = Say(text::kDrawsSummary, {Grouped(check.draws), check.firstIssue, check.lastIssue});
-    if (!check.lastDate.empty())
-        out += Say(text::kDrawsLatest, {check.lastDate});
-    out += "\n";
+    const std::string out = AnsiToLocale(DrawsSummaryText(check)) + "\n";
     if (check.gaps.empty())
         return Print(out + Say(text::kDrawsWhole) + "\n");
     std::string runs;
     for (const TDrawsGap &gap : check.gaps)
-        runs +=
-            (runs.empty() ? "" : Say("、")) + gap.first + (gap.first == gap.last ? "" : Say("–") + gap.last);
-    return Print(out + Say(text::kDrawsMissing, {Grouped(check.missing), runs}) + "\n");
+        runs += (runs.empty() ? "" : Say("、")) + AnsiToLocale(DrawsGapText(gap));
+    return Print(out + Say(text::kDrawsMissing, {GroupedCount(check.missing), runs}) + "\n");
 }
 
 } // namespace

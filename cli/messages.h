@@ -125,8 +125,6 @@ inline constexpr std::string_view kDrawsDamaged = "开奖历史 %s：%s。修好
 inline constexpr std::string_view kDrawsBusy =
     "开奖历史 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试";
 inline constexpr std::string_view kDrawsConflict = "%s：%s；什么也没有写入";
-inline constexpr std::string_view kDrawsSummary = "共 %s 期，%s–%s";
-inline constexpr std::string_view kDrawsLatest = "，最近 %s";
 inline constexpr std::string_view kDrawsMissing = "缺 %s 期：%s";
 inline constexpr std::string_view kDrawsWhole = "不缺期";
 

@@ -341,4 +341,39 @@ TDrawsCheck CheckDraws(const TDraws &draws)
     return check;
 }
 
+std::string GroupedCount(std::int64_t count)
+{
+    const std::string digits = std::to_string(count);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string DrawsSummaryText(const TDrawsCheck &check)
+{
+    if (check.draws == 0)
+        return {};
+    std::string out =
+        Gbk("共 " + GroupedCount(check.draws) + " 期，" + check.firstIssue + "–" + check.lastIssue);
+    if (!check.lastDate.empty())
+        out += Gbk("，最近 " + check.lastDate);
+    return out;
+}
+
+std::string DrawsGapText(const TDrawsGap &gap)
+{
+    return gap.first == gap.last ? gap.first : gap.first + Gbk("–") + gap.last;
+}
+
+bool IsIsoDate(std::string_view date)
+{
+    return date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+           std::count_if(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }) == 8 &&
+           DayOfDate(date).has_value();
+}
+
 } // namespace vostrel

@@ -88,4 +88,17 @@ struct TDrawsCheck {
 
 TDrawsCheck CheckDraws(const TDraws &draws);
 
+// How the command line and the draws window say what a history holds, so
+// that both read alike. 8732 as "8,732", as a person reads a count of draws.
+std::string GroupedCount(std::int64_t count);
+// "共 8,732 期，2002001–2026224，最近 2026-08-20" (GBK), the date only when the
+// latest draw has one; empty for no draws.
+std::string DrawsSummaryText(const TDrawsCheck &check);
+// A run of missing issues as "2026101–2026103", or "2026101" alone (GBK).
+std::string DrawsGapText(const TDrawsGap &gap);
+
+// A date in the one form the file keeps ("2026-08-20") naming a real day:
+// what a player gives is then exactly what is kept.
+bool IsIsoDate(std::string_view date);
+
 } // namespace vostrel

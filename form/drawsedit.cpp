@@ -1,0 +1,91 @@
+#include "drawsedit.h"
+
+#include <cstdio>
+
+#include "ansicodec.h"
+#include "frmledger.h"
+#include "history_detail.h"
+#include "texts.h"
+
+namespace vostrel::form {
+
+namespace {
+
+std::string Ansi(std::string_view utf8)
+{
+    return Utf8ToAnsi(utf8);
+}
+
+// A tooltip wider than this many runs is hard to read; past the last line
+// the runs are only counted.
+constexpr std::size_t kRunsPerLine = 6;
+constexpr std::size_t kRunsShown = 60;
+
+} // namespace
+
+TDrawProposal ProposedDraw(const TDraws &draws, TDay today)
+{
+    TDrawProposal proposal;
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.year, today.month, today.day);
+    proposal.date = date;
+    if (draws.entries.empty())
+        return proposal;
+    // The latest draw alone says what follows it: a history of one is
+    // cheap to make however long the draws are.
+    TDraws latest;
+    latest.entries.push_back(draws.entries.back());
+    proposal.issue = ProposedIssue(HistoryOfDraws(latest), latest.entries.back().draw);
+    return proposal;
+}
+
+TTypedDraw ReadTypedDraw(std::string_view issue, std::string_view draw, std::string_view date)
+{
+    TTypedDraw typed;
+    const auto refuse = [&typed](TDrawField field, std::string_view why) {
+        typed.entry = {};
+        typed.field = field;
+        typed.error = Ansi(why);
+        return typed;
+    };
+    issue = Trim(issue);
+    if (!IsLedgerIssue(issue))
+        return refuse(TDrawField::Issue, "期号只用数字，如 2026224");
+    typed.entry.issue = issue;
+    typed.entry.number = *detail::IssueNumber(issue);
+    const std::optional<TPrevDigits> digits = detail::DrawOfField(draw);
+    if (!digits)
+        return refuse(TDrawField::Draw, "开奖号码是三位数字，如 581 或 5 8 1");
+    typed.entry.draw = (*digits)[0] * 100 + (*digits)[1] * 10 + (*digits)[2];
+    date = Trim(date);
+    if (!date.empty() && !IsIsoDate(date))
+        return refuse(TDrawField::Date, "开奖日期写成 2026-08-20 的样子，不知道就留空");
+    typed.entry.date = date;
+    return typed;
+}
+
+TDrawsStatus DrawsStatusOf(const TDrawsCheck &check)
+{
+    TDrawsStatus status;
+    if (check.draws == 0) {
+        status.line = Ansi("还没有开奖数据：输入期号和开奖号码后按“添加”，或按“粘贴”放入复制来的开奖结果，"
+                           "或按“导入文件…”");
+        return status;
+    }
+    status.line = DrawsSummaryText(check);
+    if (check.gaps.empty())
+        return status;
+    status.line += FormatMessage(Ansi("；缺 %s 期"), GroupedCount(check.missing));
+    const std::size_t shown = std::min(check.gaps.size(), kRunsShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            status.gaps += i % kRunsPerLine == 0 ? std::string("\n") : Ansi("、");
+        status.gaps += DrawsGapText(check.gaps[i]);
+    }
+    if (shown < check.gaps.size())
+        status.gaps += FormatMessage(Ansi("\n…另有 %s 段"),
+                                     GroupedCount(static_cast<std::int64_t>(check.gaps.size() - shown)));
+    return status;
+}
+
+} // namespace vostrel::form
