@@ -43,6 +43,8 @@ std::string ChanceText(double chance)
 
 std::string TMissTable::Header(int column) const
 {
+    if (column < 0 || column >= Columns())
+        return {};
     switch (FieldOf(column)) {
     case kPlace:
         return Utf8ToAnsi("位置");
@@ -154,6 +156,8 @@ void TMissTable::Set(const TTrend &trend)
 
 std::string TMissTable::Cell(int row, int column) const
 {
+    if (row < 0 || row >= Rows() || column < 0 || column >= Columns())
+        return {};
     const TRow &r = rows_[static_cast<std::size_t>(order_[static_cast<std::size_t>(row)])];
     switch (FieldOf(column)) {
     case kPlace:

@@ -101,6 +101,8 @@ void TTrendTable::SetSpan(TTrendSpan span)
 
 std::string TTrendTable::Cell(int row, int column) const
 {
+    if (!Shown(row))
+        return {};
     const TTrendRow &r = Row(row);
     const TDraw &draw = history_->draws[static_cast<std::size_t>(r.draw)];
     switch (column) {
@@ -129,7 +131,7 @@ std::string TTrendTable::Cell(int row, int column) const
 TTrendCell TTrendTable::Kind(int row, int column) const
 {
     const int place = PlaceOf(column);
-    if (place < 0)
+    if (place < 0 || !Shown(row))
         return TTrendCell::Plain;
     const int digit = (column - kDigits) % 10;
     return Row(row).misses[static_cast<std::size_t>(place)][static_cast<std::size_t>(digit)] == 0

@@ -52,17 +52,19 @@ public:
     TTrendSpan Span() const { return span_; }
 
     int Rows() const { return shown_; }
-    // Row 0 is the newest draw. Text in GBK.
+    // Row 0 is the newest draw. Text in GBK. A row past the end, which a
+    // list may still ask for while it learns of a narrower span, is empty.
     std::string Cell(int row, int column) const;
     TTrendCell Kind(int row, int column) const;
-    // The index into the history's draws of the draw on this row.
-    int DrawOfRow(int row) const { return Row(row).draw; }
+    // The index into the history's draws of the draw on this row, or -1.
+    int DrawOfRow(int row) const { return Shown(row) ? Row(row).draw : -1; }
 
     // "共 N 期，FIRST–LAST" over the whole history (GBK), and what the chart
     // shows of it when that is less.
     std::string StatusText() const;
 
 private:
+    bool Shown(int row) const { return row >= 0 && row < shown_; }
     const TTrendRow &Row(int row) const { return rows_[rows_.size() - 1 - static_cast<std::size_t>(row)]; }
 
     const THistory *history_ = nullptr;

@@ -133,6 +133,10 @@ TEST(TrendTable, EverySpanMatchesTheEngineRowsWhicheverWayItIsChosen)
     EXPECT_EQ(table.StatusText(),
               A("共 250 期，2001001–") + THistory::Issue(history.draws.back()) + A("，走势图显示最近 50 期"));
 
+    // A list that has not yet heard of the narrower span asks past its end.
+    EXPECT_EQ(table.Cell(50, Digit(0, 0)), "");
+    EXPECT_EQ(table.DrawOfRow(-1), -1);
+
     THistory empty;
     table.Set(&empty, TTrendSpan::All);
     EXPECT_EQ(table.Rows(), 0);
