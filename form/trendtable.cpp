@@ -1,6 +1,7 @@
 #include "trendtable.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ansicodec.h"
 #include "conditions.h"
