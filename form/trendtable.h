@@ -1,0 +1,77 @@
+// The trend chart (走势图) as the table both windows show: one row a draw,
+// newest first, and for every place and digit either the digit, where it came
+// in that draw, or the draws it has been missing. A front end shows it as a
+// virtual list asking only for the rows on screen, so every draw of a long
+// history costs nothing to show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "trend.h"
+
+namespace vostrel::form {
+
+// How many of the newest draws the chart shows: 30 when the window opens.
+enum class TTrendSpan { Last30, Last50, Last100, All };
+inline constexpr int kTrendSpanCount = 4;
+inline constexpr TTrendSpan kDefaultTrendSpan = TTrendSpan::Last30;
+// The choice's text (GBK): 近 30 期 … 全部.
+std::string TrendSpanText(TTrendSpan span);
+// The draws it takes; 0 for all of them.
+int TrendSpanDraws(TTrendSpan span);
+
+enum class TTrendCell {
+    Plain,
+    Drawn, // the digit came at this place in this draw: marked
+};
+
+class TTrendTable {
+public:
+    // Issue and draw, ten digit columns for each place (百位, 十位, 个位 in
+    // turn), then the draw's sum, span and form.
+    enum TColumn { kIssue, kDraw, kDigits, kSum = kDigits + 30, kSpan, kForm, kColumns };
+    static int Columns() { return kColumns; }
+
+    static std::string Header(int column); // GBK; a digit column's is its digit
+    // The place a digit column belongs to (0 百位, 1 十位, 2 个位), -1 for the
+    // others; and the header over the place's ten columns (GBK).
+    static int PlaceOf(int column);
+    static std::string PlaceHeader(int place);
+    static int ColumnChars(int column); // width in digit widths
+    static bool Centred(int) { return true; }
+
+    // Reads the history until the next call; the caller keeps it alive. The
+    // running misses are counted from the history's first draw, whatever the
+    // span shows.
+    void Set(const THistory *history, TTrendSpan span = kDefaultTrendSpan);
+    // Another span of the same history: the rows already worked out serve
+    // every narrower span, so switching back and forth works nothing out again.
+    void SetSpan(TTrendSpan span);
+    TTrendSpan Span() const { return span_; }
+
+    int Rows() const { return shown_; }
+    // Row 0 is the newest draw. Text in GBK. A row past the end, which a
+    // list may still ask for while it learns of a narrower span, is empty.
+    std::string Cell(int row, int column) const;
+    TTrendCell Kind(int row, int column) const;
+    // The index into the history's draws of the draw on this row, or -1.
+    int DrawOfRow(int row) const { return Shown(row) ? Row(row).draw : -1; }
+
+    // "共 N 期，FIRST–LAST" over the whole history (GBK), and what the chart
+    // shows of it when that is less.
+    std::string StatusText() const;
+
+private:
+    bool Shown(int row) const { return row >= 0 && row < shown_; }
+    const TTrendRow &Row(int row) const { return rows_[rows_.size() - 1 - static_cast<std::size_t>(row)]; }
+
+    const THistory *history_ = nullptr;
+    std::vector<TTrendRow> rows_; // the newest draws, oldest first
+    bool allRows_ = false;        // rows_ holds every draw of the history
+    TTrendSpan span_ = kDefaultTrendSpan;
+    int shown_ = 0;
+};
+
+} // namespace vostrel::form
