@@ -73,8 +73,12 @@ std::string MissFields(const TMiss &miss)
 template <typename Values> std::string ValueArray(const Values &values)
 {
     std::string out = "[";
-    for (std::size_t v = 0; v < values.size(); ++v)
-        out += (v ? ",{\"value\":" : "{\"value\":") + std::to_string(v) + MissFields(values[v]) + "}";
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        // Appended piece by piece: a literal joined to a temporary string
+        // trips GCC 12's overlap warning in the 32-bit Windows build.
+        out += v ? ",{\"value\":" : "{\"value\":";
+        out += std::to_string(v) + MissFields(values[v]) + "}";
+    }
     return out + "]";
 }
 
@@ -86,7 +90,8 @@ std::string Json(const TTrend &t)
         out += place ? ",{\"digits\":[" : "{\"digits\":[";
         for (std::size_t digit = 0; digit < 10; ++digit) {
             const TMiss &miss = t.places[place][digit];
-            out += (digit ? ",{\"digit\":" : "{\"digit\":") + std::to_string(digit) + MissFields(miss) +
+            out += digit ? ",{\"digit\":" : "{\"digit\":";
+            out += std::to_string(digit) + MissFields(miss) +
                    ",\"chance_current\":" + Chance(DigitMissChance(miss.currentMiss)) + "}";
         }
         out += "]}";
