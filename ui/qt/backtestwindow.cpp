@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QTableView>
 
@@ -75,19 +74,7 @@ void TBacktestWindow::CreateControls()
             }
             widget = label;
             if (entry.id == TBtControl::lblsummary) {
-                // Every line stays within reach in a small window: the
-                // summary scrolls rather than being cut.
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                label->setWordWrap(true);
-                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                auto *area = new QScrollArea(this);
-                area->setFrameShape(QFrame::NoFrame);
-                area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                area->setWidgetResizable(true);
-                area->setWidget(label);
-                area->viewport()->setAutoFillBackground(false);
-                label->setAutoFillBackground(false);
-                widget = area;
+                widget = NewScrolledSummary(label, this);
             }
             break;
         }
@@ -197,10 +184,7 @@ void TBacktestWindow::closeEvent(QCloseEvent *event)
 
 QWidget *TBacktestWindow::TextWidget(TBtControl control) const
 {
-    // The summary's text is the label in its scrolled area.
-    if (auto *area = qobject_cast<QScrollArea *>(Control(control)))
-        return area->widget();
-    return Control(control);
+    return LabelOf(Control(control));
 }
 
 std::string TBacktestWindow::Text(TBtControl control) const

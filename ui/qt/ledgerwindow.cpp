@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
@@ -99,19 +98,7 @@ void TLedgerWindow::CreateControls()
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             widget = label;
             if (entry.id == TLgControl::lblsummary) {
-                // Every line stays within reach in a small window: the
-                // summary scrolls rather than being cut.
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                label->setWordWrap(true);
-                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                auto *area = new QScrollArea(this);
-                area->setFrameShape(QFrame::NoFrame);
-                area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                area->setWidgetResizable(true);
-                area->setWidget(label);
-                area->viewport()->setAutoFillBackground(false);
-                label->setAutoFillBackground(false);
-                widget = area;
+                widget = NewScrolledSummary(label, this);
             }
             break;
         }
@@ -242,10 +229,7 @@ void TLedgerWindow::closeEvent(QCloseEvent *event)
 
 QWidget *TLedgerWindow::TextWidget(TLgControl control) const
 {
-    // The summary's text is the label in its scrolled area.
-    if (auto *area = qobject_cast<QScrollArea *>(Control(control)))
-        return area->widget();
-    return Control(control);
+    return LabelOf(Control(control));
 }
 
 std::string TLedgerWindow::Text(TLgControl control) const

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -124,6 +125,28 @@ bool SetWidgetText(QWidget *widget, const QString &text)
     else
         return false;
     return true;
+}
+
+QWidget *NewScrolledSummary(QLabel *label, QWidget *window)
+{
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *area = new QScrollArea(window);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(label);
+    area->viewport()->setAutoFillBackground(false);
+    label->setAutoFillBackground(false);
+    return area;
+}
+
+QWidget *LabelOf(QWidget *control)
+{
+    if (auto *area = qobject_cast<QScrollArea *>(control))
+        return area->widget();
+    return control;
 }
 
 } // namespace vostrel

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QLabel;
+
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +47,13 @@ std::optional<std::string> AskOpenFile(QWidget *parent, const char *title,
 // A number field as the form's range describes it, in a window that watches
 // it for Enter with EnterInNumberField.
 QDoubleSpinBox *NewNumberField(const form::TNumberRange &range, QWidget *window);
+// A summary of many lines: the label, word-wrapped and selectable, in a
+// frameless area that scrolls vertically, so that every line stays within
+// reach in a small window. Returns the area, which takes the label.
+QWidget *NewScrolledSummary(QLabel *label, QWidget *window);
+// The widget that shows a control's text: the label of a scrolled summary,
+// any other control itself.
+QWidget *LabelOf(QWidget *control);
 // Whether the event is Enter in a number field, whose typed text is taken
 // first: a number field has no returnPressed of its own, and Enter there
 // presses the window's default button as it does in a text field.
