@@ -22,6 +22,13 @@ void TSession::ChooseLedger(std::string path)
     Tell(TSessionChange::LedgerFile);
 }
 
+const TDrawsPlace &TSession::DrawsPlace()
+{
+    if (!draws_)
+        draws_ = DefaultDrawsPlace();
+    return *draws_;
+}
+
 void TSession::TakeHistory(std::string path, std::shared_ptr<const THistory> history, int testedPeriods)
 {
     historyPath_ = std::move(path);

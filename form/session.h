@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "drawsfile.h"
 #include "history.h"
 #include "ledgerchoice.h"
 #include "playchoice.h"
@@ -23,6 +25,7 @@ enum class TSessionChange {
     History,       // the draw history the windows share
     LedgerFile,    // another ledger file chosen
     LedgerEntries, // an entry recorded in the ledger file in use
+    Draws,         // the program's draws file changed
 };
 
 class TSession {
@@ -44,6 +47,13 @@ public:
     // read it again.
     void LedgerWritten() { Tell(TSessionChange::LedgerEntries); }
 
+    // The program's draws file: DefaultDrawsPlace() unless one is chosen
+    // (tests choose a temporary file, never the player's).
+    const TDrawsPlace &DrawsPlace();
+    void ChooseDraws(TDrawsPlace place) { draws_ = std::move(place); }
+    // The draws file has been changed: the windows that use it read it again.
+    void DrawsWritten() { Tell(TSessionChange::Draws); }
+
     // Takes the history the back-test read from path (UTF-8) and how many
     // periods its test had. The other windows see it only when it counts.
     void TakeHistory(std::string path, std::shared_ptr<const THistory> history, int testedPeriods);
@@ -63,6 +73,7 @@ private:
     static const std::string kNoPath;
     TPlaySettings play_;
     TLedgerChoice ledger_;
+    std::optional<TDrawsPlace> draws_;
     std::shared_ptr<const THistory> history_;
     std::string historyPath_;
     bool counts_ = false;
