@@ -195,6 +195,8 @@ void Tfrmdraws::Finished(TDrawsJob &job)
         // A conflict or a file fault: the box makes sure it is read, and the
         // file stands as it was.
         view_.ShowErrorBox(job.ResultText());
+        if (job.Kind() == TDrawsJob::TKind::Add)
+            controls_.Focus(TDwControl::edtdraw); // the draw is what clashes
     }
     if (changed) {
         if (job.Kind() == TDrawsJob::TKind::Add) {
