@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ansicodec.h"
+#include "drawsfile.h"
+#include "drawsjob.h"
 #include "frmledger.h"
 #include "texts.h"
 
@@ -112,6 +114,23 @@ void Tfrmmain::btnfiltClick()
     SetText(TControl::edtdanma, {});
     SetText(TControl::edtcode, {});
     view_.Focus(TControl::edtcode);
+}
+
+void Tfrmmain::LatestDrawClick()
+{
+    const TDrawsPlace place = session_.DrawsPlace();
+    const TDrawsLoad load = LoadDrawsFile(place);
+    if (!load.error.Ok())
+        throw TAppError(DrawsErrorText(place, load.error));
+    if (load.draws.entries.empty()) {
+        view_.ShowMessage(Utf8ToAnsi("还没有开奖数据。按 Ctrl+D 打开开奖数据窗口，添加或粘贴开奖号码。"));
+        return;
+    }
+    const int draw = load.draws.entries.back().draw;
+    SetText(TControl::edtcode,
+            std::string{static_cast<char>('0' + draw / 100), static_cast<char>('0' + draw / 10 % 10),
+                        static_cast<char>('0' + draw % 10)});
+    btnfiltClick();
 }
 
 void Tfrmmain::RecordClick()

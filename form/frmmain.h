@@ -68,7 +68,20 @@ public:
 // conditions window, recording the box in the ledger, the ledger window and
 // the back-test window, which their keys also take from anywhere in the
 // window. The back-test stays the last entry.
-enum class TBoxCommand { Undo, Cut, Copy, Paste, Delete, SelectAll, Conditions, Record, Ledger, Backtest };
+enum class TBoxCommand {
+    Undo,
+    Cut,
+    Copy,
+    Paste,
+    Delete,
+    SelectAll,
+    Conditions,
+    Record,
+    Ledger,
+    Draws,
+    LatestDraw,
+    Backtest,
+};
 struct TMenuEntry {
     TBoxCommand command;
     const char *text;     // UTF-8, with & before the access key
@@ -78,7 +91,8 @@ struct TMenuEntry {
 // nor one with the entries Qt draws itself (its 重做(&R) among them): the
 // conditions and record entries cannot take the letters of their Ctrl keys,
 // which 剪切(&T) and 重做(&R) hold.
-inline constexpr std::array<TMenuEntry, 10> kBoxMenu = {{
+// 删除(&D) holds the draws window's letter, so its entry takes K (开奖).
+inline constexpr std::array<TMenuEntry, 12> kBoxMenu = {{
     {TBoxCommand::Undo, "撤销(&U)", "Ctrl+Z"},
     {TBoxCommand::Cut, "剪切(&T)", "Ctrl+X"},
     {TBoxCommand::Copy, "复制(&C)", "Ctrl+C"},
@@ -88,6 +102,8 @@ inline constexpr std::array<TMenuEntry, 10> kBoxMenu = {{
     {TBoxCommand::Conditions, "条件(&O)…", "Ctrl+T"}, // after a separator
     {TBoxCommand::Record, "记入投注记录(&E)…", "Ctrl+R"},
     {TBoxCommand::Ledger, "投注记录(&L)…", "Ctrl+L"},
+    {TBoxCommand::Draws, "开奖数据(&K)…", "Ctrl+D"},
+    {TBoxCommand::LatestDraw, "用最新开奖过滤(&N)", ""},
     {TBoxCommand::Backtest, "历史回测(&B)…", "Ctrl+B"},
 }};
 // The entry of a command.
@@ -103,11 +119,12 @@ struct TWindowButton {
     TBoxCommand command;
     const char *purpose; // UTF-8
 };
-inline constexpr std::array<TWindowButton, 4> kWindowButtons = {{
+inline constexpr std::array<TWindowButton, 5> kWindowButtons = {{
     {TControl::btnconditions, TBoxCommand::Conditions, "选择条件、容错和组选"},
     {TControl::btnbacktest, TBoxCommand::Backtest, "用历史开奖检验规则和条件"},
     {TControl::btnrecord, TBoxCommand::Record, "把结果框里的号码记入投注记录"},
     {TControl::btnledger, TBoxCommand::Ledger, "查看投注记录，对奖"},
+    {TControl::btndraws, TBoxCommand::Draws, "查看、添加和导入开奖号码"},
 }};
 // The command a button runs, if it is one of them.
 constexpr std::optional<TBoxCommand> WindowCommand(TControl control)
@@ -141,6 +158,9 @@ public:
     // Records the results box as it stands in the ledger, with the inputs,
     // conditions and play of the last Filter run (menu entry and Ctrl+R).
     void RecordClick();
+    // The latest of the program's draws into 上期开奖, then Filter as it is
+    // (menu entry 用最新开奖过滤).
+    void LatestDrawClick();
 
 private:
     // Writes that would not change a control are skipped, so that no change

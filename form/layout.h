@@ -33,8 +33,9 @@ enum class TControl {
     btnbacktest,
     btnrecord,
     btnledger,
+    btndraws,
 };
-inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::btnledger) + 1;
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::btndraws) + 1;
 
 enum class TKind {
     Label, // fixed size, text cut off at its right edge
@@ -113,6 +114,7 @@ constexpr TControlEntry Describe(TControl c)
     case btnbacktest:   return WindowButton(c, "btnbacktest",   1, "历史回测(&B)…");
     case btnrecord:     return WindowButton(c, "btnrecord",     2, "记入投注记录(&R)…");
     case btnledger:     return WindowButton(c, "btnledger",     3, "投注记录(&L)…");
+    case btndraws:      return WindowButton(c, "btndraws",      4, "开奖数据(&D)…");
     }
     // clang-format on
     throw "a control without a place in the layout"; // not a constant: fails the build
@@ -132,11 +134,11 @@ constexpr const TControlEntry &Entry(TControl c)
 
 // The order Tab walks the controls in; the first one has the focus at start.
 // The ways into the other windows come after the window's own controls.
-inline constexpr std::array<TControl, 13> kTabOrder = {
+inline constexpr std::array<TControl, 14> kTabOrder = {
     TControl::edtcode,   TControl::memcode,       TControl::btnfilt,     TControl::btncopy,
     TControl::btnclose,  TControl::edtdj,         TControl::edtdanma,    TControl::edtreima,
     TControl::btnsave,   TControl::btnconditions, TControl::btnbacktest, TControl::btnrecord,
-    TControl::btnledger,
+    TControl::btnledger, TControl::btndraws,
 };
 
 // Enter in any single-line field presses this button.

@@ -9,6 +9,7 @@
 
 #include "backtestwindow.h"
 #include "conditionswindow.h"
+#include "drawswindow.h"
 #include "ledgerwindow.h"
 #include "recorddialog.h"
 #include "u_main.h"
@@ -25,10 +26,12 @@ QKeySequence Keys(const form::TMenuEntry &entry)
 
 } // namespace
 
-const std::array<Tfrmmain::TBoxAction, 4> Tfrmmain::kBoxActions = {{
+const std::array<Tfrmmain::TBoxAction, 6> Tfrmmain::kBoxActions = {{
     {form::TBoxCommand::Conditions, "actconditions", &Tfrmmain::OpenConditions},
     {form::TBoxCommand::Record, "actrecord", &Tfrmmain::RecordBox},
     {form::TBoxCommand::Ledger, "actledger", &Tfrmmain::OpenLedger},
+    {form::TBoxCommand::Draws, "actdraws", &Tfrmmain::OpenDraws},
+    {form::TBoxCommand::LatestDraw, "actlatestdraw", &Tfrmmain::FilterLatestDraw},
     {form::TBoxCommand::Backtest, "actbacktest", &Tfrmmain::OpenBacktest},
 }};
 
@@ -36,6 +39,7 @@ Tfrmmain::~Tfrmmain()
 {
     // They listen to the session, which may be the window's own.
     delete ledger_;
+    delete draws_;
     delete backtest_;
     delete conditions_;
 }
@@ -46,6 +50,8 @@ void Tfrmmain::InstallBoxCommands()
     memcode->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memcode, &QWidget::customContextMenuRequested, this, &Tfrmmain::memcodeContextMenu);
     for (const TBoxAction &action : kBoxActions) {
+        if (!*form::MenuEntry(action.command).shortcut)
+            continue; // a menu entry only
         auto *shortcut = new QShortcut(Keys(form::MenuEntry(action.command)), this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, action.run);
@@ -103,6 +109,20 @@ void Tfrmmain::OpenLedger()
     ledger_->show();
     ledger_->raise();
     ledger_->activateWindow();
+}
+
+void Tfrmmain::OpenDraws()
+{
+    if (!draws_)
+        draws_ = new TDrawsWindow(session_, this);
+    draws_->show();
+    draws_->raise();
+    draws_->activateWindow();
+}
+
+void Tfrmmain::FilterLatestDraw()
+{
+    form_.Guarded(&form::Tfrmmain::LatestDrawClick);
 }
 
 void Tfrmmain::RecordBox()

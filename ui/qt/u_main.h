@@ -18,6 +18,7 @@ namespace vostrel {
 class TBacktestWindow;
 class TConditionsWindow;
 class TLedgerWindow;
+class TDrawsWindow;
 
 class Tfrmmain : public QWidget, public form::TView {
     Q_OBJECT
@@ -75,7 +76,7 @@ private:
         const char *name; // the menu entry's object name
         void (Tfrmmain::*run)();
     };
-    static const std::array<TBoxAction, 4> kBoxActions;
+    static const std::array<TBoxAction, 6> kBoxActions;
     void InstallBoxCommands();
     // What the menu entry of a command does; the buttons into the other
     // windows run their commands so.
@@ -84,6 +85,8 @@ private:
     void OpenBacktest();
     void OpenConditions();
     void OpenLedger();
+    void OpenDraws();
+    void FilterLatestDraw();
     void RecordBox();
 
     std::unique_ptr<form::TSession> ownSession_; // without a session given
@@ -98,6 +101,7 @@ private:
     TBacktestWindow *backtest_ = nullptr;     // made when first opened
     TConditionsWindow *conditions_ = nullptr; // the same
     TLedgerWindow *ledger_ = nullptr;         // the same
+    TDrawsWindow *draws_ = nullptr;           // the same
 };
 
 } // namespace vostrel

@@ -11,6 +11,7 @@
 #include "texts.h"
 #include "u_backtest.h"
 #include "u_conditions.h"
+#include "u_draws.h"
 #include "u_ledger.h"
 #include "u_public.h"
 #include "u_record.h"
@@ -120,6 +121,8 @@ HMENU Tfrmmain::CreateBoxMenu() const
         case TBoxCommand::Conditions:
         case TBoxCommand::Record: // without a Filter run the form says what to do first
         case TBoxCommand::Ledger:
+        case TBoxCommand::Draws:
+        case TBoxCommand::LatestDraw:
         case TBoxCommand::Backtest:
             return true;
         }
@@ -129,7 +132,8 @@ HMENU Tfrmmain::CreateBoxMenu() const
     for (const form::TMenuEntry &entry : form::kBoxMenu) {
         if (entry.command == TBoxCommand::Conditions)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        const std::wstring text = Widen(entry.text) + GapBeforeKeys() + L'\t' + Widen(entry.shortcut);
+        const std::wstring keys = *entry.shortcut ? GapBeforeKeys() + (L'\t' + Widen(entry.shortcut)) : L"";
+        const std::wstring text = Widen(entry.text) + keys;
         AppendMenuW(menu, MF_STRING | (enabled(entry.command) ? MF_ENABLED : MF_GRAYED), IdOf(entry.command),
                     text.c_str());
     }
@@ -189,6 +193,12 @@ void Tfrmmain::RunBoxCommand(TBoxCommand command)
     case TBoxCommand::Ledger:
         OpenLedger();
         break;
+    case TBoxCommand::Draws:
+        OpenDraws();
+        break;
+    case TBoxCommand::LatestDraw:
+        Run(&form::Tfrmmain::LatestDrawClick);
+        break;
     case TBoxCommand::Backtest:
         OpenBacktest();
         break;
@@ -222,6 +232,18 @@ void Tfrmmain::OpenLedger()
         ledger_->Show();
     } catch (const std::exception &error) {
         ledger_.reset();
+        ShowErrorBox(ErrorDisplayText(error.what()));
+    }
+}
+
+void Tfrmmain::OpenDraws()
+{
+    try {
+        if (!draws_)
+            draws_ = std::make_unique<Tfrmdraws>(session_);
+        draws_->Show();
+    } catch (const std::exception &error) {
+        draws_.reset();
         ShowErrorBox(ErrorDisplayText(error.what()));
     }
 }

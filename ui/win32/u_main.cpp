@@ -6,6 +6,7 @@
 
 #include "u_backtest.h"
 #include "u_conditions.h"
+#include "u_draws.h"
 #include "u_ledger.h"
 #include "u_public.h"
 
@@ -215,6 +216,8 @@ bool Tfrmmain::PreTranslate(MSG &message)
         return true;
     if (ledger_ && ledger_->PreTranslate(message))
         return true;
+    if (draws_ && draws_->PreTranslate(message))
+        return true;
     if (IsCtrlKey(message, 'B')) {
         OpenBacktest();
         return true;
@@ -229,6 +232,10 @@ bool Tfrmmain::PreTranslate(MSG &message)
     }
     if (IsCtrlKey(message, 'L')) {
         OpenLedger();
+        return true;
+    }
+    if (IsCtrlKey(message, 'D')) {
+        OpenDraws();
         return true;
     }
     return hwnd_ && IsDialogMessageW(hwnd_, &message);
@@ -307,6 +314,10 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             ledger_->Withdraw();
         else
             ledger_.reset();
+        if (draws_ && draws_->Handling())
+            draws_->Withdraw();
+        else
+            draws_.reset();
         conditions_.reset();
         hwnd_ = nullptr;
         if (mainWindow_)

@@ -13,6 +13,7 @@ namespace vostrel::win32 {
 class Tfrmbacktest;
 class Tfrmconditions;
 class Tfrmledger;
+class Tfrmdraws;
 class Tfrmrecord;
 
 void RegisterWindowClass();
@@ -63,6 +64,9 @@ public:
     // Opens the ledger window, made on first use, and brings it forward.
     void OpenLedger();
     Tfrmledger *Ledger() const { return ledger_.get(); }
+    // Opens the draws window, made on first use, and brings it forward.
+    void OpenDraws();
+    Tfrmdraws *Draws() const { return draws_.get(); }
     // The record dialog while it runs (AskRecord), or nullptr.
     Tfrmrecord *Record() const { return record_; }
     // The results box's menu with the entries enabled as the box stands now;
@@ -120,6 +124,7 @@ private:
     std::unique_ptr<Tfrmbacktest> backtest_;
     std::unique_ptr<Tfrmconditions> conditions_;
     std::unique_ptr<Tfrmledger> ledger_;
+    std::unique_ptr<Tfrmdraws> draws_;
     Tfrmrecord *record_ = nullptr;
     int dpi_ = 96;
     bool busy_ = false;
