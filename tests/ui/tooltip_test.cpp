@@ -75,10 +75,9 @@ private slots:
         const QList<QAction *> actions = menu->actions();
         using form::TBoxCommand;
         const QList<std::pair<const char *, TBoxCommand>> entries = {
-            {"actconditions", TBoxCommand::Conditions},
-            {"actrecord", TBoxCommand::Record},
-            {"actledger", TBoxCommand::Ledger},
-            {"actbacktest", TBoxCommand::Backtest}};
+            {"actconditions", TBoxCommand::Conditions}, {"actrecord", TBoxCommand::Record},
+            {"actledger", TBoxCommand::Ledger},         {"actdraws", TBoxCommand::Draws},
+            {"actlatestdraw", TBoxCommand::LatestDraw}, {"actbacktest", TBoxCommand::Backtest}};
         const qsizetype first = actions.size() - entries.size();
         QVERIFY(first > 3);
         QVERIFY(actions[first - 1]->isSeparator());

@@ -13,6 +13,7 @@
 #include "runmemory.h"
 #include "u_backtest.h"
 #include "u_conditions.h"
+#include "u_draws.h"
 #include "u_ledger.h"
 #include "u_public.h"
 
@@ -104,8 +105,9 @@ struct TMenuCase {
     const char *name;
     bool text, undoable, clipboard;
     int selStart, selEnd;
-    std::array<bool, 10>
-        enabled; // undo, cut, copy, paste, delete, select all, conditions, record, ledger, back-test
+    // undo, cut, copy, paste, delete, select all, conditions, record, ledger,
+    // draws, latest draw, back-test
+    std::array<bool, 12> enabled;
 };
 
 class BoxMenu : public MenuTest, public ::testing::WithParamInterface<TMenuCase> {};
@@ -140,9 +142,11 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
                               L"条件(&O)…\tCtrl+T",
                               L"记入投注记录(&E)…\tCtrl+R",
                               L"投注记录(&L)…\tCtrl+L",
+                              L"开奖数据(&K)…\tCtrl+D",
+                              L"用最新开奖过滤(&N)",
                               L"历史回测(&B)…\tCtrl+B"};
-    ASSERT_EQ(GetMenuItemCount(menu), 11);
-    for (int i = 0, entry = 0; i < 11; ++i) {
+    ASSERT_EQ(GetMenuItemCount(menu), 13);
+    for (int i = 0, entry = 0; i < 13; ++i) {
         SCOPED_TRACE(i);
         const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
         if (!texts[i]) {
@@ -164,10 +168,11 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
 
 INSTANTIATE_TEST_SUITE_P(
     States, BoxMenu,
-    ::testing::Values(TMenuCase{"Empty", false, false, false, 0, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
-                      TMenuCase{"TypedCaretOnly", true, true, true, 1, 1, {1, 0, 0, 1, 0, 1, 1, 1, 1, 1}},
-                      TMenuCase{"PartSelected", true, false, false, 0, 2, {0, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
-                      TMenuCase{"AllSelected", true, false, true, 0, 3, {0, 1, 1, 1, 1, 0, 1, 1, 1, 1}}),
+    ::testing::Values(
+        TMenuCase{"Empty", false, false, false, 0, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
+        TMenuCase{"TypedCaretOnly", true, true, true, 1, 1, {1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1}},
+        TMenuCase{"PartSelected", true, false, false, 0, 2, {0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1}},
+        TMenuCase{"AllSelected", true, false, true, 0, 3, {0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Watches for the popup menu from inside its own modal loop, where only
@@ -373,6 +378,10 @@ TEST_P(WindowButton, RunsItsMenuEntrysCommandAndItsHintNamesTheKey)
     case form::TBoxCommand::Ledger:
         EXPECT_TRUE(PumpUntil(
             *window, [&] { return shown(window->Ledger()); }, 5000));
+        break;
+    case form::TBoxCommand::Draws:
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return shown(window->Draws()); }, 5000));
         break;
     default: // recording asks for a Filter run first, as Ctrl+R does
         ASSERT_TRUE(PumpUntil(
