@@ -18,6 +18,8 @@
 
 #include "backtestwindow.h"
 #include "conditionswindow.h"
+#include "drawsfile.h"
+#include "drawswindow.h"
 #include "history.h"
 #include "history_gen.h"
 #include "ledgerfile.h"
@@ -181,6 +183,33 @@ int MeasureLedger()
     return 0;
 }
 
+// The draws of many years with a few missing: the longest status line, with
+// the gaps it counts.
+int MeasureDraws()
+{
+    TTempDir dir;
+    const THistory history = ReadHistory(MakeHistoryText(9000, 20020101)).history;
+    const TDrawsPlace place = DrawsPlaceAt(dir / "draws.csv");
+    TDraws draws = DrawsOfHistory(history);
+    for (const int at : {100, 2000, 5000})
+        draws.entries.erase(draws.entries.begin() + at);
+    if (!ImportDrawsFile(place, draws).error.Ok())
+        return 1;
+    form::TSession session;
+    session.ChooseDraws(place);
+    TDrawsWindow window(session);
+    window.show();
+    window.resize(window.minimumSize());
+    WaitUntil([&] { return !window.Form().Waiting(); });
+    QCoreApplication::processEvents();
+    PrintWindow(&window);
+    for (std::size_t i = 0; i < form::kDwControlCount; ++i) {
+        const auto control = static_cast<form::TDwControl>(i);
+        PrintFit("draws", form::DwEntry(control).name, window.Control(control));
+    }
+    return 0;
+}
+
 } // namespace
 
 class FitTest : public QObject {
@@ -204,6 +233,9 @@ private slots:
             QTest::addRow("ledger %d", dpi)
                 << QStringLiteral("ledger") << dpi << QSize(form::kLgMinWidth, form::kLgMinHeight) << 8
                 << QStringLiteral("回报率");
+            QTest::addRow("draws %d", dpi)
+                << QStringLiteral("draws") << dpi << QSize(form::kDwMinWidth, form::kDwMinHeight) << 5
+                << QStringLiteral("缺 3 期");
         }
     }
 
@@ -245,6 +277,7 @@ int main(int argc, char **argv)
         gPicture = argc > 3 ? argv[3] : nullptr;
         return window == "conditions" ? MeasureConditions()
                : window == "ledger"   ? MeasureLedger()
+               : window == "draws"    ? MeasureDraws()
                                       : MeasureBacktest();
     }
     FitTest test;
