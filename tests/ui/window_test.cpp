@@ -110,9 +110,9 @@ private slots:
 
     void tabOrder()
     {
-        const QStringList expected = {"memcode",   "btnfilt",   "btncopy", "btnclose",      "edtdj",
-                                      "edtdanma",  "edtreima",  "btnsave", "btnconditions", "btnbacktest",
-                                      "btnrecord", "btnledger", "edtcode"};
+        const QStringList expected = {"memcode",   "btnfilt",   "btncopy",  "btnclose",      "edtdj",
+                                      "edtdanma",  "edtreima",  "btnsave",  "btnconditions", "btnbacktest",
+                                      "btnrecord", "btnledger", "btndraws", "edtcode"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
