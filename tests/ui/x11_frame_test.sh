@@ -21,7 +21,7 @@ xvfb_session_start 1024x768 openbox
 # Every control's client rectangle, as WxH+X+Y (the hidden edtcopy has none).
 layout="137x13+16+8 249x337+16+24 41x13+312+180 73x21+360+176 33x13+320+208 73x21+360+204
 73x13+296+248 33x13+400+248 73x21+296+264 73x21+392+264 75x25+296+296 75x25+392+296
-75x25+296+336 73x25+392+336 137x23+296+8 137x23+296+35 137x23+296+62 137x23+296+89"
+75x25+296+336 73x25+392+336 137x23+296+8 137x23+296+35 137x23+296+62 137x23+296+89 137x23+296+116"
 
 read -r areaX areaY areaW areaH _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
 
