@@ -1,5 +1,7 @@
 #include "frmbacktest.h"
 
+#include <utility>
+
 #include "ansicodec.h"
 #include "playchoice.h"
 #include "runmemory.h"
@@ -91,6 +93,8 @@ Tfrmbacktest::Tfrmbacktest(TBacktestView &view, TSession &session)
     session_.Listen(this, [this](TSessionChange change) {
         if (change == TSessionChange::Play)
             ShowNote();
+        else if (change == TSessionChange::Draws)
+            Guarded(&Tfrmbacktest::DrawsChanged);
     });
 }
 
@@ -123,6 +127,30 @@ void Tfrmbacktest::FormCreate()
     view_.SetEnabled(TBtControl::btncsv, false);
     view_.SetVisible(TBtControl::barread, false);
     view_.SetVisible(TBtControl::btncancel, false);
+    ProposeDraws();
+}
+
+void Tfrmbacktest::ProposeDraws()
+{
+    // The test is of the rules the player types, so it runs when asked; the
+    // file is ready: the program's draws, once there are any.
+    if (FieldPath().empty() && session_.HasDraws()) {
+        shownPath_ = session_.DrawsPlace().path;
+        view_.SetText(TBtControl::edtfile, Utf8ToAnsi(shownPath_));
+    }
+}
+
+void Tfrmbacktest::DrawsChanged()
+{
+    if (Loading()) {
+        drawsChanged_ = true; // the reading's end starts another
+        return;
+    }
+    ProposeDraws();
+    // Figures of the draws are tested again as they were asked for, with the
+    // rules and prizes of then, whatever the fields hold now.
+    if (!path_.empty() && path_ == session_.DrawsPlace().path)
+        Start(path_, kill_, banker_, options_, play_);
 }
 
 void Tfrmbacktest::btnopenClick()
@@ -195,6 +223,7 @@ void Tfrmbacktest::ShowPath(const std::string &path)
 
 void Tfrmbacktest::Load(const std::string &path)
 {
+    drawsChanged_ = false;
     const std::string kill = view_.Text(TBtControl::edtkill);
     const std::string banker = view_.Text(TBtControl::edtbanker);
     const TBacktestOptions options{{},
@@ -207,6 +236,12 @@ void Tfrmbacktest::Load(const std::string &path)
     play.group = session_.PlayChoice().group;
     play.prizePair = view_.Number(TBtControl::spnpair);
     play.prizeDistinct = view_.Number(TBtControl::spndistinct);
+    Start(path, kill, banker, options, play);
+}
+
+void Tfrmbacktest::Start(const std::string &path, const std::string &kill, const std::string &banker,
+                         const TBacktestOptions &options, const TBacktestPlay &play)
+{
     job_ = std::make_unique<THistoryLoad>(path, kill, banker, options, play);
     // The field shows what is being read; the title keeps naming the file
     // whose results are shown until the new ones replace them.
@@ -252,8 +287,11 @@ void Tfrmbacktest::LoadFinished()
         options_.bankerfield = banker_;
         session_.TakeHistory(path_, history_, report_.periods);
         ShowReport();
+        if (std::exchange(drawsChanged_, false))
+            DrawsChanged();
         return;
     }
+    drawsChanged_ = false;
     // The earlier results stay, and so does the name of the file they are of;
     // with none yet, the field keeps what the user typed, to be corrected.
     if (!path_.empty())

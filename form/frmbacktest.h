@@ -135,6 +135,9 @@ public:
     void btncancelClick();
     void btncloseClick(); // Esc, or the window's close box
     void grdperiodsHeaderClick(int column);
+    // A draw was added to the program's draws, or some imported: figures of
+    // them are tested again.
+    void DrawsChanged();
 
     void LoadTick(int elapsedMs);
     void LoadFinished();
@@ -152,6 +155,10 @@ private:
     // stand disabled.
     void ShowNote();
     void Load(const std::string &path);
+    void Start(const std::string &path, const std::string &kill, const std::string &banker,
+               const TBacktestOptions &options, const TBacktestPlay &play);
+    // The field empty: the program's draws put in it.
+    void ProposeDraws();
     void ShowReport();
     // The path the file field names (UTF-8), and showing one there and in
     // the title.
@@ -161,8 +168,9 @@ private:
     TBacktestView &view_;
     std::unique_ptr<THistoryLoad> job_;
     // The history loaded last and its test; options_ views kill_ and banker_.
-    std::string path_;      // UTF-8
-    std::string shownPath_; // the path last put in the file field, UTF-8
+    std::string path_;          // UTF-8
+    std::string shownPath_;     // the path last put in the file field, UTF-8
+    bool drawsChanged_ = false; // while a reading ran
     // Shared with the session, which may take another from another window
     // while the table still shows this one.
     std::shared_ptr<const THistory> history_ = std::make_shared<const THistory>();

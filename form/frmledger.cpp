@@ -25,6 +25,8 @@ Tfrmledger::Tfrmledger(TLedgerView &view, TSession &session)
     session_.Listen(this, [this](TSessionChange change) {
         if (change == TSessionChange::LedgerEntries)
             Guarded(&Tfrmledger::LedgerChanged);
+        else if (change == TSessionChange::Draws)
+            Guarded(&Tfrmledger::DrawsChanged);
     });
 }
 
@@ -109,13 +111,21 @@ void Tfrmledger::btnscoreClick()
 void Tfrmledger::ScoreOrReadHistory()
 {
     // The history named in the field is read unless it is the one already
-    // read here or the back-test's.
-    const std::string wanted = HistoryFieldPath();
+    // read here or the back-test's. An empty field takes the back-test's,
+    // else the program's draws once there are any.
+    std::string wanted = HistoryFieldPath();
     const std::string &shared = session_.HistoryPath();
     const THistory *backtest = session_.History();
-    if (wanted.empty() && backtest)
+    if (wanted.empty() && backtest) {
         ShowPath(TLgControl::edthistory, shared);
-    if (!wanted.empty() && wanted != ownPath_ && !(backtest && wanted == shared)) {
+    } else if (wanted.empty() && session_.HasDraws()) {
+        wanted = session_.DrawsPlace().path;
+        ShowPath(TLgControl::edthistory, wanted);
+    }
+    // A copy of the draws read before they changed, here or by the
+    // back-test, is read afresh.
+    const bool stale = std::exchange(drawsChanged_, false) && wanted == session_.DrawsPlace().path;
+    if (!wanted.empty() && (stale || (wanted != ownPath_ && !(backtest && wanted == shared)))) {
         job_ = std::make_unique<THistoryLoad>(wanted);
         ShowWorking(true);
         view_.StartJob(*job_);
@@ -145,6 +155,19 @@ void Tfrmledger::LedgerChanged()
     ReadThen(&Tfrmledger::ShowScore);
 }
 
+void Tfrmledger::DrawsChanged()
+{
+    // Only a score of the program's draws, or one that has no history yet,
+    // is out of date.
+    const std::string wanted = HistoryFieldPath();
+    if (!wanted.empty() && wanted != session_.DrawsPlace().path)
+        return;
+    drawsChanged_ = true;
+    // Otherwise the job's end reads them.
+    if (!Loading())
+        ReadThen(&Tfrmledger::ScoreOrReadHistory);
+}
+
 void Tfrmledger::JobTick(int elapsedMs)
 {
     if (!job_ || elapsedMs < kProgressAfterMs)
@@ -154,6 +177,13 @@ void Tfrmledger::JobTick(int elapsedMs)
 }
 
 void Tfrmledger::JobFinished()
+{
+    EndJob();
+    if (drawsChanged_ && !Loading())
+        ReadThen(&Tfrmledger::ScoreOrReadHistory);
+}
+
+void Tfrmledger::EndJob()
 {
     if (job_) {
         HistoryRead();

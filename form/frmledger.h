@@ -243,6 +243,9 @@ public:
     void grdentriesHeaderClick(int column);
     // An entry was recorded, here or elsewhere: the session says so.
     void LedgerChanged();
+    // A draw was added to the program's draws, or some imported: a score of
+    // them is done again.
+    void DrawsChanged();
 
     void JobTick(int elapsedMs);
     void JobFinished();
@@ -263,6 +266,7 @@ private:
     void ReadThen(THandler next);
     void TakeLedger(const TLedgerPlace &place, TLedger ledger, const TLedgerFileError &error);
     void ScoreOrReadHistory();
+    void EndJob();
     void HistoryRead();
     void Removed(const TLedgerJob &job);
     void Wait(std::unique_ptr<TLedgerJob> job);
@@ -289,6 +293,7 @@ private:
     std::unique_ptr<TLedgerJob> ledgerJob_; // while another program holds the ledger
     THandler afterRead_ = nullptr;          // a reading's next step, once it ends
     bool rereadAfter_ = false;              // recorded elsewhere while a job ran
+    bool drawsChanged_ = false;             // since the draws were last read here
     // A history chosen here; otherwise the session's is used.
     std::string ownPath_; // UTF-8, empty when none
     THistory ownHistory_;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "fileaccess.h"
+
 namespace vostrel::form {
 
 const std::string TSession::kNoPath;
@@ -27,6 +29,13 @@ const TDrawsPlace &TSession::DrawsPlace()
     if (!draws_)
         draws_ = DefaultDrawsPlace();
     return *draws_;
+}
+
+bool TSession::HasDraws()
+{
+    TFileFacts facts;
+    return !DrawsPlace().path.empty() && Inspect(DrawsPlace().path, facts).Ok() &&
+           facts.kind == TFileFacts::Kind::Regular;
 }
 
 void TSession::TakeHistory(std::string path, std::shared_ptr<const THistory> history, int testedPeriods)

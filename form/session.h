@@ -51,6 +51,8 @@ public:
     // (tests choose a temporary file, never the player's).
     const TDrawsPlace &DrawsPlace();
     void ChooseDraws(TDrawsPlace place) { draws_ = std::move(place); }
+    // The draws file has been made: the back-test and the ledger open on it.
+    bool HasDraws();
     // The draws file has been changed: the windows that use it read it again.
     void DrawsWritten() { Tell(TSessionChange::Draws); }
 

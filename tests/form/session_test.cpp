@@ -71,6 +71,60 @@ TEST(Session, TheBacktestsHistoryReachesTheLedgerWindowAndTheRecordDialog)
     EXPECT_FALSE(main.record.texts[form::TRcControl::edtissue].empty());
 }
 
+// The player never names a file: the back-test and the ledger open on the
+// program's draws, and a draw added there reaches both, the ledger scored
+// anew and the back-test run again with the rules it was run with.
+TEST(Session, AddedDrawsReachTheBacktestAndTheLedgerWithoutAReload)
+{
+    TTempDir dir;
+    form::TSession session;
+    const TDrawsPlace place = DrawsPlaceAt(dir / "draws.csv");
+    session.ChooseDraws(place);
+    session.ChooseLedger(dir / "ledger.csv");
+    TDraws draws = DrawsOfHistory(ReadHistory(MakeHistoryText(60, 20240508, 20)).history);
+    const TDrawEntry next = draws.entries.back();
+    draws.entries.pop_back();
+    ASSERT_TRUE(ImportDrawsFile(place, draws).error.Ok());
+    TLedgerEntry bet;
+    bet.issue = next.issue;
+    bet.numbers = {next.draw};
+    ASSERT_TRUE(AddLedgerEntry(session.LedgerPlace(), bet).error.Ok());
+
+    TFakeBacktestView btView;
+    form::Tfrmbacktest backtest{btView, session};
+    backtest.FormCreate();
+    EXPECT_EQ(btView.Text(TBtControl::edtfile), A(place.path));
+    btView.texts[TBtControl::edtkill] = "09";
+    backtest.Guarded(&form::Tfrmbacktest::btnrunClick);
+    RunJob(btView.job, [&] { backtest.LoadFinished(); });
+    const int periods = backtest.Report().periods;
+    ASSERT_GT(periods, 0);
+
+    TFakeLedgerView lgView;
+    form::Tfrmledger ledger{lgView, session};
+    ledger.FormCreate();
+    EXPECT_EQ(lgView.Text(TLgControl::edthistory), A(place.path));
+    if (lgView.job) // the back-test's copy may be taken as it is
+        RunJob(lgView.job, [&] { ledger.JobFinished(); });
+    ASSERT_EQ(ledger.Score().rows.size(), 1u);
+    EXPECT_FALSE(ledger.Score().rows[0].draw);
+
+    btView.texts[TBtControl::edtkill] = "12"; // typed, not yet run
+    ASSERT_TRUE(AddDrawToFile(place, next).error.Ok());
+    session.DrawsWritten();
+    RunJob(lgView.job, [&] { ledger.JobFinished(); });
+    EXPECT_EQ(ledger.Score().rows[0].draw, next.draw);
+    EXPECT_TRUE(ledger.Score().rows[0].hit);
+    RunJob(btView.job, [&] { backtest.LoadFinished(); });
+    EXPECT_EQ(backtest.Report().periods, periods + 1);
+    const TBacktestOptions options{"09", "", static_cast<int>(form::BtEntry(TBtControl::spnlast).range.value),
+                                   form::kTicketPrice, form::kStraightPrize};
+    EXPECT_EQ(backtest.Report().hits, RunBacktest(backtest.History(), options).hits);
+    EXPECT_EQ(session.History(), &backtest.History());
+    EXPECT_TRUE(btView.errors.empty());
+    EXPECT_TRUE(lgView.errors.empty());
+}
+
 TEST(Session, AHistoryCountsOnlyOnceItsTestHasPeriods)
 {
     form::TSession session;
