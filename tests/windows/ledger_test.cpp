@@ -3,7 +3,7 @@
 // and Esc answer; Ctrl+L opens the ledger window, which lists what was
 // recorded, follows new entries, reads a history on its thread and removes
 // an entry once 是 is pressed. What the windows say is tested on the form
-// (tests/form).
+// (tests/form). A draw added in the draws window reaches the open ledger.
 #include "wintest.h"
 
 #include <commctrl.h> // after windows.h, which wintest.h brings
@@ -11,8 +11,10 @@
 #include <fstream>
 #include <memory>
 
+#include "drawsfile.h"
 #include "ledgerfile.h"
 #include "numfilter.h"
+#include "u_draws.h"
 #include "u_ledger.h"
 #include "u_public.h"
 #include "u_record.h"
@@ -21,6 +23,7 @@ namespace vostrel {
 namespace {
 
 using form::TControl;
+using form::TDwControl;
 using form::TLgControl;
 using form::TRcControl;
 using win32::Tfrmmain;
@@ -456,6 +459,58 @@ TEST_F(LedgerTest, EnterInTheHistoryFieldReadsItOnAThreadAndScoresByIt)
     EXPECT_EQ(Cell(0, form::TLedgerTable::kDraw), L"123");
     EXPECT_NE(Cell(0, form::TLedgerTable::kResult), L"待开奖");
     DeleteFileW(history.c_str());
+}
+
+} // namespace
+} // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+TEST_F(LedgerTest, ADrawAddedInTheDrawsWindowScoresTheOpenLedger)
+{
+    const TDrawsPlace draws = DefaultDrawsPlace();
+    ASSERT_EQ(win32::Widen(draws.path), appData.Path() + L"\\Vostrel\\draws.csv")
+        << "the test must never write the user's draws";
+    TDrawEntry last{"2026100", 2026100, "2026-04-10", 123};
+    ASSERT_TRUE(AddDrawToFile(draws, last).error.Ok());
+    TLedgerEntry bet;
+    bet.issue = "2026101";
+    bet.numbers = {581};
+    ASSERT_TRUE(AddLedgerEntry(place, bet).error.Ok());
+
+    // Any box would stop the window: each one is answered, and counted.
+    TBoxScript boxes({TBoxScript::PressOk});
+    OpenLedgerByKey();
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return Rows() == 1 && !window->Ledger()->Form().Loading(); }, 5000));
+    EXPECT_EQ(win32::Widen(win32::ToAnsi(WindowText(Get(TLgControl::edthistory)))), win32::Widen(draws.path));
+    EXPECT_EQ(Cell(0, form::TLedgerTable::kResult), L"待开奖");
+
+    SetForegroundWindow(window->Handle());
+    SetFocus(Get(TControl::edtcode));
+    wintest::PressChord(*window, window->Handle(), {VK_CONTROL, 'D'});
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return window->Draws() && IsWindowVisible(window->Draws()->Handle()); }, 5000));
+    win32::Tfrmdraws &drawsWindow = *window->Draws();
+    EXPECT_EQ(WindowText(drawsWindow.Handle()), L"开奖数据 - Vostrel");
+    HWND list = drawsWindow.Control(TDwControl::grddraws);
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return ListView_GetItemCount(list) == 1; }, 5000));
+    EXPECT_EQ(WindowText(drawsWindow.Control(TDwControl::edtissue)), L"2026101");
+
+    SetForegroundWindow(drawsWindow.Handle());
+    SetFocus(drawsWindow.Control(TDwControl::edtdraw));
+    SendKeys(L"581", {VK_RETURN});
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return Cell(0, form::TLedgerTable::kDraw) == L"581"; }, 5000))
+        << "boxes: " << boxes.Seen().size();
+    EXPECT_EQ(Cell(0, form::TLedgerTable::kResult), L"中");
+    EXPECT_EQ(ListView_GetItemCount(list), 2);
+    const TDrawsLoad load = LoadDrawsFile(draws);
+    ASSERT_EQ(load.draws.entries.size(), 2u);
+    EXPECT_EQ(load.draws.entries[1].draw, 581);
+    EXPECT_TRUE(boxes.Seen().empty()) << wintest::Utf8(boxes.Seen()[0].text);
 }
 
 } // namespace
