@@ -5,6 +5,7 @@
 
 #include "frmbacktest.h"
 #include "frmconditions.h"
+#include "frmdraws.h"
 #include "frmledger.h"
 #include "frmmain.h"
 #include "u_public.h"
@@ -198,7 +199,7 @@ TEST(Dpi, LedgerWindowsFollowTheFormsLayoutAt144)
              [](std::size_t i) { return form::LgEntry(static_cast<form::TLgControl>(i)).name; });
 }
 
-// The back-test, conditions and ledger windows at their least size, filled with what
+// The back-test, conditions, ledger and draws windows at their least size, filled with what
 // a player who uses everything sees (conditions, tolerance, group play, a
 // long file name): every text, measured in the control's own font and line
 // breaking, fits its control, or its control scrolls.
@@ -208,11 +209,13 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
         const wchar_t *window;
         int width, height; // the least client size at 96 DPI
         int texts;         // at least this many measured
+        const char *shows; // a piece of the long content, UTF-8
     };
     for (const DWORD dpi : {96u, 144u})
-        for (const Case &c : {Case{L"backtest", form::kBtMinWidth, form::kBtMinHeight, 11},
-                              Case{L"conditions", form::kCdWidth, form::kCdHeight, 13},
-                              Case{L"ledger", form::kLgMinWidth, form::kLgMinHeight, 8}}) {
+        for (const Case &c : {Case{L"backtest", form::kBtMinWidth, form::kBtMinHeight, 11, "回报率"},
+                              Case{L"conditions", form::kCdWidth, form::kCdHeight, 13, "不能保存条件文件"},
+                              Case{L"ledger", form::kLgMinWidth, form::kLgMinHeight, 8, "回报率"},
+                              Case{L"draws", form::kDwMinWidth, form::kDwMinHeight, 5, "缺 3 期"}}) {
             std::string out;
             {
                 TLogPixels set(dpi);
@@ -231,8 +234,7 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
                 ++texts;
             EXPECT_GE(texts, c.texts);
             EXPECT_EQ(out.find(" cut "), std::string::npos);
-            EXPECT_NE(out.find(c.window == std::wstring(L"conditions") ? "不能保存条件文件" : "回报率"),
-                      std::string::npos); // the long content is there
+            EXPECT_NE(out.find(c.shows), std::string::npos); // the long content is there
         }
 }
 

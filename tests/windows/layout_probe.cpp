@@ -5,7 +5,7 @@
 // takes in its own font, and the pixels it has for it.
 // With the argument "backtest", "ledger" or "record", the same of that window,
 // its client size as "client WIDTH HEIGHT"; a number field's place takes in
-// its arrows. With "fit backtest", "fit conditions" or "fit ledger", that window at its
+// its arrows. With "fit backtest", "fit conditions", "fit ledger" or "fit draws", that window at its
 // least size filled with long texts, and for each of its texts
 // "fit WINDOW NAME fits|cut NEEDW NEEDH in WIDTH HEIGHT: TEXT".
 #include <cstdio>
@@ -13,9 +13,11 @@
 #include <functional>
 #include <string>
 
+#include "drawsfile.h"
 #include "ledgerfile.h"
 #include "u_backtest.h"
 #include "u_conditions.h"
+#include "u_draws.h"
 #include "u_ledger.h"
 #include "u_main.h"
 #include "u_public.h"
@@ -345,6 +347,41 @@ int ProbeLedgerFit()
     return 0;
 }
 
+// The draws of many years with a few missing: the longest status line, with
+// the gaps it counts.
+int ProbeDrawsFit()
+{
+    using vostrel::form::TDwControl;
+    const std::wstring folder = TempFolder();
+    const std::wstring path = folder + L"\\draws.csv";
+    vostrel::TDraws draws;
+    for (int i = 0; i < 9000; ++i) {
+        if (i == 100 || i == 2000 || i == 5000)
+            continue;
+        const int year = 2002 + i / 350, n = i % 350 + 1;
+        char date[16];
+        std::snprintf(date, sizeof(date), "%d-%02d-%02d", year, 1 + n / 30 % 12, 1 + n % 28);
+        draws.entries.push_back({std::to_string(year * 1000 + n), year * 1000LL + n, date, i * 379 % 1000});
+    }
+    const vostrel::TDrawsPlace place = vostrel::DrawsPlaceAt(Utf8(path));
+    if (!vostrel::ImportDrawsFile(place, draws).error.Ok())
+        return 1;
+    vostrel::form::TSession session;
+    session.ChooseDraws(place);
+    vostrel::win32::Tfrmdraws window(session);
+    Pump([&] { return !window.Form().Waiting(); });
+    std::printf("window %d\n", window.Dpi());
+    MakeLeast(window.Handle());
+    for (std::size_t i = 0; i < vostrel::form::kDwControlCount; ++i) {
+        const auto control = static_cast<TDwControl>(i);
+        PrintFit("draws", vostrel::form::DwEntry(control).name, window.Control(control));
+    }
+    DeleteFileW(path.c_str());
+    DeleteFileW((path + L".lock").c_str());
+    RemoveDirectoryW(folder.c_str());
+    return 0;
+}
+
 int ProbeConditionsFit()
 {
     using vostrel::form::TCdControl;
@@ -385,6 +422,7 @@ int main(int argc, char **argv)
     if (argc > 2 && std::strcmp(argv[1], "fit") == 0)
         return std::strcmp(argv[2], "conditions") == 0 ? ProbeConditionsFit()
                : std::strcmp(argv[2], "ledger") == 0   ? ProbeLedgerFit()
+               : std::strcmp(argv[2], "draws") == 0    ? ProbeDrawsFit()
                                                        : ProbeBacktestFit();
     if (argc > 1 && std::strcmp(argv[1], "backtest") == 0)
         return ProbeBacktest();
