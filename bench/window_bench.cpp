@@ -4,8 +4,9 @@
 // huge pastes, the draw check
 // on a huge results box, a Filter run with a huge pasted kill text; and the
 // back-test window: opening it, a back-test of 10,000 draws from file to chart,
-// and the memory it adds. Run on the display given by QT_QPA_PLATFORM/DISPLAY;
+// and the memory it adds; the draws window opened on 10,000 draws. Run on the display given by QT_QPA_PLATFORM/DISPLAY;
 // `make bench` runs it under Xvfb.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include "backtestwindow.h"
+#include "drawsfile.h"
+#include "drawswindow.h"
 #include "history_gen.h"
 #include "hugepaste.h"
 #include "process.h"
@@ -290,6 +293,43 @@ int BacktestMemoryOnce(int argc, char **argv)
     std::printf("%ld %ld\n", before, loaded ? ResidentKb() : -1L);
     return 0;
 }
+
+// The draws window opened on 10,000 draws: from the command until the file
+// is read on the thread and the table's visible rows are painted.
+void DrawsWindowOpenTenThousandDraws(benchmark::State &state)
+{
+    TWindow w;
+    vostrel::test::TTempDir dir;
+    const std::string path = dir / "draws.csv";
+    std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        char line[40];
+        std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
+        bytes += line;
+    }
+    vostrel::test::WriteFileBytes(path, bytes);
+    w.session.ChooseDraws(vostrel::DrawsPlaceAt(path));
+    int rows = 0;
+    for (auto _ : state) {
+        auto *draws = new vostrel::TDrawsWindow(w.session, &w.window);
+        TPaintSeen painted;
+        draws->findChild<QAbstractScrollArea *>("grddraws")->viewport()->installEventFilter(&painted);
+        draws->show();
+        // A paint counts once the reading has handed over its rows.
+        while (draws->Form().Waiting() || !painted.seen) {
+            if (draws->Form().Waiting())
+                painted.seen = false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        state.PauseTiming();
+        rows = draws->Form().Table().Rows();
+        delete draws;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(DrawsWindowOpenTenThousandDraws)->Unit(benchmark::kMillisecond);
 
 void ReportBacktestMemory(const char *self)
 {
