@@ -86,6 +86,43 @@ std::string RandomHistory(std::mt19937 &rng, int draws)
     return text;
 }
 
+// Every figure of the newest `last` draws against the scan of each value.
+void ExpectTheScansFigures(const THistory &history, int last)
+{
+    const int size = static_cast<int>(history.draws.size());
+    const TTrend trend = ComputeTrend(history, last);
+    const std::size_t take = last > 0 && last < size ? static_cast<std::size_t>(last) : history.draws.size();
+    std::vector<TPrevDigits> window;
+    for (std::size_t i = history.draws.size() - take; i < history.draws.size(); ++i)
+        window.push_back(history.draws[i].digits);
+    const double n = static_cast<double>(take);
+
+    ASSERT_EQ(trend.draws, static_cast<int>(take));
+    EXPECT_EQ(trend.firstIssue, THistory::Issue(history.draws[history.draws.size() - take]));
+    EXPECT_EQ(trend.lastIssue, THistory::Issue(history.draws.back()));
+    for (int place = 0; place < 3; ++place)
+        for (int digit = 0; digit < 10; ++digit)
+            ExpectMiss(trend.places[place][digit],
+                       NaiveMiss(window, [&](const TPrevDigits &d) { return d[place] == digit; }), n / 10,
+                       "place " + std::to_string(place) + " digit " + std::to_string(digit));
+    double chi2 = 0;
+    for (int v = 0; v < 28; ++v) {
+        const TNaiveMiss want = NaiveMiss(window, [&](const TPrevDigits &d) { return Sum(d) == v; });
+        const double expected = n * kSumWays[v] / 1000;
+        ExpectMiss(trend.sums[v], want, expected, "sum " + std::to_string(v));
+        chi2 += (want.count - expected) * (want.count - expected) / expected;
+    }
+    for (int v = 0; v < 10; ++v)
+        ExpectMiss(trend.spans[v], NaiveMiss(window, [&](const TPrevDigits &d) { return Span(d) == v; }),
+                   n * kSpanWays[v] / 1000, "span " + std::to_string(v));
+    for (int v = 0; v < 3; ++v)
+        ExpectMiss(trend.forms[v], NaiveMiss(window, [&](const TPrevDigits &d) { return Form(d) == v; }),
+                   n * kFormWays[v] / 1000, "form " + std::to_string(v));
+    EXPECT_NEAR(trend.chi2, chi2, 1e-9 * chi2);
+    EXPECT_EQ(trend.df, 27);
+    EXPECT_DOUBLE_EQ(trend.p, ChiSquareUpperTail(chi2, 27));
+}
+
 TEST(Trend, RandomHistoriesMatchAScanOfEveryValue)
 {
     std::mt19937 rng(11);
@@ -96,42 +133,23 @@ TEST(Trend, RandomHistoriesMatchAScanOfEveryValue)
         const int lasts[] = {0, 1, size, size + 5, 1 + static_cast<int>(rng() % static_cast<unsigned>(size))};
         for (const int last : lasts) {
             SCOPED_TRACE("draws " + std::to_string(size) + ", last " + std::to_string(last));
-            const TTrend trend = ComputeTrend(read.history, last);
-            const std::size_t take = last > 0 && last < size ? static_cast<std::size_t>(last) : size;
-            std::vector<TPrevDigits> window;
-            for (std::size_t i = read.history.draws.size() - take; i < read.history.draws.size(); ++i)
-                window.push_back(read.history.draws[i].digits);
-            const double n = static_cast<double>(take);
-
-            ASSERT_EQ(trend.draws, static_cast<int>(take));
-            EXPECT_EQ(trend.firstIssue,
-                      THistory::Issue(read.history.draws[read.history.draws.size() - take]));
-            EXPECT_EQ(trend.lastIssue, THistory::Issue(read.history.draws.back()));
-            for (int place = 0; place < 3; ++place)
-                for (int digit = 0; digit < 10; ++digit)
-                    ExpectMiss(trend.places[place][digit],
-                               NaiveMiss(window, [&](const TPrevDigits &d) { return d[place] == digit; }),
-                               n / 10, "place " + std::to_string(place) + " digit " + std::to_string(digit));
-            double chi2 = 0;
-            for (int v = 0; v < 28; ++v) {
-                const TNaiveMiss want = NaiveMiss(window, [&](const TPrevDigits &d) { return Sum(d) == v; });
-                const double expected = n * kSumWays[v] / 1000;
-                ExpectMiss(trend.sums[v], want, expected, "sum " + std::to_string(v));
-                chi2 += (want.count - expected) * (want.count - expected) / expected;
-            }
-            for (int v = 0; v < 10; ++v)
-                ExpectMiss(trend.spans[v],
-                           NaiveMiss(window, [&](const TPrevDigits &d) { return Span(d) == v; }),
-                           n * kSpanWays[v] / 1000, "span " + std::to_string(v));
-            for (int v = 0; v < 3; ++v)
-                ExpectMiss(trend.forms[v],
-                           NaiveMiss(window, [&](const TPrevDigits &d) { return Form(d) == v; }),
-                           n * kFormWays[v] / 1000, "form " + std::to_string(v));
-            EXPECT_NEAR(trend.chi2, chi2, 1e-9 * chi2);
-            EXPECT_EQ(trend.df, 27);
-            EXPECT_DOUBLE_EQ(trend.p, ChiSquareUpperTail(chi2, 27));
+            ExpectTheScansFigures(read.history, last);
         }
     }
+}
+
+// The history the command-line tests use, as a result page lists it (with
+// test draws beside each draw, which the trend leaves aside).
+TEST(Trend, TheTestDataHistoryMatchesAScanOfEveryValue)
+{
+    std::ifstream in(std::string(VOSTREL_TEST_DATA) + "/history.txt", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const THistoryResult read = ReadHistory(bytes.str());
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_EQ(read.history.draws.size(), 399u);
+    for (const int last : {0, 30, 100})
+        ExpectTheScansFigures(read.history, last);
 }
 
 TEST(Trend, ChartRowsHoldEachDigitsRunningMissCountedFromTheFirstDraw)
