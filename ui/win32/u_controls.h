@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "frmbacktest.h"
+#include "formkit.h"
 #include "winapi.h"
 
 namespace vostrel::win32 {
