@@ -53,13 +53,6 @@ inline constexpr std::string_view kCannotWriteStdout = "不能写入标准输出
 inline constexpr std::string_view kInputTooLarge = "%s 超过 1 GiB，不再读取";
 inline constexpr std::string_view kHistoryTooLarge = "%s 超过 %s MiB，不是开奖历史文件";
 inline constexpr std::string_view kSameFile = "不能写入 %s：它就是要读的文件 %s";
-inline constexpr std::string_view kNotFound = "不存在";
-inline constexpr std::string_view kFolderNotFound = "所在文件夹不存在";
-inline constexpr std::string_view kNoPermission = "没有权限";
-inline constexpr std::string_view kIsFolder = "是文件夹";
-inline constexpr std::string_view kNotRegular = "不是普通文件";
-inline constexpr std::string_view kDiskFull = "磁盘已满";
-inline constexpr std::string_view kTooLarge = "文件太大";
 inline constexpr std::string_view kOutOfMemory = "内存不足，无法完成";
 
 inline constexpr std::string_view kPasses = "%s 通过全部规则";
