@@ -4,8 +4,8 @@
 // huge pastes, the draw check
 // on a huge results box, a Filter run with a huge pasted kill text; and the
 // back-test window: opening it, a back-test of 10,000 draws from file to chart,
-// and the memory it adds; the draws window opened on 10,000 draws. Run on the display given by QT_QPA_PLATFORM/DISPLAY;
-// `make bench` runs it under Xvfb.
+// and the memory it adds; the draws window opened on 10,000 draws. Run on the display given by
+// QT_QPA_PLATFORM/DISPLAY; `make bench` runs it under Xvfb.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
