@@ -39,6 +39,12 @@ Tfrmtrend::Tfrmtrend(TTrendView &view, TControlView &controls, TSession &session
 
 Tfrmtrend::~Tfrmtrend()
 {
+    Cancel();
+}
+
+void Tfrmtrend::Cancel()
+{
+    rereadAfter_ = false;
     if (job_)
         job_->Cancel();
 }

@@ -120,6 +120,8 @@ public:
     void MissKindChanged();
     void grdmissHeaderClick(int column);
     void JobFinished();
+    // The window goes: a reading under way is given up.
+    void Cancel();
     bool Reading() const { return job_ != nullptr; }
 
     const THistory &History() const { return history_; }

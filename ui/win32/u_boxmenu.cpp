@@ -125,6 +125,8 @@ HMENU Tfrmmain::CreateBoxMenu() const
         case TBoxCommand::LatestDraw:
         case TBoxCommand::Backtest:
             return true;
+        case TBoxCommand::Trend: // its window is not built for Windows yet
+            return false;
         }
         return false;
     };
@@ -201,6 +203,8 @@ void Tfrmmain::RunBoxCommand(TBoxCommand command)
         break;
     case TBoxCommand::Backtest:
         OpenBacktest();
+        break;
+    case TBoxCommand::Trend: // its window is not built for Windows yet
         break;
     }
 }
