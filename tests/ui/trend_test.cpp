@@ -107,13 +107,16 @@ private slots:
         QVERIFY(openByKey());
         QTRY_VERIFY_WITH_TIMEOUT(!trendWindow()->Form().Reading(), 10000);
         QCOMPARE(table("grdtrend")->model()->rowCount(), 0);
-        QVERIFY(Find<QLabel>(trendWindow(), "lblstatus")->text().contains(QStringLiteral("vostrel-cli draws import")));
+        QVERIFY(Find<QLabel>(trendWindow(), "lblstatus")
+                    ->text()
+                    .contains(QStringLiteral("vostrel-cli draws import")));
         trendWindow()->close();
 
         writeDraws(40);
         // The menu's entry shows it again, reading the draws written meanwhile.
         QWidget *viewport = Find<QPlainTextEdit>(window.get(), "memcode")->viewport();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                viewport->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(viewport, &click);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);

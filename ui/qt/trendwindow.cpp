@@ -29,13 +29,18 @@ namespace {
 // plain number. The place over each digit column is its header's tip.
 class TTrendModel final : public QAbstractTableModel {
 public:
-    TTrendModel(const form::TTrendTable &table, QObject *parent) : QAbstractTableModel(parent), table_(table) {}
+    TTrendModel(const form::TTrendTable &table, QObject *parent) : QAbstractTableModel(parent), table_(table)
+    {
+    }
     void Reset()
     {
         beginResetModel();
         endResetModel();
     }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : table_.Rows(); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : table_.Rows();
+    }
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : form::TTrendTable::Columns();
@@ -82,8 +87,14 @@ public:
         beginResetModel();
         endResetModel();
     }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : table_.Rows(); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : table_.Columns(); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : table_.Rows();
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : table_.Columns();
+    }
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
     {
         if (!index.isValid() || index.row() >= table_.Rows())
@@ -156,8 +167,9 @@ TTrendWindow::TTrendWindow(form::TSession &session, TDrawsPlace place, QWidget *
     controls_.Connect([this](int control) {
         form::Guarded(*this, [this, control] { form_.ControlEvent(static_cast<TTrControl>(control)); });
     });
-    connect(Table(TTrControl::grdmiss)->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { form::Guarded(*this, [this, column] { form_.grdmissHeaderClick(column); }); });
+    connect(
+        Table(TTrControl::grdmiss)->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int column) { form::Guarded(*this, [this, column] { form_.grdmissHeaderClick(column); }); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     Control(form::kTrTabOrder.front())->setFocus();
@@ -209,7 +221,8 @@ void TTrendWindow::CreateControls()
             } else {
                 auto *model = new TMissModel(form_.MissTable(), this);
                 missModel_ = model;
-                table = NewTableView(model, [](int) { return 6; }, this);
+                table = NewTableView(
+                    model, [](int) { return 6; }, this);
                 table->horizontalHeader()->setStretchLastSection(true);
             }
             table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -252,8 +265,7 @@ void TTrendWindow::showEvent(QShowEvent *event)
 void TTrendWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const std::array<form::TRect, form::kTrControlCount> places =
-        form::TrendLayout(width(), height(), 96);
+    const std::array<form::TRect, form::kTrControlCount> places = form::TrendLayout(width(), height(), 96);
     for (std::size_t i = 0; i < form::kTrControlCount; ++i)
         Control(static_cast<TTrControl>(i))
             ->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);

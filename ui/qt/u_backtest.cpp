@@ -11,8 +11,8 @@
 #include "conditionswindow.h"
 #include "drawswindow.h"
 #include "ledgerwindow.h"
-#include "trendwindow.h"
 #include "recorddialog.h"
+#include "trendwindow.h"
 #include "u_main.h"
 #include "u_public.h"
 
