@@ -6,6 +6,7 @@
 // back-test window: opening it, a back-test of 10,000 draws from file to chart,
 // and the memory it adds. Run on the display given by QT_QPA_PLATFORM/DISPLAY;
 // `make bench` runs it under Xvfb.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -25,10 +26,12 @@
 #include <vector>
 
 #include "backtestwindow.h"
+#include "drawsfile.h"
 #include "history_gen.h"
 #include "hugepaste.h"
 #include "process.h"
 #include "startup.h"
+#include "trendwindow.h"
 #include "u_main.h"
 #include "u_public.h"
 
@@ -272,6 +275,42 @@ void BacktestTenThousandDrawsFileToChart(benchmark::State &state)
 }
 BENCHMARK(BacktestTenThousandDrawsFileToChart)->Unit(benchmark::kMillisecond);
 
+// The trend window opened on 10,000 draws: from the command until the draws
+// are read on the thread and the chart of the newest draws is painted.
+void TrendWindowOpenTenThousandDraws(benchmark::State &state)
+{
+    TWindow w;
+    vostrel::test::TTempDir dir;
+    const std::string path = dir / "draws.csv";
+    std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        char line[40];
+        std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
+        bytes += line;
+    }
+    vostrel::test::WriteFileBytes(path, bytes);
+    int draws = 0;
+    for (auto _ : state) {
+        auto *trend = new vostrel::TTrendWindow(w.session, vostrel::DrawsPlaceAt(path), &w.window);
+        TPaintSeen painted;
+        trend->findChild<QAbstractScrollArea *>("grdtrend")->viewport()->installEventFilter(&painted);
+        trend->show();
+        // A paint counts once the reading has handed over its rows.
+        while (trend->Form().Reading() || !painted.seen) {
+            if (trend->Form().Reading())
+                painted.seen = false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        state.PauseTiming();
+        draws = trend->Form().Trend().draws;
+        delete trend;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["draws"] = draws;
+}
+BENCHMARK(TrendWindowOpenTenThousandDraws)->Unit(benchmark::kMillisecond);
+
 // The child side of the memory figure: the program's window, then the
 // back-test window with 10,000 draws tested and shown; resident memory before
 // and after.
@@ -318,9 +357,16 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string(argv[1]) == "--backtest-memory-once")
         return BacktestMemoryOnce(argc, argv);
 
-    ReportStartup();
-    vostrel::bench::ReportHugePastes(argv[0]);
-    ReportBacktestMemory(argv[0]);
+    // A filter asks for some timed benchmarks alone, without the reports of
+    // fresh processes, which take minutes.
+    const bool filtered = std::any_of(argv + 1, argv + argc, [](const char *arg) {
+        return std::string(arg).starts_with("--benchmark_filter");
+    });
+    if (!filtered) {
+        ReportStartup();
+        vostrel::bench::ReportHugePastes(argv[0]);
+        ReportBacktestMemory(argv[0]);
+    }
 
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
