@@ -289,9 +289,10 @@ void TrendWindowOpenTenThousandDraws(benchmark::State &state)
         bytes += line;
     }
     vostrel::test::WriteFileBytes(path, bytes);
+    w.session.ChooseDraws(vostrel::DrawsPlaceAt(path));
     int draws = 0;
     for (auto _ : state) {
-        auto *trend = new vostrel::TTrendWindow(w.session, vostrel::DrawsPlaceAt(path), &w.window);
+        auto *trend = new vostrel::TTrendWindow(w.session, &w.window);
         TPaintSeen painted;
         trend->findChild<QAbstractScrollArea *>("grdtrend")->viewport()->installEventFilter(&painted);
         trend->show();

@@ -121,7 +121,7 @@ struct TWindowButton {
     TBoxCommand command;
     const char *purpose; // UTF-8
 };
-inline constexpr std::array<TWindowButton, 5> kWindowButtons = {{
+inline constexpr std::array<TWindowButton, 6> kWindowButtons = {{
     {TControl::btnconditions, TBoxCommand::Conditions, "选择条件、容错和组选"},
     {TControl::btnbacktest, TBoxCommand::Backtest, "用历史开奖检验规则和条件"},
     {TControl::btnrecord, TBoxCommand::Record, "把结果框里的号码记入投注记录"},

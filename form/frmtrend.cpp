@@ -32,13 +32,18 @@ std::string NoDrawsText()
                       "或在开奖数据窗口里添加，再打开这个窗口");
 }
 
-Tfrmtrend::Tfrmtrend(TTrendView &view, TControlView &controls, TSession &session, TDrawsPlace place)
-    : TGuardedForm(view), view_(view), controls_(controls), session_(session), place_(std::move(place))
+Tfrmtrend::Tfrmtrend(TTrendView &view, TControlView &controls, TSession &session)
+    : TGuardedForm(view), view_(view), controls_(controls), session_(session)
 {
+    session_.Listen(this, [this](TSessionChange change) {
+        if (change == TSessionChange::Draws)
+            Guarded(&Tfrmtrend::Reread);
+    });
 }
 
 Tfrmtrend::~Tfrmtrend()
 {
+    session_.Unlisten(this);
     Cancel();
 }
 
@@ -75,8 +80,8 @@ void Tfrmtrend::Reread()
     }
     rereadAfter_ = false;
     controls_.SetText(TTrControl::lblstatus,
-                      FormatMessage(Utf8ToAnsi("正在读取 %s…"), Utf8ToAnsi(FileNameOf(place_.path))));
-    job_ = std::make_unique<TTrendRead>(place_);
+                      FormatMessage(Utf8ToAnsi("正在读取 %s…"), Utf8ToAnsi(FileNameOf(session_.DrawsPlace().path))));
+    job_ = std::make_unique<TTrendRead>(session_.DrawsPlace());
     view_.StartJob(*job_);
 }
 

@@ -103,9 +103,8 @@ private:
 
 class Tfrmtrend : public TGuardedForm<Tfrmtrend> {
 public:
-    // place: the draws file shown; the program's own (DefaultDrawsPlace())
-    // but for tests.
-    Tfrmtrend(TTrendView &view, TControlView &controls, TSession &session, TDrawsPlace place);
+    // Shows the session's draws file, and reads it again when it changes.
+    Tfrmtrend(TTrendView &view, TControlView &controls, TSession &session);
     ~Tfrmtrend();
     Tfrmtrend(const Tfrmtrend &) = delete;
     Tfrmtrend &operator=(const Tfrmtrend &) = delete;
@@ -137,7 +136,6 @@ private:
     TTrendView &view_;
     TControls<TTrControl> controls_;
     TSession &session_;
-    TDrawsPlace place_;
     std::unique_ptr<TTrendRead> job_;
     bool rereadAfter_ = false; // asked again while a reading ran
     std::string error_;        // GBK: why the draws could not be read

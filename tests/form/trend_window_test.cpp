@@ -73,10 +73,11 @@ struct TTrendWindow {
     std::string path = dir / "draws.csv";
     TFakeTrendView view;
     form::TSession session;
-    form::Tfrmtrend form{view, view, session, DrawsPlaceAt(path)};
+    form::Tfrmtrend form{view, view, session};
 
     TTrendWindow()
     {
+        session.ChooseDraws(DrawsPlaceAt(path));
         view.fire = [this](TTrControl c) { form.ControlEvent(c); };
     }
     // The reading the form started, run to its end.
@@ -209,7 +210,7 @@ TEST(TrendWindow, ADamagedFileIsNamedAndNothingOfItShown)
     ASSERT_EQ(w.form.Trend().draws, 40);
 
     std::ofstream(w.path, std::ios::binary | std::ios::app) << "2026041,2026-01-01,12x\r\n";
-    w.form.Reread();
+    w.session.DrawsWritten(); // as when the draws window writes the file
     w.FinishReading();
     EXPECT_EQ(w.form.Trend().draws, 0);
     EXPECT_EQ(w.form.TrendTable().Rows(), 0);
@@ -217,7 +218,7 @@ TEST(TrendWindow, ADamagedFileIsNamedAndNothingOfItShown)
     EXPECT_FALSE(Has(w.Status(), "vostrel-cli draws import"));
 }
 
-TEST(TrendWindow, OpenedAgainReadsTheFileAgainEvenWhileAReadingRuns)
+TEST(TrendWindow, OpenedAgainOrTheDrawsChangedReadsAgainEvenWhileAReadingRuns)
 {
     TTrendWindow w;
     WriteDraws(w.path, Draws(40));
@@ -232,7 +233,7 @@ TEST(TrendWindow, OpenedAgainReadsTheFileAgainEvenWhileAReadingRuns)
     form::TFormJob *first = std::exchange(w.view.job, nullptr);
     first->Run();
     WriteDraws(w.path, Draws(60));
-    w.form.Reread();
+    w.session.DrawsWritten(); // a draw added meanwhile
     EXPECT_EQ(w.view.job, nullptr); // one reading at a time
     w.form.JobFinished();
     EXPECT_EQ(w.form.Trend().draws, 40); // nothing of the stale reading shown

@@ -221,7 +221,8 @@ int MeasureTrend()
         bytes += std::to_string(2015001 + i) + ",2026-01-01," + std::to_string(100 + i * 379 % 900) + "\r\n";
     WriteFileBytes(dir / "draws.csv", bytes);
     form::TSession session;
-    TTrendWindow window(session, DrawsPlaceAt(dir / "draws.csv"));
+    session.ChooseDraws(DrawsPlaceAt(dir / "draws.csv"));
+    TTrendWindow window(session);
     window.show();
     window.resize(window.minimumSize());
     WaitUntil([&] { return !window.Form().Reading(); });

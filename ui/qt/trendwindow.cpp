@@ -150,8 +150,8 @@ private:
 
 } // namespace
 
-TTrendWindow::TTrendWindow(form::TSession &session, TDrawsPlace place, QWidget *parent)
-    : QWidget(parent), form_(*this, controls_, session, std::move(place))
+TTrendWindow::TTrendWindow(form::TSession &session, QWidget *parent)
+    : QWidget(parent), form_(*this, controls_, session)
 {
     setObjectName(QStringLiteral("frmtrend"));
     setWindowFlag(Qt::Window);

@@ -20,7 +20,7 @@ class TTrendWindow : public QWidget, public form::TTrendView {
     Q_OBJECT
 public:
     // place: the draws shown, the program's own but for tests.
-    TTrendWindow(form::TSession &session, TDrawsPlace place, QWidget *parent = nullptr);
+    explicit TTrendWindow(form::TSession &session, QWidget *parent = nullptr);
     ~TTrendWindow() override;
 
     const form::Tfrmtrend &Form() const { return form_; }

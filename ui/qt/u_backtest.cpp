@@ -131,7 +131,7 @@ void Tfrmmain::FilterLatestDraw()
 void Tfrmmain::OpenTrend()
 {
     if (!trend_)
-        trend_ = new TTrendWindow(session_, DefaultDrawsPlace(), this);
+        trend_ = new TTrendWindow(session_, this);
     trend_->show();
     trend_->raise();
     trend_->activateWindow();
