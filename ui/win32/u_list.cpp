@@ -57,13 +57,31 @@ HWND TVirtualList::Create(HWND parent, int id)
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
     column.pszText = const_cast<wchar_t *>(L"");
     ListView_InsertColumn(list_, 0, &column);
+    InsertColumns();
+    return list_;
+}
+
+void TVirtualList::InsertColumns()
+{
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
     for (int c = 0; c < table_.Columns(); ++c) {
         const std::wstring header = FromAnsi(table_.Header(c));
         column.fmt = table_.Centred(c) ? LVCFMT_CENTER : LVCFMT_LEFT;
         column.pszText = const_cast<wchar_t *>(header.c_str());
         ListView_InsertColumn(list_, c + kSpacer, &column);
     }
-    return list_;
+    columns_ = table_.Columns();
+}
+
+void TVirtualList::ColumnsChanged(HFONT font, int dpi)
+{
+    if (columns_ != table_.Columns()) {
+        for (int c = columns_; c > 0; --c)
+            ListView_DeleteColumn(list_, c - 1 + kSpacer);
+        InsertColumns();
+    }
+    SetColumnWidths(font, dpi);
 }
 
 void TVirtualList::SetColumnWidths(HFONT font, int dpi)
