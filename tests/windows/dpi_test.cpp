@@ -7,6 +7,7 @@
 #include "frmconditions.h"
 #include "frmledger.h"
 #include "frmmain.h"
+#include "frmtrend.h"
 #include "u_public.h"
 #include "wintest.h"
 
@@ -198,10 +199,11 @@ TEST(Dpi, LedgerWindowsFollowTheFormsLayoutAt144)
              [](std::size_t i) { return form::LgEntry(static_cast<form::TLgControl>(i)).name; });
 }
 
-// The back-test, conditions and ledger windows at their least size, filled with what
-// a player who uses everything sees (conditions, tolerance, group play, a
-// long file name): every text, measured in the control's own font and line
-// breaking, fits its control, or its control scrolls.
+// The back-test, conditions, ledger and trend windows at their least size,
+// filled with what a player who uses everything sees (conditions, tolerance,
+// group play, a long file name, years of draws): every text, measured in the
+// control's own font and line breaking, fits its control, or its control
+// scrolls.
 TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
 {
     struct Case {
@@ -212,7 +214,8 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
     for (const DWORD dpi : {96u, 144u})
         for (const Case &c : {Case{L"backtest", form::kBtMinWidth, form::kBtMinHeight, 11},
                               Case{L"conditions", form::kCdWidth, form::kCdHeight, 13},
-                              Case{L"ledger", form::kLgMinWidth, form::kLgMinHeight, 8}}) {
+                              Case{L"ledger", form::kLgMinWidth, form::kLgMinHeight, 8},
+                              Case{L"trend", form::kTrMinWidth, form::kTrMinHeight, 4}}) {
             std::string out;
             {
                 TLogPixels set(dpi);
@@ -231,7 +234,10 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
                 ++texts;
             EXPECT_GE(texts, c.texts);
             EXPECT_EQ(out.find(" cut "), std::string::npos);
-            EXPECT_NE(out.find(c.window == std::wstring(L"conditions") ? "不能保存条件文件" : "回报率"),
+            const std::wstring window = c.window;
+            EXPECT_NE(out.find(window == L"conditions" ? "不能保存条件文件"
+                               : window == L"trend"    ? "卡方"
+                                                       : "回报率"),
                       std::string::npos); // the long content is there
         }
 }
