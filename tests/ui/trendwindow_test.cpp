@@ -140,4 +140,4 @@ private slots:
 };
 
 VOSTREL_UI_TEST_MAIN(TrendTest)
-#include "trend_test.moc"
+#include "trendwindow_test.moc"
