@@ -79,8 +79,9 @@ void Tfrmtrend::Reread()
         return;
     }
     rereadAfter_ = false;
-    controls_.SetText(TTrControl::lblstatus,
-                      FormatMessage(Utf8ToAnsi("正在读取 %s…"), Utf8ToAnsi(FileNameOf(session_.DrawsPlace().path))));
+    controls_.SetText(
+        TTrControl::lblstatus,
+        FormatMessage(Utf8ToAnsi("正在读取 %s…"), Utf8ToAnsi(FileNameOf(session_.DrawsPlace().path))));
     job_ = std::make_unique<TTrendRead>(session_.DrawsPlace());
     view_.StartJob(*job_);
 }

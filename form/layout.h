@@ -140,7 +140,7 @@ inline constexpr std::array<TControl, 15> kTabOrder = {
     TControl::edtcode,   TControl::memcode,       TControl::btnfilt,     TControl::btncopy,
     TControl::btnclose,  TControl::edtdj,         TControl::edtdanma,    TControl::edtreima,
     TControl::btnsave,   TControl::btnconditions, TControl::btnbacktest, TControl::btnrecord,
-    TControl::btnledger, TControl::btndraws,     TControl::btntrend,
+    TControl::btnledger, TControl::btndraws,      TControl::btntrend,
 };
 
 // Enter in any single-line field presses this button.

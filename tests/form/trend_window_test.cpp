@@ -233,7 +233,7 @@ TEST(TrendWindow, OpenedAgainOrTheDrawsChangedReadsAgainEvenWhileAReadingRuns)
     form::TFormJob *first = std::exchange(w.view.job, nullptr);
     first->Run();
     WriteDraws(w.path, Draws(60));
-    w.session.DrawsWritten(); // a draw added meanwhile
+    w.session.DrawsWritten();       // a draw added meanwhile
     EXPECT_EQ(w.view.job, nullptr); // one reading at a time
     w.form.JobFinished();
     EXPECT_EQ(w.form.Trend().draws, 40); // nothing of the stale reading shown

@@ -46,10 +46,11 @@ void ClearSelection(HWND list)
 
 HWND TVirtualList::Create(HWND parent, int id)
 {
-    list_ = CreateWindowExW(
-        WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0, 0,
-        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
+                                LVS_SHOWSELALWAYS | (table_.Sortable() ? 0 : LVS_NOSORTHEADER),
+                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
     if (!list_)
         ThrowNotMade(form::kTablePart);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES);
@@ -97,7 +98,8 @@ void TVirtualList::SetColumnWidths(HFONT font, int dpi)
         const std::wstring header = FromAnsi(table_.Header(c));
         SIZE title{};
         GetTextExtentPoint32W(dc, header.c_str(), static_cast<int>(header.size()), &title);
-        const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + form::Scale(kArrowRoom, dpi));
+        const int arrow = table_.Sortable() ? form::Scale(kArrowRoom, dpi) : 0;
+        const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + arrow);
         ListView_SetColumnWidth(list_, c + kSpacer, width + form::Scale(12, dpi));
     }
     SelectObject(dc, old);

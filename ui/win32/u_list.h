@@ -25,6 +25,9 @@ public:
     virtual std::string Cell(int row, int column) const = 0;
     virtual int SortColumn() const = 0;
     virtual bool Ascending() const = 0;
+    // A table in an order of its own: its headers take no clicks, and need
+    // no room for an arrow.
+    virtual bool Sortable() const { return true; }
 };
 
 // A form's table (TPeriodTable, TLedgerTable) as the list reads it.
@@ -38,6 +41,13 @@ public:
     int Rows() const override { return table_.Rows(); }
     std::string Cell(int row, int column) const override { return table_.Cell(row, column); }
     // A table that keeps its own order (TTrendTable) has no sort column.
+    bool Sortable() const override
+    {
+        return requires
+        {
+            table_.SortColumn();
+        };
+    }
     int SortColumn() const override
     {
         if constexpr (requires { table_.SortColumn(); })

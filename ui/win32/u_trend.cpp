@@ -137,10 +137,7 @@ void Tfrmtrend::CreateControls()
         case TControlKind::Table: {
             TVirtualList &list = control == TTrControl::grdtrend ? trend_ : miss_;
             HWND hwnd = list.Create(hwnd_, IdOf(control));
-            LONG_PTR listStyle = GetWindowLongPtrW(hwnd, GWL_STYLE) | LVS_SINGLESEL | WS_GROUP;
-            if (control == TTrControl::grdtrend)
-                listStyle |= LVS_NOSORTHEADER; // the draws stand in their own order
-            SetWindowLongPtrW(hwnd, GWL_STYLE, listStyle);
+            SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | LVS_SINGLESEL | WS_GROUP);
             controls_.Add(static_cast<int>(control), hwnd, entry.kind);
             continue;
         }
