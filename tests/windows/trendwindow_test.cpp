@@ -1,9 +1,10 @@
 // The trend window on Win32, in-process under Wine with real key and mouse
 // input, on the program's draws kept in the test's own AppData: Ctrl+G opens
 // it, every digit's count and misses and the sums' chi-square are what
-// vostrel-cli.exe trend prints for the same file, a drawn digit is marked in
-// its cell, and the sixth button, the radios and a header click reach the
-// form. What the window says is tested on the form (tests/form).
+// vostrel-cli.exe trend prints for the same file, Esc hides it and opened
+// again it reads the draws afresh, a drawn digit is marked in its cell, and
+// the sixth button, the radios and a header click reach the form. What the
+// window says is tested on the form (tests/form).
 #include "wintest.h"
 
 #include <commctrl.h> // after windows.h, which wintest.h brings
@@ -163,6 +164,20 @@ TEST_F(TrendTest, CtrlGShowsTheDrawsWithTheFiguresOfVostrelCli)
     const std::wstring status = wintest::WindowText(Get(TTrControl::lblstatus));
     EXPECT_NE(status.find(win32::Widen(chi2)), std::wstring::npos)
         << wintest::Utf8(status) << " has not " << chi2;
+
+    // Esc hides it; opened again, it is the same window, and it has read the
+    // draw added meanwhile.
+    win32::Tfrmtrend *first = Trend();
+    wintest::PressChord(*window, first->Handle(), {VK_ESCAPE});
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return !IsWindowVisible(first->Handle()); }, 5000));
+    std::ofstream(DrawsPath().c_str(), std::ios::binary | std::ios::app) << "2026041,2026-01-13,123\r\n";
+    SetFocus(window->Control(TControl::memcode));
+    wintest::PressChord(*window, window->Handle(), {VK_CONTROL, 'G'});
+    ASSERT_TRUE(PumpUntil(
+        *window, [&] { return Ready() && Cell(trend, 0, TTrendTable::kIssue) == L"2026041"; }, 10000))
+        << wintest::Utf8(Cell(trend, 0, TTrendTable::kIssue));
+    EXPECT_EQ(Trend(), first);
 }
 
 // The newest draw, 406: its hundreds' 4 stands out in its cell, the 5 beside
