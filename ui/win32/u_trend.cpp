@@ -84,8 +84,8 @@ Tfrmtrend::Tfrmtrend(form::TSession &session) : form_(*this, controls_, session)
     // Connected after FormCreate: the form checks the first choices itself.
     controls_.Connect(
         [this](int control) { RunGuarded([&] { form_.ControlEvent(static_cast<TTrControl>(control)); }); });
-    SetFocus(Control(form::kTrTabOrder.front()));
-    controls_.LastFocus() = GetFocus();
+    // Given when the window is first activated, which a hidden one is not.
+    controls_.LastFocus() = Control(form::kTrTabOrder.front());
 }
 
 Tfrmtrend::~Tfrmtrend()
