@@ -4,14 +4,18 @@
 // huge pastes, the draw check
 // on a huge results box, a Filter run with a huge pasted kill text; and the
 // back-test window: opening it, a back-test of 10,000 draws from file to chart,
-// and the memory it adds; the draws window opened on 10,000 draws. Run on the display given by
-// QT_QPA_PLATFORM/DISPLAY; `make bench` runs it under Xvfb.
+// and the memory it adds; the draws window opened on 10,000 draws; the trend
+// window opened on 10,000 draws, and its chart scrolled a page at a time. Run
+// on the display given by QT_QPA_PLATFORM/DISPLAY; `make bench` runs it under
+// Xvfb.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +36,7 @@
 #include "hugepaste.h"
 #include "process.h"
 #include "startup.h"
+#include "trendwindow.h"
 #include "u_main.h"
 #include "u_public.h"
 
@@ -275,6 +280,86 @@ void BacktestTenThousandDrawsFileToChart(benchmark::State &state)
 }
 BENCHMARK(BacktestTenThousandDrawsFileToChart)->Unit(benchmark::kMillisecond);
 
+// The trend window opened on 10,000 draws: from the command until the draws
+// are read on the thread and the chart of the newest draws is painted.
+void TrendWindowOpenTenThousandDraws(benchmark::State &state)
+{
+    TWindow w;
+    vostrel::test::TTempDir dir;
+    const std::string path = dir / "draws.csv";
+    std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        char line[40];
+        std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
+        bytes += line;
+    }
+    vostrel::test::WriteFileBytes(path, bytes);
+    w.session.ChooseDraws(vostrel::DrawsPlaceAt(path));
+    int draws = 0;
+    for (auto _ : state) {
+        auto *trend = new vostrel::TTrendWindow(w.session, &w.window);
+        TPaintSeen painted;
+        trend->findChild<QAbstractScrollArea *>("grdtrend")->viewport()->installEventFilter(&painted);
+        trend->show();
+        // A paint counts once the reading has handed over its rows.
+        while (trend->Form().Reading() || !painted.seen) {
+            if (trend->Form().Reading())
+                painted.seen = false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        state.PauseTiming();
+        draws = trend->Form().Trend().draws;
+        delete trend;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["draws"] = draws;
+}
+BENCHMARK(TrendWindowOpenTenThousandDraws)->Unit(benchmark::kMillisecond);
+
+// Scrolling the trend chart on all of 10,000 draws a page at a time: each
+// step moves the scroll bar a page and paints the viewport at once, as the
+// display would show it. A step within 16.7 ms keeps up with a 60 Hz screen;
+// the counter says whether the mean step did.
+void TrendTableScrollPageTenThousandDraws(benchmark::State &state)
+{
+    TWindow w;
+    vostrel::test::TTempDir dir;
+    const std::string path = dir / "draws.csv";
+    std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        char line[40];
+        std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
+        bytes += line;
+    }
+    vostrel::test::WriteFileBytes(path, bytes);
+    w.session.ChooseDraws(vostrel::DrawsPlaceAt(path));
+    vostrel::TTrendWindow trend(w.session, &w.window);
+    trend.show();
+    (void)QTest::qWaitForWindowExposed(&trend);
+    while (trend.Form().Reading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    trend.findChild<QRadioButton *>("radall")->click();
+    QCoreApplication::processEvents();
+    auto *table = trend.findChild<QAbstractScrollArea *>("grdtrend");
+    QScrollBar *bar = table->verticalScrollBar();
+    if (trend.Form().TrendTable().Rows() != 10000 || bar->maximum() <= 0) {
+        state.SkipWithError("the chart does not show all 10,000 draws");
+        return;
+    }
+    Clock::duration spent{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        table->viewport()->repaint();
+        spent += Clock::now() - start;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(spent).count() / state.iterations();
+    state.counters["rows"] = trend.Form().TrendTable().Rows();
+    state.counters["within_16.7ms"] = ms < 16.7 ? 1 : 0;
+}
+BENCHMARK(TrendTableScrollPageTenThousandDraws)->Unit(benchmark::kMillisecond);
+
 // The child side of the memory figure: the program's window, then the
 // back-test window with 10,000 draws tested and shown; resident memory before
 // and after.
@@ -358,9 +443,16 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string(argv[1]) == "--backtest-memory-once")
         return BacktestMemoryOnce(argc, argv);
 
-    ReportStartup();
-    vostrel::bench::ReportHugePastes(argv[0]);
-    ReportBacktestMemory(argv[0]);
+    // A filter asks for some timed benchmarks alone, without the reports of
+    // fresh processes, which take minutes.
+    const bool filtered = std::any_of(argv + 1, argv + argc, [](const char *arg) {
+        return std::string(arg).starts_with("--benchmark_filter");
+    });
+    if (!filtered) {
+        ReportStartup();
+        vostrel::bench::ReportHugePastes(argv[0]);
+        ReportBacktestMemory(argv[0]);
+    }
 
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

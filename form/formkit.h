@@ -69,6 +69,7 @@ enum class TControlKind {
     Chart,    // painted from TChartData::Layout
     Table,    // a virtual list over a form's table
     Progress, // shown only while a reading lasts
+    Radio,    // one choice of a group: the radios standing together in a table
 };
 
 // A pixel measure of a layout table at another resolution, rounded to nearest.

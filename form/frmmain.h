@@ -80,6 +80,7 @@ enum class TBoxCommand {
     Ledger,
     Draws,
     LatestDraw,
+    Trend,
     Backtest,
 };
 struct TMenuEntry {
@@ -92,7 +93,7 @@ struct TMenuEntry {
 // conditions and record entries cannot take the letters of their Ctrl keys,
 // which 剪切(&T) and 重做(&R) hold.
 // 删除(&D) holds the draws window's letter, so its entry takes K (开奖).
-inline constexpr std::array<TMenuEntry, 12> kBoxMenu = {{
+inline constexpr std::array<TMenuEntry, 13> kBoxMenu = {{
     {TBoxCommand::Undo, "撤销(&U)", "Ctrl+Z"},
     {TBoxCommand::Cut, "剪切(&T)", "Ctrl+X"},
     {TBoxCommand::Copy, "复制(&C)", "Ctrl+C"},
@@ -104,6 +105,7 @@ inline constexpr std::array<TMenuEntry, 12> kBoxMenu = {{
     {TBoxCommand::Ledger, "投注记录(&L)…", "Ctrl+L"},
     {TBoxCommand::Draws, "开奖数据(&K)…", "Ctrl+D"},
     {TBoxCommand::LatestDraw, "用最新开奖过滤(&N)", ""},
+    {TBoxCommand::Trend, "走势与遗漏(&G)…", "Ctrl+G"},
     {TBoxCommand::Backtest, "历史回测(&B)…", "Ctrl+B"},
 }};
 // The entry of a command.
@@ -119,12 +121,13 @@ struct TWindowButton {
     TBoxCommand command;
     const char *purpose; // UTF-8
 };
-inline constexpr std::array<TWindowButton, 5> kWindowButtons = {{
+inline constexpr std::array<TWindowButton, 6> kWindowButtons = {{
     {TControl::btnconditions, TBoxCommand::Conditions, "选择条件、容错和组选"},
     {TControl::btnbacktest, TBoxCommand::Backtest, "用历史开奖检验规则和条件"},
     {TControl::btnrecord, TBoxCommand::Record, "把结果框里的号码记入投注记录"},
     {TControl::btnledger, TBoxCommand::Ledger, "查看投注记录，对奖"},
     {TControl::btndraws, TBoxCommand::Draws, "查看、添加和导入开奖号码"},
+    {TControl::btntrend, TBoxCommand::Trend, "看开奖号码的走势图和遗漏"},
 }};
 // The command a button runs, if it is one of them.
 constexpr std::optional<TBoxCommand> WindowCommand(TControl control)

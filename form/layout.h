@@ -34,8 +34,9 @@ enum class TControl {
     btnrecord,
     btnledger,
     btndraws,
+    btntrend,
 };
-inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::btndraws) + 1;
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::btntrend) + 1;
 
 enum class TKind {
     Label, // fixed size, text cut off at its right edge
@@ -115,6 +116,7 @@ constexpr TControlEntry Describe(TControl c)
     case btnrecord:     return WindowButton(c, "btnrecord",     2, "记入投注记录(&R)…");
     case btnledger:     return WindowButton(c, "btnledger",     3, "投注记录(&L)…");
     case btndraws:      return WindowButton(c, "btndraws",      4, "开奖数据(&D)…");
+    case btntrend:      return WindowButton(c, "btntrend",      5, "走势与遗漏(&G)…");
     }
     // clang-format on
     throw "a control without a place in the layout"; // not a constant: fails the build
@@ -134,11 +136,11 @@ constexpr const TControlEntry &Entry(TControl c)
 
 // The order Tab walks the controls in; the first one has the focus at start.
 // The ways into the other windows come after the window's own controls.
-inline constexpr std::array<TControl, 14> kTabOrder = {
+inline constexpr std::array<TControl, 15> kTabOrder = {
     TControl::edtcode,   TControl::memcode,       TControl::btnfilt,     TControl::btncopy,
     TControl::btnclose,  TControl::edtdj,         TControl::edtdanma,    TControl::edtreima,
     TControl::btnsave,   TControl::btnconditions, TControl::btnbacktest, TControl::btnrecord,
-    TControl::btnledger, TControl::btndraws,
+    TControl::btnledger, TControl::btndraws,      TControl::btntrend,
 };
 
 // Enter in any single-line field presses this button.

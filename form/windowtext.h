@@ -12,6 +12,7 @@ inline constexpr const char *kMainWindowPart = "主窗口";
 inline constexpr const char *kBacktestWindowPart = "历史回测窗口";
 inline constexpr const char *kLedgerWindowPart = "投注记录窗口";
 inline constexpr const char *kDrawsWindowPart = "开奖数据窗口";
+inline constexpr const char *kTrendWindowPart = "走势与遗漏窗口";
 inline constexpr const char *kConditionsWindowPart = "条件窗口";
 inline constexpr const char *kRecordDialogPart = "记入投注记录的对话框";
 inline constexpr const char *kTablePart = "表格";

@@ -25,6 +25,7 @@
 #include "ledgerfile.h"
 #include "ledgerwindow.h"
 #include "process.h"
+#include "trendwindow.h"
 #include "uitest.h"
 
 using namespace vostrel;
@@ -210,6 +211,31 @@ int MeasureDraws()
     return 0;
 }
 
+// Fewer draws than the sums' test wants: the honest words at their longest,
+// with the caution, and the status line naming the span shown and the test.
+int MeasureTrend()
+{
+    TTempDir dir;
+    std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
+    for (int i = 0; i < 3000; ++i)
+        bytes += std::to_string(2015001 + i) + ",2026-01-01," + std::to_string(100 + i * 379 % 900) + "\r\n";
+    WriteFileBytes(dir / "draws.csv", bytes);
+    form::TSession session;
+    session.ChooseDraws(DrawsPlaceAt(dir / "draws.csv"));
+    TTrendWindow window(session);
+    window.show();
+    window.resize(window.minimumSize());
+    WaitUntil([&] { return !window.Form().Reading(); });
+    std::printf("draws %d\n", window.Form().Trend().draws);
+    QCoreApplication::processEvents();
+    PrintWindow(&window);
+    for (std::size_t i = 0; i < form::kTrControlCount; ++i) {
+        const auto control = static_cast<form::TTrControl>(i);
+        PrintFit("trend", form::TrEntry(control).name, window.Control(control));
+    }
+    return 0;
+}
+
 } // namespace
 
 class FitTest : public QObject {
@@ -236,6 +262,9 @@ private slots:
             QTest::addRow("draws %d", dpi)
                 << QStringLiteral("draws") << dpi << QSize(form::kDwMinWidth, form::kDwMinHeight) << 5
                 << QStringLiteral("缺 3 期");
+            QTest::addRow("trend %d", dpi)
+                << QStringLiteral("trend") << dpi << QSize(form::kTrMinWidth, form::kTrMinHeight) << 4
+                << QStringLiteral("和值检验");
         }
     }
 
@@ -278,6 +307,7 @@ int main(int argc, char **argv)
         return window == "conditions" ? MeasureConditions()
                : window == "ledger"   ? MeasureLedger()
                : window == "draws"    ? MeasureDraws()
+               : window == "trend"    ? MeasureTrend()
                                       : MeasureBacktest();
     }
     FitTest test;

@@ -77,7 +77,8 @@ private slots:
         const QList<std::pair<const char *, TBoxCommand>> entries = {
             {"actconditions", TBoxCommand::Conditions}, {"actrecord", TBoxCommand::Record},
             {"actledger", TBoxCommand::Ledger},         {"actdraws", TBoxCommand::Draws},
-            {"actlatestdraw", TBoxCommand::LatestDraw}, {"actbacktest", TBoxCommand::Backtest}};
+            {"actlatestdraw", TBoxCommand::LatestDraw}, {"acttrend", TBoxCommand::Trend},
+            {"actbacktest", TBoxCommand::Backtest}};
         const qsizetype first = actions.size() - entries.size();
         QVERIFY(first > 3);
         QVERIFY(actions[first - 1]->isSeparator());

@@ -112,7 +112,7 @@ private slots:
     {
         const QStringList expected = {"memcode",   "btnfilt",   "btncopy",  "btnclose",      "edtdj",
                                       "edtdanma",  "edtreima",  "btnsave",  "btnconditions", "btnbacktest",
-                                      "btnrecord", "btnledger", "btndraws", "edtcode"};
+                                      "btnrecord", "btnledger", "btndraws", "btntrend",      "edtcode"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -8,6 +8,7 @@
 #include "frmdraws.h"
 #include "frmledger.h"
 #include "frmmain.h"
+#include "frmtrend.h"
 #include "u_public.h"
 #include "wintest.h"
 
@@ -199,10 +200,11 @@ TEST(Dpi, LedgerWindowsFollowTheFormsLayoutAt144)
              [](std::size_t i) { return form::LgEntry(static_cast<form::TLgControl>(i)).name; });
 }
 
-// The back-test, conditions, ledger and draws windows at their least size, filled with what
-// a player who uses everything sees (conditions, tolerance, group play, a
-// long file name): every text, measured in the control's own font and line
-// breaking, fits its control, or its control scrolls.
+// The back-test, conditions, ledger, draws and trend windows at their least
+// size, filled with what a player who uses everything sees (conditions,
+// tolerance, group play, a long file name, years of draws): every text,
+// measured in the control's own font and line breaking, fits its control, or
+// its control scrolls.
 TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
 {
     struct Case {
@@ -215,7 +217,8 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
         for (const Case &c : {Case{L"backtest", form::kBtMinWidth, form::kBtMinHeight, 11, "回报率"},
                               Case{L"conditions", form::kCdWidth, form::kCdHeight, 13, "不能保存条件文件"},
                               Case{L"ledger", form::kLgMinWidth, form::kLgMinHeight, 8, "回报率"},
-                              Case{L"draws", form::kDwMinWidth, form::kDwMinHeight, 5, "缺 3 期"}}) {
+                              Case{L"draws", form::kDwMinWidth, form::kDwMinHeight, 5, "缺 3 期"},
+                              Case{L"trend", form::kTrMinWidth, form::kTrMinHeight, 4, "卡方"}}) {
             std::string out;
             {
                 TLogPixels set(dpi);

@@ -5,7 +5,8 @@
 // takes in its own font, and the pixels it has for it.
 // With the argument "backtest", "ledger" or "record", the same of that window,
 // its client size as "client WIDTH HEIGHT"; a number field's place takes in
-// its arrows. With "fit backtest", "fit conditions", "fit ledger" or "fit draws", that window at its
+// its arrows. With "fit backtest", "fit conditions", "fit ledger", "fit draws" or "fit trend",
+// that window at its
 // least size filled with long texts, and for each of its texts
 // "fit WINDOW NAME fits|cut NEEDW NEEDH in WIDTH HEIGHT: TEXT".
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "u_main.h"
 #include "u_public.h"
 #include "u_record.h"
+#include "u_trend.h"
 
 namespace {
 
@@ -382,6 +384,41 @@ int ProbeDrawsFit()
     return 0;
 }
 
+// Years of draws under a long name: the status line's longest count, issues
+// and test figures, and the honest words over it.
+int ProbeTrendFit()
+{
+    using vostrel::form::TTrControl;
+    const std::wstring folder = TempFolder();
+    const std::wstring path = folder + L"\\福彩3D开奖数据-2004年10月至2024年12月全部开奖号码-已核对.csv";
+    std::string draws = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
+    unsigned seed = 4321;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        char line[48];
+        std::snprintf(line, sizeof(line), "%d,2024-01-01,%03u\r\n", 2015001 + i, seed / 65536 % 1000);
+        draws += line;
+    }
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, draws.data(), static_cast<DWORD>(draws.size()), &written, nullptr);
+    CloseHandle(file);
+
+    vostrel::form::TSession session;
+    session.ChooseDraws({Utf8(path), false});
+    vostrel::win32::Tfrmtrend trend(session);
+    Pump([&] { return !trend.Reading(); });
+    std::printf("window %d draws %d\n", trend.Dpi(), trend.Form().Trend().draws);
+    MakeLeast(trend.Handle());
+    for (std::size_t i = 0; i < vostrel::form::kTrControlCount; ++i) {
+        const auto control = static_cast<TTrControl>(i);
+        PrintFit("trend", vostrel::form::TrEntry(control).name, trend.Control(control));
+    }
+    DeleteFileW(path.c_str());
+    RemoveDirectoryW(folder.c_str());
+    return 0;
+}
+
 int ProbeConditionsFit()
 {
     using vostrel::form::TCdControl;
@@ -423,6 +460,7 @@ int main(int argc, char **argv)
         return std::strcmp(argv[2], "conditions") == 0 ? ProbeConditionsFit()
                : std::strcmp(argv[2], "ledger") == 0   ? ProbeLedgerFit()
                : std::strcmp(argv[2], "draws") == 0    ? ProbeDrawsFit()
+               : std::strcmp(argv[2], "trend") == 0    ? ProbeTrendFit()
                                                        : ProbeBacktestFit();
     if (argc > 1 && std::strcmp(argv[1], "backtest") == 0)
         return ProbeBacktest();

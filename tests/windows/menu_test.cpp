@@ -16,6 +16,7 @@
 #include "u_draws.h"
 #include "u_ledger.h"
 #include "u_public.h"
+#include "u_trend.h"
 
 namespace vostrel {
 namespace {
@@ -106,8 +107,8 @@ struct TMenuCase {
     bool text, undoable, clipboard;
     int selStart, selEnd;
     // undo, cut, copy, paste, delete, select all, conditions, record, ledger,
-    // draws, latest draw, back-test
-    std::array<bool, 12> enabled;
+    // draws, latest draw, trend, back-test
+    std::array<bool, 13> enabled;
 };
 
 class BoxMenu : public MenuTest, public ::testing::WithParamInterface<TMenuCase> {};
@@ -144,9 +145,10 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
                               L"投注记录(&L)…\tCtrl+L",
                               L"开奖数据(&K)…\tCtrl+D",
                               L"用最新开奖过滤(&N)",
+                              L"走势与遗漏(&G)…\tCtrl+G",
                               L"历史回测(&B)…\tCtrl+B"};
-    ASSERT_EQ(GetMenuItemCount(menu), 13);
-    for (int i = 0, entry = 0; i < 13; ++i) {
+    ASSERT_EQ(GetMenuItemCount(menu), 14);
+    for (int i = 0, entry = 0; i < 14; ++i) {
         SCOPED_TRACE(i);
         const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
         if (!texts[i]) {
@@ -169,10 +171,10 @@ TEST_P(BoxMenu, EntriesAreEnabledAsTheEditControlsOwnMenu)
 INSTANTIATE_TEST_SUITE_P(
     States, BoxMenu,
     ::testing::Values(
-        TMenuCase{"Empty", false, false, false, 0, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
-        TMenuCase{"TypedCaretOnly", true, true, true, 1, 1, {1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1}},
-        TMenuCase{"PartSelected", true, false, false, 0, 2, {0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1}},
-        TMenuCase{"AllSelected", true, false, true, 0, 3, {0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}}),
+        TMenuCase{"Empty", false, false, false, 0, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1}},
+        TMenuCase{"TypedCaretOnly", true, true, true, 1, 1, {1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1}},
+        TMenuCase{"PartSelected", true, false, false, 0, 2, {0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        TMenuCase{"AllSelected", true, false, true, 0, 3, {0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Watches for the popup menu from inside its own modal loop, where only
@@ -382,6 +384,10 @@ TEST_P(WindowButton, RunsItsMenuEntrysCommandAndItsHintNamesTheKey)
     case form::TBoxCommand::Draws:
         EXPECT_TRUE(PumpUntil(
             *window, [&] { return shown(window->Draws()); }, 5000));
+        break;
+    case form::TBoxCommand::Trend:
+        EXPECT_TRUE(PumpUntil(
+            *window, [&] { return shown(window->Trend()); }, 5000));
         break;
     default: // recording asks for a Filter run first, as Ctrl+R does
         ASSERT_TRUE(PumpUntil(

@@ -8,6 +8,60 @@ namespace vostrel::wintest {
 
 TBoxScript *TBoxScript::active_ = nullptr;
 
+namespace {
+
+constexpr const wchar_t *kShellFolders =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+} // namespace
+
+TAppDataFolder::TAppDataFolder()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"vostrel-test-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    wchar_t old[32768];
+    if (const DWORD length = GetEnvironmentVariableW(L"APPDATA", old, 32768); length > 0 && length < 32768)
+        oldVariable_ = old;
+    SetEnvironmentVariableW(L"APPDATA", folder_.c_str());
+    RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_WRITE, &key_);
+    DWORD size = sizeof(old);
+    DWORD type = 0;
+    if (RegQueryValueExW(key_, L"AppData", nullptr, &type, reinterpret_cast<BYTE *>(old), &size) ==
+        ERROR_SUCCESS) {
+        oldValue_ = old;
+        oldType_ = type;
+    }
+    Store(folder_, REG_EXPAND_SZ);
+}
+
+TAppDataFolder::~TAppDataFolder()
+{
+    if (oldValue_.empty())
+        RegDeleteValueW(key_, L"AppData");
+    else
+        Store(oldValue_, oldType_);
+    RegCloseKey(key_);
+    SetEnvironmentVariableW(L"APPDATA", oldVariable_.empty() ? nullptr : oldVariable_.c_str());
+    const std::wstring mine = folder_ + L"\\Vostrel";
+    WIN32_FIND_DATAW found;
+    if (HANDLE search = FindFirstFileW((mine + L"\\*").c_str(), &found); search != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileW((mine + L"\\" + found.cFileName).c_str());
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(mine.c_str());
+    RemoveDirectoryW(folder_.c_str());
+}
+
+void TAppDataFolder::Store(const std::wstring &value, DWORD type)
+{
+    RegSetValueExW(key_, L"AppData", 0, type, reinterpret_cast<const BYTE *>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
 void Pump(win32::Tfrmmain &window, int milliseconds)
 {
     const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);

@@ -72,6 +72,27 @@ private:
     static TBoxScript *active_;
 };
 
+// A folder of the test's own as %APPDATA% and as the AppData known folder,
+// which the program's files' default places are read from (Wine does not
+// take it from the variable), for as long as it lives; the user's own are
+// never touched. What the program wrote in its Vostrel folder goes with it.
+class TAppDataFolder {
+public:
+    TAppDataFolder();
+    ~TAppDataFolder();
+    TAppDataFolder(const TAppDataFolder &) = delete;
+    TAppDataFolder &operator=(const TAppDataFolder &) = delete;
+
+    const std::wstring &Path() const { return folder_; }
+
+private:
+    void Store(const std::wstring &value, DWORD type);
+
+    std::wstring folder_, oldVariable_, oldValue_;
+    DWORD oldType_ = REG_EXPAND_SZ;
+    HKEY key_ = nullptr;
+};
+
 // Converts between the tests' UTF-16 texts and UTF-8.
 std::string Utf8(const std::wstring &text);
 

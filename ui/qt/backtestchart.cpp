@@ -56,17 +56,27 @@ TBacktestChart::TBacktestChart(const form::TChartData &data, QWidget *parent) : 
 
 form::TTextMetrics TBacktestChart::Metrics() const
 {
-    const QFontMetrics metrics = fontMetrics();
+    return ChartMetrics(this);
+}
+
+form::TTextMetrics ChartMetrics(const QWidget *widget)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
     return {metrics.height(), metrics.horizontalAdvance(QLatin1Char('0')),
             metrics.horizontalAdvance(QString::fromUtf8(form::kWideSample))};
 }
 
 void TBacktestChart::paintEvent(QPaintEvent *)
 {
-    const form::TChartLayout layout = data_.Layout(width(), height(), Metrics());
-    QPainter painter(this);
+    PaintChart(this, data_.Layout(width(), height(), Metrics()));
+}
+
+void PaintChart(QWidget *widget, const form::TChartLayout &layout)
+{
+    const QPalette &palette = widget->palette();
+    QPainter painter(widget);
     for (const form::TChartBox &box : layout.boxes)
-        painter.fillRect(QRectF(box.x, box.y, box.width, box.height), Colour(box.role, palette()));
+        painter.fillRect(QRectF(box.x, box.y, box.width, box.height), Colour(box.role, palette));
     for (const form::TChartPath &line : layout.paths) {
         if (line.points.empty())
             continue;
@@ -75,19 +85,19 @@ void TBacktestChart::paintEvent(QPaintEvent *)
             path.lineTo(x, y);
         painter.setRenderHint(QPainter::Antialiasing, line.smooth);
         painter.setPen(
-            QPen(Colour(line.role, palette()), line.width, line.dashed ? Qt::DashLine : Qt::SolidLine));
+            QPen(Colour(line.role, palette), line.width, line.dashed ? Qt::DashLine : Qt::SolidLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     for (const form::TChartDot &dot : layout.dots) {
-        painter.setBrush(Colour(dot.role, palette()));
+        painter.setBrush(Colour(dot.role, palette));
         painter.drawEllipse(QPointF(dot.x, dot.y), dot.radius, dot.radius);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const form::TChartLabel &label : layout.labels) {
-        painter.setPen(Colour(label.role, palette()));
+        painter.setPen(Colour(label.role, palette));
         painter.drawText(QRect(label.x, label.y, label.width, label.height), Alignment(label.align),
                          FromAnsi(label.text));
     }

@@ -8,6 +8,11 @@
 
 namespace vostrel {
 
+// Paints a chart's primitives in order, in the colours every chart shares;
+// and the metrics of the widget's font, which the layout is made for.
+void PaintChart(QWidget *widget, const form::TChartLayout &layout);
+form::TTextMetrics ChartMetrics(const QWidget *widget);
+
 class TBacktestChart : public QWidget {
     Q_OBJECT
 public:

@@ -110,6 +110,8 @@ void TBacktestWindow::CreateControls()
             widget = bar;
             break;
         }
+        case TControlKind::Radio:
+            qFatal("the back-test window has no radio");
         }
         widget->setObjectName(QLatin1String(entry.name));
         controls_[i] = widget;

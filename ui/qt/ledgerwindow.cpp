@@ -136,7 +136,8 @@ void TLedgerWindow::CreateControls()
             break;
         }
         case TControlKind::Chart:
-            qFatal("the ledger window has no chart");
+        case TControlKind::Radio:
+            qFatal("the ledger window has no chart and no radio");
         }
         widget->setObjectName(QLatin1String(entry.name));
         controls_[i] = widget;

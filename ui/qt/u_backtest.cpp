@@ -12,6 +12,7 @@
 #include "drawswindow.h"
 #include "ledgerwindow.h"
 #include "recorddialog.h"
+#include "trendwindow.h"
 #include "u_main.h"
 #include "u_public.h"
 
@@ -26,12 +27,13 @@ QKeySequence Keys(const form::TMenuEntry &entry)
 
 } // namespace
 
-const std::array<Tfrmmain::TBoxAction, 6> Tfrmmain::kBoxActions = {{
+const std::array<Tfrmmain::TBoxAction, 7> Tfrmmain::kBoxActions = {{
     {form::TBoxCommand::Conditions, "actconditions", &Tfrmmain::OpenConditions},
     {form::TBoxCommand::Record, "actrecord", &Tfrmmain::RecordBox},
     {form::TBoxCommand::Ledger, "actledger", &Tfrmmain::OpenLedger},
     {form::TBoxCommand::Draws, "actdraws", &Tfrmmain::OpenDraws},
     {form::TBoxCommand::LatestDraw, "actlatestdraw", &Tfrmmain::FilterLatestDraw},
+    {form::TBoxCommand::Trend, "acttrend", &Tfrmmain::OpenTrend},
     {form::TBoxCommand::Backtest, "actbacktest", &Tfrmmain::OpenBacktest},
 }};
 
@@ -40,6 +42,7 @@ Tfrmmain::~Tfrmmain()
     // They listen to the session, which may be the window's own.
     delete ledger_;
     delete draws_;
+    delete trend_;
     delete backtest_;
     delete conditions_;
 }
@@ -123,6 +126,15 @@ void Tfrmmain::OpenDraws()
 void Tfrmmain::FilterLatestDraw()
 {
     form_.Guarded(&form::Tfrmmain::LatestDrawClick);
+}
+
+void Tfrmmain::OpenTrend()
+{
+    if (!trend_)
+        trend_ = new TTrendWindow(session_, this);
+    trend_->show();
+    trend_->raise();
+    trend_->activateWindow();
 }
 
 void Tfrmmain::RecordBox()

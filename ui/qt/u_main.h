@@ -19,6 +19,7 @@ class TBacktestWindow;
 class TConditionsWindow;
 class TLedgerWindow;
 class TDrawsWindow;
+class TTrendWindow;
 
 class Tfrmmain : public QWidget, public form::TView {
     Q_OBJECT
@@ -76,7 +77,7 @@ private:
         const char *name; // the menu entry's object name
         void (Tfrmmain::*run)();
     };
-    static const std::array<TBoxAction, 6> kBoxActions;
+    static const std::array<TBoxAction, 7> kBoxActions;
     void InstallBoxCommands();
     // What the menu entry of a command does; the buttons into the other
     // windows run their commands so.
@@ -87,6 +88,7 @@ private:
     void OpenLedger();
     void OpenDraws();
     void FilterLatestDraw();
+    void OpenTrend();
     void RecordBox();
 
     std::unique_ptr<form::TSession> ownSession_; // without a session given
@@ -102,6 +104,7 @@ private:
     TConditionsWindow *conditions_ = nullptr; // the same
     TLedgerWindow *ledger_ = nullptr;         // the same
     TDrawsWindow *draws_ = nullptr;           // the same
+    TTrendWindow *trend_ = nullptr;           // the same
 };
 
 } // namespace vostrel

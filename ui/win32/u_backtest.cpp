@@ -147,6 +147,10 @@ void Tfrmbacktest::CreateControls()
         case TControlKind::Progress: // only while a reading lasts
             controls_[static_cast<std::size_t>(control)] = CreateProgressBar(hwnd_, IdOf(control));
             return;
+        case TControlKind::Radio:
+            windowClass = WC_BUTTONW;
+            style |= WS_TABSTOP | BS_AUTORADIOBUTTON;
+            break;
         }
         const bool placeholder = entry.kind == TControlKind::Field;
         HWND hwnd =

@@ -15,6 +15,7 @@
 #include "u_ledger.h"
 #include "u_public.h"
 #include "u_record.h"
+#include "u_trend.h"
 
 namespace vostrel::win32 {
 
@@ -124,6 +125,7 @@ HMENU Tfrmmain::CreateBoxMenu() const
         case TBoxCommand::Draws:
         case TBoxCommand::LatestDraw:
         case TBoxCommand::Backtest:
+        case TBoxCommand::Trend:
             return true;
         }
         return false;
@@ -202,6 +204,9 @@ void Tfrmmain::RunBoxCommand(TBoxCommand command)
     case TBoxCommand::Backtest:
         OpenBacktest();
         break;
+    case TBoxCommand::Trend:
+        OpenTrend();
+        break;
     }
 }
 
@@ -244,6 +249,18 @@ void Tfrmmain::OpenDraws()
         draws_->Show();
     } catch (const std::exception &error) {
         draws_.reset();
+        ShowErrorBox(ErrorDisplayText(error.what()));
+    }
+}
+
+void Tfrmmain::OpenTrend()
+{
+    try {
+        if (!trend_)
+            trend_ = std::make_unique<Tfrmtrend>(session_);
+        trend_->Show();
+    } catch (const std::exception &error) {
+        trend_.reset();
         ShowErrorBox(ErrorDisplayText(error.what()));
     }
 }

@@ -139,6 +139,7 @@ void Tfrmledger::CreateControls()
             controls_[static_cast<std::size_t>(control)] = CreateProgressBar(hwnd_, IdOf(control));
             return;
         case TControlKind::Chart:
+        case TControlKind::Radio:
             ThrowLayoutFault(form::kLedgerWindowPart);
         }
         const bool placeholder = entry.kind == TControlKind::Field;

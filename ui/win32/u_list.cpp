@@ -46,10 +46,11 @@ void ClearSelection(HWND list)
 
 HWND TVirtualList::Create(HWND parent, int id)
 {
-    list_ = CreateWindowExW(
-        WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0, 0,
-        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
+                                LVS_SHOWSELALWAYS | (table_.Sortable() ? 0 : LVS_NOSORTHEADER),
+                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
     if (!list_)
         ThrowNotMade(form::kTablePart);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES);
@@ -57,13 +58,31 @@ HWND TVirtualList::Create(HWND parent, int id)
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
     column.pszText = const_cast<wchar_t *>(L"");
     ListView_InsertColumn(list_, 0, &column);
+    InsertColumns();
+    return list_;
+}
+
+void TVirtualList::InsertColumns()
+{
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
     for (int c = 0; c < table_.Columns(); ++c) {
         const std::wstring header = FromAnsi(table_.Header(c));
         column.fmt = table_.Centred(c) ? LVCFMT_CENTER : LVCFMT_LEFT;
         column.pszText = const_cast<wchar_t *>(header.c_str());
         ListView_InsertColumn(list_, c + kSpacer, &column);
     }
-    return list_;
+    columns_ = table_.Columns();
+}
+
+void TVirtualList::ColumnsChanged(HFONT font, int dpi)
+{
+    if (columns_ != table_.Columns()) {
+        for (int c = columns_; c > 0; --c)
+            ListView_DeleteColumn(list_, c - 1 + kSpacer);
+        InsertColumns();
+    }
+    SetColumnWidths(font, dpi);
 }
 
 void TVirtualList::SetColumnWidths(HFONT font, int dpi)
@@ -79,7 +98,8 @@ void TVirtualList::SetColumnWidths(HFONT font, int dpi)
         const std::wstring header = FromAnsi(table_.Header(c));
         SIZE title{};
         GetTextExtentPoint32W(dc, header.c_str(), static_cast<int>(header.size()), &title);
-        const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + form::Scale(kArrowRoom, dpi));
+        const int arrow = table_.Sortable() ? form::Scale(kArrowRoom, dpi) : 0;
+        const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + arrow);
         ListView_SetColumnWidth(list_, c + kSpacer, width + form::Scale(12, dpi));
     }
     SelectObject(dc, old);

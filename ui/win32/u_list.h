@@ -25,6 +25,9 @@ public:
     virtual std::string Cell(int row, int column) const = 0;
     virtual int SortColumn() const = 0;
     virtual bool Ascending() const = 0;
+    // A table in an order of its own: its headers take no clicks, and need
+    // no room for an arrow.
+    virtual bool Sortable() const { return true; }
 };
 
 // A form's table (TPeriodTable, TLedgerTable) as the list reads it.
@@ -37,8 +40,28 @@ public:
     bool Centred(int column) const override { return T::Centred(column); }
     int Rows() const override { return table_.Rows(); }
     std::string Cell(int row, int column) const override { return table_.Cell(row, column); }
-    int SortColumn() const override { return table_.SortColumn(); }
-    bool Ascending() const override { return table_.Ascending(); }
+    // A table that keeps its own order (TTrendTable) has no sort column.
+    bool Sortable() const override
+    {
+        return requires
+        {
+            table_.SortColumn();
+        };
+    }
+    int SortColumn() const override
+    {
+        if constexpr (requires { table_.SortColumn(); })
+            return table_.SortColumn();
+        else
+            return -1;
+    }
+    bool Ascending() const override
+    {
+        if constexpr (requires { table_.Ascending(); })
+            return table_.Ascending();
+        else
+            return true;
+    }
 
 private:
     const T &table_;
@@ -56,6 +79,9 @@ public:
     void SetColumnWidths(HFONT font, int dpi);
     // The table has new rows, or its rows stand in a new order.
     void Changed();
+    // The table's columns are others now: the list's are made again where
+    // their number changed, and measured anew in this font.
+    void ColumnsChanged(HFONT font, int dpi);
     // The notices of the list and its header; a click on a header hands the
     // table's column to headerClicked, which sorts and calls Changed.
     bool Owns(const NMHDR &header) const;
@@ -67,9 +93,11 @@ public:
 
 private:
     void ShowSortColumn();
+    void InsertColumns();
 
     const TListTable &table_;
     HWND list_ = nullptr;
+    int columns_ = 0;
 };
 
 } // namespace vostrel::win32

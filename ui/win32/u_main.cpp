@@ -9,6 +9,7 @@
 #include "u_draws.h"
 #include "u_ledger.h"
 #include "u_public.h"
+#include "u_trend.h"
 
 namespace vostrel::win32 {
 
@@ -218,6 +219,8 @@ bool Tfrmmain::PreTranslate(MSG &message)
         return true;
     if (draws_ && draws_->PreTranslate(message))
         return true;
+    if (trend_ && trend_->PreTranslate(message))
+        return true;
     if (IsCtrlKey(message, 'B')) {
         OpenBacktest();
         return true;
@@ -236,6 +239,10 @@ bool Tfrmmain::PreTranslate(MSG &message)
     }
     if (IsCtrlKey(message, 'D')) {
         OpenDraws();
+        return true;
+    }
+    if (IsCtrlKey(message, 'G')) {
+        OpenTrend();
         return true;
     }
     return hwnd_ && IsDialogMessageW(hwnd_, &message);
@@ -318,6 +325,10 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             draws_->Withdraw();
         else
             draws_.reset();
+        if (trend_ && trend_->Handling())
+            trend_->Withdraw();
+        else
+            trend_.reset();
         conditions_.reset();
         hwnd_ = nullptr;
         if (mainWindow_)

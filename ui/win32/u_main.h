@@ -14,6 +14,7 @@ class Tfrmbacktest;
 class Tfrmconditions;
 class Tfrmledger;
 class Tfrmdraws;
+class Tfrmtrend;
 class Tfrmrecord;
 
 void RegisterWindowClass();
@@ -67,6 +68,9 @@ public:
     // Opens the draws window, made on first use, and brings it forward.
     void OpenDraws();
     Tfrmdraws *Draws() const { return draws_.get(); }
+    // Opens the trend window, made on first use, and brings it forward.
+    void OpenTrend();
+    Tfrmtrend *Trend() const { return trend_.get(); }
     // The record dialog while it runs (AskRecord), or nullptr.
     Tfrmrecord *Record() const { return record_; }
     // The results box's menu with the entries enabled as the box stands now;
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<Tfrmconditions> conditions_;
     std::unique_ptr<Tfrmledger> ledger_;
     std::unique_ptr<Tfrmdraws> draws_;
+    std::unique_ptr<Tfrmtrend> trend_;
     Tfrmrecord *record_ = nullptr;
     int dpi_ = 96;
     bool busy_ = false;

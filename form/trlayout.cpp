@@ -1,0 +1,93 @@
+// The trend window's controls, what each is and where it stands, for every
+// front end.
+#include <algorithm>
+
+#include "frmtrend.h"
+
+namespace vostrel::form {
+
+namespace {
+
+constexpr TTrEntry Entry(TTrControl c)
+{
+    using enum TTrControl;
+    using enum TControlKind;
+    // clang-format off
+    switch (c) {
+    case lblspan:   return {c, "lblspan",   Label, "走势图："};
+    case rad30:     return {c, "rad30",     Radio, "近 30 期", &Tfrmtrend::SpanChanged};
+    case rad50:     return {c, "rad50",     Radio, "近 50 期", &Tfrmtrend::SpanChanged};
+    case rad100:    return {c, "rad100",    Radio, "近 100 期", &Tfrmtrend::SpanChanged};
+    case radall:    return {c, "radall",    Radio, "全部", &Tfrmtrend::SpanChanged};
+    case grdtrend:  return {c, "grdtrend",  Table, ""};
+    case lblmiss:   return {c, "lblmiss",   Label, "遗漏："};
+    case raddigits: return {c, "raddigits", Radio, "数字", &Tfrmtrend::MissKindChanged};
+    case radsums:   return {c, "radsums",   Radio, "和值", &Tfrmtrend::MissKindChanged};
+    case radspans:  return {c, "radspans",  Radio, "跨度", &Tfrmtrend::MissKindChanged};
+    case radforms:  return {c, "radforms",  Radio, "形态", &Tfrmtrend::MissKindChanged};
+    case grdmiss:   return {c, "grdmiss",   Table, ""};
+    case chtsums:   return {c, "chtsums",   Chart, ""};
+    case lblhonest: return {c, "lblhonest", Label, ""};
+    case lblstatus: return {c, "lblstatus", Label, ""};
+    }
+    // clang-format on
+    throw "a control without an entry"; // not a constant: fails the build
+}
+
+constexpr std::array<TTrEntry, kTrControlCount> kTrTable = [] {
+    std::array<TTrEntry, kTrControlCount> table{};
+    for (std::size_t i = 0; i < kTrControlCount; ++i)
+        table[i] = Entry(static_cast<TTrControl>(i));
+    return table;
+}();
+
+} // namespace
+
+const TTrEntry &TrEntry(TTrControl control)
+{
+    return kTrTable[static_cast<std::size_t>(control)];
+}
+
+std::array<TRect, kTrControlCount> TrendLayout(int clientWidth, int clientHeight, int dpi)
+{
+    using enum TTrControl;
+    const auto px = [dpi](int pixels) { return Scale(pixels, dpi); };
+    const int margin = px(9), gap = px(6), row = px(23);
+    std::array<TRect, kTrControlCount> at{};
+    const auto place = [&at](TTrControl c, int left, int top, int width, int height) {
+        at[static_cast<std::size_t>(c)] = {left, top, std::max(0, width), std::max(0, height)};
+    };
+    const int right = clientWidth - margin;
+
+    // At the bottom the status line, and over it the honest words, three
+    // lines high so that they wrap at the least width without being cut.
+    const int status = clientHeight - margin - row;
+    place(lblstatus, margin, status, right - margin, row);
+    const int honestHeight = px(54);
+    const int honest = status - gap - honestHeight;
+    place(lblhonest, margin, honest, right - margin, honestHeight);
+
+    // The chart of every draw on the left, as wide as it can be; on the
+    // right the miss table over the sums' chart.
+    const int side = std::clamp((clientWidth - 2 * margin) * 2 / 5, px(300), px(440));
+    const int sideLeft = right - side;
+    const int trendRight = sideLeft - gap;
+    const int label = px(56), spanRadio = px(80), missRadio = px(60);
+    place(lblspan, margin, margin + px(4), label, row - px(4));
+    for (std::size_t i = 0; i < kSpanRadios.size(); ++i)
+        place(kSpanRadios[i], margin + label + static_cast<int>(i) * spanRadio, margin, spanRadio, row);
+    place(lblmiss, sideLeft, margin + px(4), label - px(12), row - px(4));
+    for (std::size_t i = 0; i < kMissRadios.size(); ++i)
+        place(kMissRadios[i], sideLeft + label - px(12) + static_cast<int>(i) * missRadio, margin, missRadio,
+              row);
+
+    const int top = margin + row + gap;
+    const int middle = std::max(0, honest - gap - top);
+    place(grdtrend, margin, top, trendRight - margin, middle);
+    const int miss = (middle - gap) / 2;
+    place(grdmiss, sideLeft, top, side, miss);
+    place(chtsums, sideLeft, top + miss + gap, side, middle - miss - gap);
+    return at;
+}
+
+} // namespace vostrel::form
