@@ -67,6 +67,14 @@ void TQtControls::SetNumber(int control, double value)
         number->setValue(value);
 }
 
+void TQtControls::SetRange(int control, double minimum, double maximum)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(Widget(control)))
+        spin->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
+    else if (auto *number = qobject_cast<QDoubleSpinBox *>(Widget(control)))
+        number->setRange(minimum, maximum);
+}
+
 void TQtControls::SetEnabled(int control, bool enabled)
 {
     // The window keeps the focus itself rather than handing it on to the

@@ -106,6 +106,25 @@ void TWinControls::SetNumber(int control, double value)
         at.number = ShowNumber(at.hwnd, at.range, value);
 }
 
+void TWinControls::SetRange(int control, double minimum, double maximum)
+{
+    TControl &at = At(control);
+    if (at.kind != TControlKind::Number)
+        return;
+    const double before = Number(control);
+    at.range.minimum = minimum;
+    at.range.maximum = maximum;
+    // Arrows that write the field's whole number themselves stop at the
+    // range; those that step it by a fraction never reach their own.
+    if (at.arrows && (GetWindowLongPtrW(at.arrows, GWL_STYLE) & UDS_SETBUDDYINT))
+        SendMessageW(at.arrows, UDM_SETRANGE32, static_cast<WPARAM>(static_cast<int>(minimum)),
+                     static_cast<LPARAM>(maximum));
+    // What the form now reads: a number brought inside, or shown where the
+    // field was left empty.
+    if (before < minimum || before > maximum || Text(control).empty())
+        SetNumber(control, before);
+}
+
 void TWinControls::KeepFocusFrom(HWND hwnd) const
 {
     if (GetFocus() == hwnd)
