@@ -33,6 +33,9 @@ public:
     virtual void SetVisible(int control, bool visible) = 0;
     // A field given the focus has its text selected, to be typed over.
     virtual void Focus(int control) = 0;
+    // What the control shows while the mouse rests on it, lines and all;
+    // empty for nothing.
+    virtual void SetHint(int control, std::string_view ansiText) = 0;
 };
 
 // The same, named by a window's own ids.
@@ -49,6 +52,7 @@ public:
     void SetEnabled(TId c, bool enabled) { view_.SetEnabled(Id(c), enabled); }
     void SetVisible(TId c, bool visible) { view_.SetVisible(Id(c), visible); }
     void Focus(TId c) { view_.Focus(Id(c)); }
+    void SetHint(TId c, std::string_view ansiText) { view_.SetHint(Id(c), ansiText); }
 
 private:
     static int Id(TId c) { return static_cast<int>(c); }

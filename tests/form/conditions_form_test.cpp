@@ -235,7 +235,7 @@ namespace {
 class FilterWithConditionsTest : public ::testing::Test {
 protected:
     TFakeMainView view;
-    form::Tfrmmain frm{view, view.session};
+    form::Tfrmmain frm{view, view, view.session};
 
     void SetUp() override
     {

@@ -28,7 +28,7 @@ inline std::string A(std::string_view utf8)
 // change notice does, and Press is a button's click.
 template <class TId> class TFakeControls : public form::TControlView {
 public:
-    std::map<TId, std::string> texts;
+    std::map<TId, std::string> texts, hints;
     std::map<TId, bool> checks, enabled, visible;
     std::map<TId, double> numbers;
     std::map<TId, std::pair<double, double>> ranges;
@@ -65,6 +65,10 @@ public:
     void SetEnabled(int control, bool on) override { enabled[TId(control)] = on; }
     void SetVisible(int control, bool on) override { visible[TId(control)] = on; }
     void Focus(int control) override { focused = TId(control); }
+    void SetHint(int control, std::string_view ansiText) override
+    {
+        hints[TId(control)] = std::string(ansiText);
+    }
 
     // The same, named by the window's own ids.
     std::string Text(TId control) const { return Text(int(control)); }
@@ -110,7 +114,7 @@ struct TRecordAnswer {
     int multiple = 1;
 };
 
-class TFakeMainView : public form::TView {
+class TFakeMainView : public TFakeControls<form::TControl>, public form::TView {
 public:
     // The windows' session, which the main window's form is made with; the
     // entries recorded through it are counted.
@@ -120,30 +124,19 @@ public:
 
     TFakeMainView()
     {
+        fire = [this](form::TControl control) {
+            if (form)
+                form->ControlEvent(control);
+        };
         session.Listen(this, [this](form::TSessionChange change) {
             if (change == form::TSessionChange::LedgerEntries)
                 ++ledgerChanges;
         });
     }
 
-    std::map<form::TControl, std::string> texts, hints;
     std::vector<std::string> messages, errors;
     std::string playPath; // the conditions' file; empty: none, never the user's own
 
-    std::string Text(form::TControl control) const override
-    {
-        const auto at = texts.find(control);
-        return at == texts.end() ? std::string() : at->second;
-    }
-    void SetText(form::TControl control, std::string_view ansiText) override
-    {
-        texts[control] = std::string(ansiText);
-        if (auto handler = form::Tfrmmain::ChangeHandler(control); handler && form)
-            form->Guarded(handler);
-    }
-    // What typing does: the text, then its change event.
-    void Type(form::TControl control, std::string_view ansiText) { SetText(control, ansiText); }
-    void Focus(form::TControl) override {}
     void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }
     void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
     void SetClipboard(std::string_view) override {}
@@ -152,10 +145,6 @@ public:
     std::string ShellFolder(std::string_view) override { return {}; }
     std::optional<std::string> AskSaveFile(const std::string &) override { return std::nullopt; }
     TWriteResult WriteFile(const std::string &, std::string_view) override { return {}; }
-    void SetHint(form::TControl control, std::string_view ansiText) override
-    {
-        hints[control] = std::string(ansiText);
-    }
     std::string PlayFilePath() override { return playPath; }
 
     std::optional<TRecordAnswer> recordAnswer;

@@ -86,7 +86,7 @@ TEST(PlayFile, DamagedFileIsSetAsideWithAMessageAtStartUp)
     WriteFileBytes(file, "sum=10-17\nspan=banana\n");
     TFakeMainView view;
     view.playPath = file;
-    form::Tfrmmain frm{view, view.session};
+    form::Tfrmmain frm{view, view, view.session};
     view.form = &frm;
     frm.FormCreate();
     ASSERT_EQ(view.messages.size(), 1u);

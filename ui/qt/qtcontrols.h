@@ -34,6 +34,7 @@ public:
     void SetEnabled(int control, bool enabled) override;
     void SetVisible(int control, bool visible) override;
     void Focus(int control) override;
+    void SetHint(int control, std::string_view ansiText) override;
 
 private:
     QWidget *window_;

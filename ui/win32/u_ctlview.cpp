@@ -161,4 +161,20 @@ void TWinControls::Focus(int control)
         SendMessageW(at.hwnd, EM_SETSEL, 0, -1);
 }
 
+void TWinControls::SetHint(int control, std::string_view ansiText)
+{
+    if (!tooltip_)
+        return;
+    // An empty text shows no tooltip at all.
+    std::wstring text = FromAnsi(ansiText);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Handle(control));
+    const bool known = SendMessageW(tooltip_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.lpszText = text.data();
+    SendMessageW(tooltip_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 } // namespace vostrel::win32
