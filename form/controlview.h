@@ -24,12 +24,18 @@ public:
     // A number field's value, within its table entry's range.
     virtual double Number(int control) const = 0;
     virtual void SetNumber(int control, double value) = 0;
+    // A number field's range from now on; a value outside it is brought
+    // inside, which fires the field's event.
+    virtual void SetRange(int control, double minimum, double maximum) = 0;
     // A control disabled or hidden while it has the focus hands it on to the
     // window, or the keyboard would be left nowhere.
     virtual void SetEnabled(int control, bool enabled) = 0;
     virtual void SetVisible(int control, bool visible) = 0;
     // A field given the focus has its text selected, to be typed over.
     virtual void Focus(int control) = 0;
+    // What the control shows while the mouse rests on it, lines and all;
+    // empty for nothing.
+    virtual void SetHint(int control, std::string_view ansiText) = 0;
 };
 
 // The same, named by a window's own ids.
@@ -42,9 +48,11 @@ public:
     void SetChecked(TId c, bool checked) { view_.SetChecked(Id(c), checked); }
     double Number(TId c) const { return view_.Number(Id(c)); }
     void SetNumber(TId c, double value) { view_.SetNumber(Id(c), value); }
+    void SetRange(TId c, double minimum, double maximum) { view_.SetRange(Id(c), minimum, maximum); }
     void SetEnabled(TId c, bool enabled) { view_.SetEnabled(Id(c), enabled); }
     void SetVisible(TId c, bool visible) { view_.SetVisible(Id(c), visible); }
     void Focus(TId c) { view_.Focus(Id(c)); }
+    void SetHint(TId c, std::string_view ansiText) { view_.SetHint(Id(c), ansiText); }
 
 private:
     static int Id(TId c) { return static_cast<int>(c); }

@@ -20,33 +20,33 @@ constexpr TCdEntry Entry(TCdControl c)
     // clang-format off
     switch (c) {
     case lblsum:       return {c, "lblsum",       Label,  "和值："};
-    case edtsum:       return {c, "edtsum",       Field,  "0-27，如 10-17"};
+    case edtsum:       return {c, "edtsum",       Field,  "0-27，如 10-17", &Tfrmconditions::Changed};
     case lblspan:      return {c, "lblspan",      Label,  "跨度："};
-    case edtspan:      return {c, "edtspan",      Field,  "0-9，如 2-7"};
+    case edtspan:      return {c, "edtspan",      Field,  "0-9，如 2-7", &Tfrmconditions::Changed};
     case lblodd:       return {c, "lblodd",       Label,  "奇数个数："};
-    case edtodd:       return {c, "edtodd",       Field,  "0-3，如 1,2"};
+    case edtodd:       return {c, "edtodd",       Field,  "0-3，如 1,2", &Tfrmconditions::Changed};
     case lblbig:       return {c, "lblbig",       Label,  "大数个数："};
-    case edtbig:       return {c, "edtbig",       Field,  "0-3，大数是 5-9"};
+    case edtbig:       return {c, "edtbig",       Field,  "0-3，大数是 5-9", &Tfrmconditions::Changed};
     case lblprime:     return {c, "lblprime",     Label,  "质数个数："};
-    case edtprime:     return {c, "edtprime",     Field,  "0-3，质数是 1,2,3,5,7"};
+    case edtprime:     return {c, "edtprime",     Field,  "0-3，质数是 1,2,3,5,7", &Tfrmconditions::Changed};
     case lblhundreds:  return {c, "lblhundreds",  Label,  "百位："};
-    case edthundreds:  return {c, "edthundreds",  Field,  "0-9，如 0,3,6,9"};
+    case edthundreds:  return {c, "edthundreds",  Field,  "0-9，如 0,3,6,9", &Tfrmconditions::Changed};
     case lbltens:      return {c, "lbltens",      Label,  "十位："};
-    case edttens:      return {c, "edttens",      Field,  "0-9"};
+    case edttens:      return {c, "edttens",      Field,  "0-9", &Tfrmconditions::Changed};
     case lblones:      return {c, "lblones",      Label,  "个位："};
-    case edtones:      return {c, "edtones",      Field,  "0-9"};
+    case edtones:      return {c, "edtones",      Field,  "0-9", &Tfrmconditions::Changed};
     case lblform:      return {c, "lblform",      Label,  "形态："};
-    case chktriple:    return {c, "chktriple",    Check,  "豹子"};
-    case chkpair:      return {c, "chkpair",      Check,  "组三"};
-    case chkdistinct:  return {c, "chkdistinct",  Check,  "组六"};
+    case chktriple:    return {c, "chktriple",    Check,  "豹子", &Tfrmconditions::Changed};
+    case chkpair:      return {c, "chkpair",      Check,  "组三", &Tfrmconditions::Changed};
+    case chkdistinct:  return {c, "chkdistinct",  Check,  "组六", &Tfrmconditions::Changed};
     case lbltolerance: return {c, "lbltolerance", Label,  "容错："};
-    case spntolerance: return {c, "spntolerance", Number, ""};
-    case chkgroup:     return {c, "chkgroup",     Check,  "组选"};
+    case spntolerance: return {c, "spntolerance", Number, "", &Tfrmconditions::Changed};
+    case chkgroup:     return {c, "chkgroup",     Check,  "组选", &Tfrmconditions::Changed};
     case lblkept:      return {c, "lblkept",      Label,  ""};
     case lblhonest:    return {c, "lblhonest",    Label,  ""};
     case lblstatus:    return {c, "lblstatus",    Label,  ""};
-    case btnclear:     return {c, "btnclear",     Button, "清除"};
-    case btnclose:     return {c, "btnclose",     Button, "关闭"};
+    case btnclear:     return {c, "btnclear",     Button, "清除", &Tfrmconditions::btnclearClick};
+    case btnclose:     return {c, "btnclose",     Button, "关闭", &Tfrmconditions::btncloseClick};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build
@@ -163,6 +163,12 @@ std::string NoneListText()
     return Utf8ToAnsi("无");
 }
 
+void Tfrmconditions::ControlEvent(TCdControl control)
+{
+    if (const auto handler = CdEntry(control).handler; handler && !filling_)
+        Guarded(handler);
+}
+
 void Tfrmconditions::FormCreate()
 {
     // Until every control shows the choice, a change event would read the
@@ -170,12 +176,12 @@ void Tfrmconditions::FormCreate()
     filling_ = true;
     for (const TCdEntry &entry : kCdTable)
         if (entry.kind != TCdKind::Field && entry.kind != TCdKind::Number)
-            view_.SetText(entry.id, Utf8ToAnsi(entry.text));
-    view_.SetText(TCdControl::lblhonest, HonestSentence());
+            controls_.SetText(entry.id, Utf8ToAnsi(entry.text));
+    controls_.SetText(TCdControl::lblhonest, HonestSentence());
     filling_ = false;
     // Shown, not taken: the file changes only when the player changes something.
     Fill(settings_.Choice());
-    view_.SetText(TCdControl::lblkept, KeptLine(settings_.Choice()));
+    controls_.SetText(TCdControl::lblkept, KeptLine(settings_.Choice()));
 }
 
 void Tfrmconditions::Fill(const TPlayChoice &choice)
@@ -184,24 +190,24 @@ void Tfrmconditions::Fill(const TPlayChoice &choice)
     for (int c = 0; c < kCondForm; ++c) {
         const auto condition = static_cast<TCondition>(c);
         const auto &set = choice.conditions.sets[c];
-        view_.SetText(ListField(condition), !set        ? std::string()
-                                            : *set == 0 ? NoneListText()
-                                                        : ConditionListText(condition, *set));
+        controls_.SetText(ListField(condition), !set        ? std::string()
+                                                : *set == 0 ? NoneListText()
+                                                            : ConditionListText(condition, *set));
     }
     const auto &forms = choice.conditions.sets[kCondForm];
     formsNone_ = forms == TValueSet{0};
     for (std::size_t i = 0; i < kFormBoxes.size(); ++i)
-        view_.SetChecked(kFormBoxes[i], forms && (*forms >> i & 1));
-    view_.SetRange(TCdControl::spntolerance, 0, MaxTolerance(choice.conditions));
-    view_.SetNumber(TCdControl::spntolerance, choice.conditions.tolerance);
-    view_.SetChecked(TCdControl::chkgroup, choice.group);
+        controls_.SetChecked(kFormBoxes[i], forms && (*forms >> i & 1));
+    controls_.SetRange(TCdControl::spntolerance, 0, MaxTolerance(choice.conditions));
+    controls_.SetNumber(TCdControl::spntolerance, choice.conditions.tolerance);
+    controls_.SetChecked(TCdControl::chkgroup, choice.group);
     filling_ = false;
 }
 
 void Tfrmconditions::ShowStatus(const std::string &ansiText)
 {
-    if (view_.Text(TCdControl::lblstatus) != ansiText)
-        view_.SetText(TCdControl::lblstatus, ansiText);
+    if (controls_.Text(TCdControl::lblstatus) != ansiText)
+        controls_.SetText(TCdControl::lblstatus, ansiText);
 }
 
 void Tfrmconditions::Changed()
@@ -211,7 +217,7 @@ void Tfrmconditions::Changed()
     TPlayChoice choice;
     for (int c = 0; c < kCondForm; ++c) {
         const auto condition = static_cast<TCondition>(c);
-        const std::string text = view_.Text(ListField(condition));
+        const std::string text = controls_.Text(ListField(condition));
         if (Trim(text).empty())
             continue; // a blank field: the condition is off
         if (Trim(text) == NoneListText()) {
@@ -221,8 +227,8 @@ void Tfrmconditions::Changed()
         const TListParse parse = ParseConditionList(condition, text);
         if (!parse.set) {
             // The choice in force stays what it was until the field reads again.
-            view_.SetText(TCdControl::lblkept,
-                          std::string(ConditionName(condition)) + Utf8ToAnsi("：") + parse.error);
+            controls_.SetText(TCdControl::lblkept,
+                              std::string(ConditionName(condition)) + Utf8ToAnsi("：") + parse.error);
             return;
         }
         choice.conditions.sets[c] = parse.set;
@@ -230,18 +236,19 @@ void Tfrmconditions::Changed()
     // No form box ticked: every form is kept, as with a blank field.
     TValueSet forms = 0;
     for (std::size_t i = 0; i < kFormBoxes.size(); ++i)
-        forms |= view_.Checked(kFormBoxes[i]) ? TValueSet{1} << i : 0;
+        forms |= controls_.Checked(kFormBoxes[i]) ? TValueSet{1} << i : 0;
     formsNone_ = formsNone_ && forms == 0;
     if (forms != 0 || formsNone_)
         choice.conditions.sets[kCondForm] = forms;
 
     const int most = MaxTolerance(choice.conditions);
     filling_ = true;
-    view_.SetRange(TCdControl::spntolerance, 0, most);
+    controls_.SetRange(TCdControl::spntolerance, 0, most);
     filling_ = false;
-    choice.conditions.tolerance = std::clamp(view_.Number(TCdControl::spntolerance), 0, most);
-    choice.group = view_.Checked(TCdControl::chkgroup);
-    view_.SetText(TCdControl::lblkept, KeptLine(choice));
+    choice.conditions.tolerance =
+        std::clamp(static_cast<int>(controls_.Number(TCdControl::spntolerance)), 0, most);
+    choice.group = controls_.Checked(TCdControl::chkgroup);
+    controls_.SetText(TCdControl::lblkept, KeptLine(choice));
 
     const TFileError saved = settings_.Set(choice);
     ShowStatus(saved.Ok() ? std::string()

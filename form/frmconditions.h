@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "controlview.h"
 #include "formkit.h"
 #include "playchoice.h"
 #include "session.h"
@@ -56,11 +57,14 @@ enum class TCdKind {
     Button,
 };
 
+class Tfrmconditions;
+
 struct TCdEntry {
     TCdControl id;
     const char *name; // the control's own name, as the tests find it
     TCdKind kind;
     const char *text; // label, button or check box text, a field's placeholder; UTF-8
+    void (Tfrmconditions::*handler)() = nullptr;
 };
 
 const TCdEntry &CdEntry(TCdControl control);
@@ -81,30 +85,23 @@ inline constexpr int kCdWidth = 380, kCdHeight = 460;
 // Where every control stands at this DPI.
 std::array<TRect, kCdControlCount> ConditionsLayout(int dpi);
 
-// What the handlers need of the window. Texts are GBK.
+// What the window needs beyond its controls, which it reaches through a
+// TControlView keyed by TCdControl.
 class TConditionsView : public TErrorView {
 public:
-    virtual ~TConditionsView() = default;
-
-    virtual std::string Text(TCdControl control) const = 0;
-    // Sets a text without running the form's handlers again (the form ignores
-    // the change events its own writes cause).
-    virtual void SetText(TCdControl control, std::string_view ansiText) = 0;
-    virtual bool Checked(TCdControl control) const = 0;
-    virtual void SetChecked(TCdControl control, bool checked) = 0;
-    virtual int Number(TCdControl control) const = 0;
-    virtual void SetNumber(TCdControl control, int value) = 0;
-    // The number field's range; a value outside it is brought inside.
-    virtual void SetRange(TCdControl control, int minimum, int maximum) = 0;
     virtual void CloseWindow() = 0;
 };
 
 class Tfrmconditions : public TGuardedForm<Tfrmconditions> {
 public:
-    Tfrmconditions(TConditionsView &view, TSession &session)
-        : TGuardedForm(view), view_(view), settings_(session.Play())
+    Tfrmconditions(TConditionsView &view, TControlView &controls, TSession &session)
+        : TGuardedForm(view), view_(view), controls_(controls), settings_(session.Play())
     {
     }
+
+    // The events of the form's own writes are ignored: a window half filled
+    // would read as the choice and be written over the file.
+    void ControlEvent(TCdControl control);
 
     // Fills the window from the settings; showing them writes nothing.
     void FormCreate();
@@ -120,6 +117,7 @@ private:
     void ShowStatus(const std::string &ansiText);
 
     TConditionsView &view_;
+    TControls<TCdControl> controls_;
     TPlaySettings &settings_;
     bool filling_ = false; // the form's own writes fire change events
     // The file's "form=" keeps nothing, which no ticked box can show: kept

@@ -32,39 +32,57 @@ std::string WindowButtonHint(const TWindowButton &button)
     return std::string(button.purpose) + "（" + MenuEntry(button.command).shortcut + "）";
 }
 
-void (Tfrmmain::*Tfrmmain::ClickHandler(TControl control))()
+namespace {
+
+// What a control's event runs: a button's press, a field's change, and
+// separately a mouse click into a field.
+struct TEvents {
+    void (Tfrmmain::*event)() = nullptr;
+    void (Tfrmmain::*click)() = nullptr;
+};
+
+TEvents EventsOf(TControl control)
 {
     switch (control) {
     case TControl::btnfilt:
-        return &Tfrmmain::btnfiltClick;
+        return {&Tfrmmain::btnfiltClick};
     case TControl::btnsave:
-        return &Tfrmmain::btnsaveClick;
+        return {&Tfrmmain::btnsaveClick};
     case TControl::btncopy:
-        return &Tfrmmain::btncopyClick;
+        return {&Tfrmmain::btncopyClick};
     case TControl::btnclose:
-        return &Tfrmmain::btncloseClick;
+        return {&Tfrmmain::btncloseClick};
     case TControl::edtcode:
-        return &Tfrmmain::edtcodeClick;
+        return {&Tfrmmain::edtcodeChange, &Tfrmmain::edtcodeClick};
+    case TControl::edtdj:
+        return {&Tfrmmain::edtdjChange};
     case TControl::edtreima:
-        return &Tfrmmain::edtreimaClick;
+        return {nullptr, &Tfrmmain::edtreimaClick};
     case TControl::edtdanma:
-        return &Tfrmmain::edtdanmaClick;
+        return {nullptr, &Tfrmmain::edtdanmaClick};
     default:
-        return nullptr;
+        return {};
     }
 }
 
-void (Tfrmmain::*Tfrmmain::ChangeHandler(TControl control))()
+} // namespace
+
+void Tfrmmain::ControlEvent(TControl control)
 {
-    if (control == TControl::edtdj)
-        return &Tfrmmain::edtdjChange;
-    return control == TControl::edtcode ? &Tfrmmain::edtcodeChange : nullptr;
+    if (const auto handler = EventsOf(control).event)
+        Guarded(handler);
+}
+
+void Tfrmmain::ControlClick(TControl control)
+{
+    if (const auto handler = EventsOf(control).click)
+        Guarded(handler);
 }
 
 void Tfrmmain::SetText(TControl control, std::string_view ansiText)
 {
-    if (view_.Text(control) != ansiText)
-        view_.SetText(control, ansiText);
+    if (controls_.Text(control) != ansiText)
+        controls_.SetText(control, ansiText);
 }
 
 void Tfrmmain::FormCreate()
@@ -77,20 +95,20 @@ void Tfrmmain::FormCreate()
 
 void Tfrmmain::btnfiltClick()
 {
-    const std::string draw = view_.Text(TControl::edtcode);
+    const std::string draw = controls_.Text(TControl::edtcode);
     const TDrawParse parse = ParseDraw(draw);
     if (parse.status == TDrawParse::Status::NotThreeDigit) {
         view_.ShowMessage(msg::kEnterDraw);
         SetText(TControl::edtcode, {});
-        view_.Focus(TControl::edtcode);
+        controls_.Focus(TControl::edtcode);
         return;
     }
     if (parse.status == TDrawParse::Status::BadCharacter)
         throw TAppError(parse.ErrorText());
 
     TBusy busy(view_);
-    const std::string kill = view_.Text(TControl::edtreima);
-    const std::string banker = view_.Text(TControl::edtdanma);
+    const std::string kill = controls_.Text(TControl::edtreima);
+    const std::string banker = controls_.Text(TControl::edtdanma);
     const TPlayChoice &play = session_.PlayChoice();
     FilterNumbers(numtable, parse.digits, kill, banker, play.conditions);
     // In group play the box lists groups, and the count is of them: each is one ticket.
@@ -107,13 +125,13 @@ void Tfrmmain::btnfiltClick()
     SetText(TControl::lbljushu, PlayCountCaption(result.count, play));
     runMemory_.Remember(parse.digits, kill, banker, play);
     lastRun_ = TLastRun{parse.digits[0] * 100 + parse.digits[1] * 10 + parse.digits[2], kill, banker, play};
-    view_.SetHint(TControl::lbljushu, runMemory_.CountHint(result.count, groups ? &*groups : nullptr));
+    controls_.SetHint(TControl::lbljushu, runMemory_.CountHint(result.count, groups ? &*groups : nullptr));
     btncopyClick();
     SetText(TControl::lblkj, PrevDrawCaption(draw));
     SetText(TControl::edtreima, {});
     SetText(TControl::edtdanma, {});
     SetText(TControl::edtcode, {});
-    view_.Focus(TControl::edtcode);
+    controls_.Focus(TControl::edtcode);
 }
 
 void Tfrmmain::LatestDrawClick()
@@ -141,7 +159,7 @@ void Tfrmmain::RecordClick()
     }
     // What is bought is the box as it stands, edited or not; the run's play
     // says whether its numbers are groups.
-    const TNumbersParse bought = ParseLedgerNumbers(view_.Text(TControl::memcode), lastRun_->play.group);
+    const TNumbersParse bought = ParseLedgerNumbers(controls_.Text(TControl::memcode), lastRun_->play.group);
     if (!bought.error.empty())
         throw TAppError(FormatMessage(Utf8ToAnsi("结果框里的号码不能记入：%s"), bought.error));
     TRecordDraft draft;
@@ -168,7 +186,7 @@ void Tfrmmain::btncopyClick()
     // Straight to the clipboard: the hidden single-line field would drop line
     // breaks the user typed into the box. The text goes through GBK, as Save
     // writes it, so what a user pastes is what a saved file holds.
-    view_.SetClipboard(view_.Text(TControl::memcode));
+    view_.SetClipboard(controls_.Text(TControl::memcode));
 }
 
 void Tfrmmain::btncloseClick()
@@ -181,14 +199,14 @@ void Tfrmmain::btnsaveClick()
     const std::optional<std::string> path = view_.AskSaveFile(view_.ShellFolder("Desktop"));
     if (!path)
         return;
-    ThrowIfNotWritten(view_.WriteFile(*path, view_.Text(TControl::memcode)), Utf8ToAnsi(*path));
+    ThrowIfNotWritten(view_.WriteFile(*path, controls_.Text(TControl::memcode)), Utf8ToAnsi(*path));
     view_.ShowMessage(msg::kSaved);
 }
 
 void Tfrmmain::edtcodeChange()
 {
-    const std::string draw = view_.Text(TControl::edtcode);
-    const std::string box = view_.Text(TControl::memcode);
+    const std::string draw = controls_.Text(TControl::edtcode);
+    const std::string box = controls_.Text(TControl::memcode);
     // A group ticket wins on any order of its digits, and the box lists each
     // group with its digits ascending: the draw is looked up as its group.
     std::string looked = draw;
@@ -202,7 +220,8 @@ void Tfrmmain::edtcodeChange()
         SetText(TControl::edtdj, CheckOutcomeText(outcome));
         writingVerdict_ = false;
     }
-    view_.SetHint(TControl::edtdj, runMemory_.CheckHint(outcome, draw, box, view_.Text(TControl::edtdj)));
+    controls_.SetHint(TControl::edtdj,
+                      runMemory_.CheckHint(outcome, draw, box, controls_.Text(TControl::edtdj)));
 }
 
 void Tfrmmain::edtdjChange()

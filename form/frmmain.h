@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "controlview.h"
 #include "formkit.h"
 #include "layout.h"
 #include "numfilter.h"
@@ -20,17 +21,10 @@
 
 namespace vostrel::form {
 
-// What the handlers need of a window. Texts are GBK bytes; paths are UTF-8.
+// What the window needs beyond its controls, which it reaches through a
+// TControlView keyed by TControl. Texts are GBK bytes; paths are UTF-8.
 class TView : public TErrorView {
 public:
-    virtual ~TView() = default;
-
-    virtual std::string Text(TControl control) const = 0;
-    // Replaces the text and fires the control's change event, if it has one.
-    // Tfrmmain calls it only for a text that differs from the current one.
-    virtual void SetText(TControl control, std::string_view ansiText) = 0;
-    virtual void Focus(TControl control) = 0;
-
     // A modal box captioned with the title: a message without an icon and
     // one button "确定". Errors show as every window's (TErrorView).
     virtual void ShowMessage(std::string_view ansiText) = 0;
@@ -48,11 +42,6 @@ public:
     // name, this initial folder (empty: the dialog's own). Nothing on cancel.
     virtual std::optional<std::string> AskSaveFile(const std::string &initialFolder) = 0;
     virtual TWriteResult WriteFile(const std::string &path, std::string_view bytes) = 0;
-
-    // The hint a control shows while the mouse rests on it (a tooltip of
-    // several lines); empty for none. Set for the count caption after each
-    // Filter run and for the check field after each draw check.
-    virtual void SetHint(TControl control, std::string_view ansiText) = 0;
 
     // Where the conditions are kept between sessions (UTF-8); empty: not kept.
     virtual std::string PlayFilePath() { return DefaultPlayFilePath(); }
@@ -142,11 +131,17 @@ std::string WindowButtonHint(const TWindowButton &button);
 
 class Tfrmmain : public TGuardedForm<Tfrmmain> {
 public:
-    Tfrmmain(TView &view, TSession &session) : TGuardedForm(view), view_(view), session_(session) {}
+    Tfrmmain(TView &view, TControlView &controls, TSession &session)
+        : TGuardedForm(view), view_(view), controls_(controls), session_(session)
+    {
+    }
 
-    // The handler a control's event runs, or nullptr.
-    static void (Tfrmmain::*ClickHandler(TControl control))();
-    static void (Tfrmmain::*ChangeHandler(TControl control))();
+    // A button pressed or a field's text changed: what the control's entry
+    // binds. The count caption and the check field show their hints through
+    // the controls too.
+    void ControlEvent(TControl control);
+    // A mouse click into a field (moving in with Tab is none).
+    void ControlClick(TControl control);
 
     void FormCreate();
     void btnfiltClick();
@@ -171,6 +166,7 @@ private:
     void SetText(TControl control, std::string_view ansiText);
 
     TView &view_;
+    TControls<TControl> controls_;
     // Filter's play, read from its file by FormCreate; the ledger recorded in.
     TSession &session_;
     TRunMemory runMemory_;

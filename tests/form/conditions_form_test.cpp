@@ -65,7 +65,7 @@ protected:
     form::TSession session;
     form::TPlaySettings &settings = session.Play();
     TFakeConditionsView view;
-    form::Tfrmconditions frm{view, session};
+    form::Tfrmconditions frm{view, view, session};
 
     void SetUp() override
     {
@@ -84,7 +84,7 @@ TEST_F(ConditionsFormTest, OpensWithEverythingOffAndTheHonestSentence)
         view.Text(TCdControl::lblhonest),
         A("条件只改变买多少注，不改变每注的机会：任何号码列表的预期回报都是成本的 52%（组选 51.9%）。"));
     EXPECT_EQ(view.Text(TCdControl::chkpair), A("组三"));
-    EXPECT_EQ(view.maximum, 4); // the four rules
+    EXPECT_EQ(view.MostTolerance(), 4); // the four rules
     EXPECT_FALSE(settings.Choice().AnyOn());
     EXPECT_FALSE(fs::exists(folder.File())); // nothing chosen, nothing written
 }
@@ -138,7 +138,7 @@ TEST_F(ConditionsFormTest, FormBoxesToleranceAndGroupAreTakenAndKept)
     EXPECT_EQ(view.Line(), KeptLine(Count([](int b, int s, int g) {
                   return b + s + g >= 10 && b + s + g <= 17 && b != s && s != g && b != g;
               })));
-    EXPECT_EQ(view.maximum, 6); // four rules and two conditions
+    EXPECT_EQ(view.MostTolerance(), 6); // four rules and two conditions
     view.SetNumber(TCdControl::spntolerance, 1);
     view.SetChecked(TCdControl::chkgroup, true);
     EXPECT_EQ(view.Line(), A("按这些条件保留 158 组（不计上期规则）\n容错 1：不符 1 项以内的号码都保留。"));
@@ -154,13 +154,13 @@ TEST_F(ConditionsFormTest, FormBoxesToleranceAndGroupAreTakenAndKept)
     EXPECT_EQ(next.Load(folder.File()), "");
     EXPECT_TRUE(next.Choice() == choice);
     TFakeConditionsView again;
-    form::Tfrmconditions reopened{again, nextSession};
+    form::Tfrmconditions reopened{again, again, nextSession};
     again.form = &reopened;
     reopened.FormCreate();
     EXPECT_EQ(again.Text(TCdControl::edtsum), "10-17");
     EXPECT_TRUE(again.Checked(TCdControl::chkdistinct));
     EXPECT_FALSE(again.Checked(TCdControl::chkpair));
-    EXPECT_EQ(again.number, 1);
+    EXPECT_EQ(again.Tolerance(), 1);
     EXPECT_EQ(again.Line(), view.Line());
 }
 
@@ -209,7 +209,7 @@ TEST_F(ConditionsFormTest, ToleranceStaysWithinTheRulesAndConditionsOn)
     view.SetNumber(TCdControl::spntolerance, 6);
     EXPECT_EQ(settings.Choice().conditions.tolerance, 6);
     view.SetText(TCdControl::edtspan, "");
-    EXPECT_EQ(view.maximum, 5);
+    EXPECT_EQ(view.MostTolerance(), 5);
     EXPECT_EQ(settings.Choice().conditions.tolerance, 5);
 }
 
@@ -224,7 +224,7 @@ TEST_F(ConditionsFormTest, ClearTurnsEverythingOffAndEmptiesTheFile)
     EXPECT_EQ(view.Text(TCdControl::edthundreds), "");
     EXPECT_FALSE(view.Checked(TCdControl::chktriple));
     EXPECT_FALSE(view.Checked(TCdControl::chkgroup));
-    EXPECT_EQ(view.number, 0);
+    EXPECT_EQ(view.Tolerance(), 0);
     EXPECT_EQ(view.Line(), KeptLine(1000));
     EXPECT_FALSE(settings.Choice().AnyOn());
     EXPECT_EQ(ReadAll(folder.File()), "");
@@ -235,7 +235,7 @@ namespace {
 class FilterWithConditionsTest : public ::testing::Test {
 protected:
     TFakeMainView view;
-    form::Tfrmmain frm{view, view.session};
+    form::Tfrmmain frm{view, view, view.session};
 
     void SetUp() override
     {

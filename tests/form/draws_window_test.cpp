@@ -256,7 +256,7 @@ TEST(LatestDraw, FiltersWithTheNewestDrawOrSaysThereIsNone)
     TTempDir dir;
     TFakeMainView view;
     view.session.ChooseDraws(DrawsPlaceAt(dir / "draws.csv"));
-    form::Tfrmmain form(view, view.session);
+    form::Tfrmmain form(view, view, view.session);
     view.form = &form;
     form.FormCreate();
 

@@ -28,9 +28,10 @@ inline std::string A(std::string_view utf8)
 // change notice does, and Press is a button's click.
 template <class TId> class TFakeControls : public form::TControlView {
 public:
-    std::map<TId, std::string> texts;
+    std::map<TId, std::string> texts, hints;
     std::map<TId, bool> checks, enabled, visible;
     std::map<TId, double> numbers;
+    std::map<TId, std::pair<double, double>> ranges;
     std::optional<TId> focused;
     std::function<void(TId)> fire; // the form's ControlEvent
 
@@ -49,13 +50,33 @@ public:
     double Number(int control) const override { return Find(numbers, control, 0.0); }
     void SetNumber(int control, double value) override
     {
+        if (const auto range = ranges.find(TId(control)); range != ranges.end())
+            value = std::clamp(value, range->second.first, range->second.second);
         numbers[TId(control)] = value;
         Fire(control);
+    }
+    void SetRange(int control, double minimum, double maximum) override
+    {
+        ranges[TId(control)] = {minimum, maximum};
+        const double value = Number(control);
+        if (value != std::clamp(value, minimum, maximum))
+            SetNumber(control, value);
     }
     void SetEnabled(int control, bool on) override { enabled[TId(control)] = on; }
     void SetVisible(int control, bool on) override { visible[TId(control)] = on; }
     void Focus(int control) override { focused = TId(control); }
+    void SetHint(int control, std::string_view ansiText) override
+    {
+        hints[TId(control)] = std::string(ansiText);
+    }
 
+    // The same, named by the window's own ids.
+    std::string Text(TId control) const { return Text(int(control)); }
+    void SetText(TId control, std::string_view ansiText) { SetText(int(control), ansiText); }
+    bool Checked(TId control) const { return Checked(int(control)); }
+    void SetChecked(TId control, bool on) { SetChecked(int(control), on); }
+    double Number(TId control) const { return Number(int(control)); }
+    void SetNumber(TId control, double value) { SetNumber(int(control), value); }
     bool Enabled(TId control) const { return Find(enabled, int(control), true); }
     void Type(TId control, std::string_view ansiText) { SetText(int(control), ansiText); }
     void Press(TId control) { Fire(int(control)); }
@@ -93,7 +114,7 @@ struct TRecordAnswer {
     int multiple = 1;
 };
 
-class TFakeMainView : public form::TView {
+class TFakeMainView : public TFakeControls<form::TControl>, public form::TView {
 public:
     // The windows' session, which the main window's form is made with; the
     // entries recorded through it are counted.
@@ -103,30 +124,19 @@ public:
 
     TFakeMainView()
     {
+        fire = [this](form::TControl control) {
+            if (form)
+                form->ControlEvent(control);
+        };
         session.Listen(this, [this](form::TSessionChange change) {
             if (change == form::TSessionChange::LedgerEntries)
                 ++ledgerChanges;
         });
     }
 
-    std::map<form::TControl, std::string> texts, hints;
     std::vector<std::string> messages, errors;
     std::string playPath; // the conditions' file; empty: none, never the user's own
 
-    std::string Text(form::TControl control) const override
-    {
-        const auto at = texts.find(control);
-        return at == texts.end() ? std::string() : at->second;
-    }
-    void SetText(form::TControl control, std::string_view ansiText) override
-    {
-        texts[control] = std::string(ansiText);
-        if (auto handler = form::Tfrmmain::ChangeHandler(control); handler && form)
-            form->Guarded(handler);
-    }
-    // What typing does: the text, then its change event.
-    void Type(form::TControl control, std::string_view ansiText) { SetText(control, ansiText); }
-    void Focus(form::TControl) override {}
     void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }
     void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
     void SetClipboard(std::string_view) override {}
@@ -135,10 +145,6 @@ public:
     std::string ShellFolder(std::string_view) override { return {}; }
     std::optional<std::string> AskSaveFile(const std::string &) override { return std::nullopt; }
     TWriteResult WriteFile(const std::string &, std::string_view) override { return {}; }
-    void SetHint(form::TControl control, std::string_view ansiText) override
-    {
-        hints[control] = std::string(ansiText);
-    }
     std::string PlayFilePath() override { return playPath; }
 
     std::optional<TRecordAnswer> recordAnswer;
@@ -164,63 +170,27 @@ public:
     }
 };
 
-// The conditions window: typing into a field or ticking a box fires the
-// form's change handler, as a toolkit's signal does.
-class TFakeConditionsView : public form::TConditionsView {
+// The conditions window: typing into a field or ticking a box runs what the
+// window's table binds, as a toolkit's signal does.
+class TFakeConditionsView : public TFakeControls<form::TCdControl>, public form::TConditionsView {
 public:
     form::Tfrmconditions *form = nullptr;
-    std::map<form::TCdControl, std::string> texts;
-    std::map<form::TCdControl, bool> checks;
-    int number = 0, minimum = 0, maximum = 0;
     std::vector<std::string> errors;
     bool closed = false;
 
-    std::string Text(form::TCdControl control) const override
+    TFakeConditionsView()
     {
-        const auto at = texts.find(control);
-        return at == texts.end() ? std::string() : at->second;
-    }
-    void SetText(form::TCdControl control, std::string_view ansiText) override
-    {
-        texts[control] = std::string(ansiText);
-        Fire(control);
-    }
-    bool Checked(form::TCdControl control) const override
-    {
-        const auto at = checks.find(control);
-        return at != checks.end() && at->second;
-    }
-    void SetChecked(form::TCdControl control, bool on) override
-    {
-        checks[control] = on;
-        Fire(control);
-    }
-    int Number(form::TCdControl) const override { return number; }
-    void SetNumber(form::TCdControl control, int value) override
-    {
-        number = std::clamp(value, minimum, maximum);
-        Fire(control);
-    }
-    void SetRange(form::TCdControl control, int low, int high) override
-    {
-        minimum = low;
-        maximum = high;
-        if (number != std::clamp(number, low, high))
-            SetNumber(control, number);
+        fire = [this](form::TCdControl control) {
+            if (form)
+                form->ControlEvent(control);
+        };
     }
     void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
     void CloseWindow() override { closed = true; }
 
     std::string Line() const { return Text(form::TCdControl::lblkept); }
-
-private:
-    void Fire(form::TCdControl control)
-    {
-        const form::TCdKind kind = form::CdEntry(control).kind;
-        if (form &&
-            (kind == form::TCdKind::Field || kind == form::TCdKind::Check || kind == form::TCdKind::Number))
-            form->Guarded(&form::Tfrmconditions::Changed);
-    }
+    double Tolerance() const { return Number(form::TCdControl::spntolerance); }
+    double MostTolerance() const { return ranges.at(form::TCdControl::spntolerance).second; }
 };
 
 class TFakeBacktestView : public form::TBacktestView {

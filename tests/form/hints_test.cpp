@@ -17,7 +17,7 @@ namespace {
 class HintsTest : public ::testing::Test {
 protected:
     TFakeMainView view;
-    form::Tfrmmain frm{view, view.session};
+    form::Tfrmmain frm{view, view, view.session};
 
     void SetUp() override
     {

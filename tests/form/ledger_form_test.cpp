@@ -121,7 +121,7 @@ class RecordTest : public ::testing::Test {
 protected:
     TTempDir dir;
     TFakeMainView view;
-    form::Tfrmmain frm{view, view.session};
+    form::Tfrmmain frm{view, view, view.session};
 
     void SetUp() override
     {

@@ -37,7 +37,7 @@ class CountCaption : public ::testing::TestWithParam<TCaptionCase> {};
 TEST_P(CountCaption, NamesWhatIsOnAndCountsGroupsAsGroups)
 {
     TFakeMainView view;
-    form::Tfrmmain frm{view, view.session};
+    form::Tfrmmain frm{view, view, view.session};
     view.form = &frm;
     frm.FormCreate();
     const form::TPlayFileParse parse = form::ParsePlayFile(GetParam().file);

@@ -86,7 +86,7 @@ TEST(PlayFile, DamagedFileIsSetAsideWithAMessageAtStartUp)
     WriteFileBytes(file, "sum=10-17\nspan=banana\n");
     TFakeMainView view;
     view.playPath = file;
-    form::Tfrmmain frm{view, view.session};
+    form::Tfrmmain frm{view, view, view.session};
     view.form = &frm;
     frm.FormCreate();
     ASSERT_EQ(view.messages.size(), 1u);
@@ -196,7 +196,7 @@ TEST(PlayFile, OpeningTheWindowWritesNothingAndAChangeKeepsWhatTheWindowCannotTi
     form::TPlaySettings &settings = session.Play();
     ASSERT_EQ(settings.Load(file), "");
     TFakeConditionsView view;
-    form::Tfrmconditions frm{view, session};
+    form::Tfrmconditions frm{view, view, session};
     view.form = &frm;
     frm.FormCreate();
     EXPECT_EQ(view.Line(), form::KeptLine(settings.Choice()));
@@ -225,7 +225,7 @@ TEST(PlayFile, ASaveThatFailsIsSaidInTheStatusLineAndTakesNoKeystroke)
     form::TPlaySettings &settings = session.Play();
     ASSERT_EQ(settings.Load(file), "");
     TFakeConditionsView view;
-    form::Tfrmconditions frm{view, session};
+    form::Tfrmconditions frm{view, view, session};
     view.form = &frm;
     frm.FormCreate();
     EXPECT_EQ(view.Text(TCdControl::lblstatus), "");

@@ -34,7 +34,7 @@ TEST(Session, TheBacktestsHistoryReachesTheLedgerWindowAndTheRecordDialog)
     TTempDir dir;
     TFakeMainView main;
     form::TSession &session = main.session;
-    form::Tfrmmain frm{main, session};
+    form::Tfrmmain frm{main, main, session};
     main.form = &frm;
     frm.FormCreate();
     session.ChooseLedger(dir / "ledger.csv");
@@ -140,7 +140,7 @@ TEST(Session, ARecordedBetReachesAnOpenLedgerWindowAndNoClosedOne)
 {
     TTempDir dir;
     TFakeMainView main;
-    form::Tfrmmain frm{main, main.session};
+    form::Tfrmmain frm{main, main, main.session};
     main.form = &frm;
     frm.FormCreate();
     main.session.ChooseLedger(dir / "ledger.csv");

@@ -8,7 +8,6 @@
 #include <QSpinBox>
 
 #include "messages.h"
-#include "u_public.h"
 
 namespace vostrel {
 
@@ -16,7 +15,7 @@ using form::TCdControl;
 using form::TCdKind;
 
 TConditionsWindow::TConditionsWindow(form::TSession &session, QWidget *parent)
-    : QWidget(parent), form_(*this, session)
+    : QWidget(parent), form_(*this, controls_, session)
 {
     setObjectName(QStringLiteral("frmconditions"));
     setWindowFlag(Qt::Window);
@@ -27,24 +26,11 @@ TConditionsWindow::TConditionsWindow(form::TSession &session, QWidget *parent)
     setFixedSize(form::kCdWidth, form::kCdHeight);
     form_.FormCreate();
 
-    // The form ignores the events of its own writes, so every change is
-    // forwarded, typed or not.
-    for (std::size_t i = 0; i < form::kCdControlCount; ++i) {
-        QWidget *widget = controls_[i];
-        if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            connect(edit, &QLineEdit::textChanged, this, [this] { Run(&form::Tfrmconditions::Changed); });
-        else if (auto *box = qobject_cast<QCheckBox *>(widget))
-            connect(box, &QCheckBox::toggled, this, [this] { Run(&form::Tfrmconditions::Changed); });
-        else if (auto *spin = qobject_cast<QSpinBox *>(widget))
-            connect(spin, &QSpinBox::valueChanged, this, [this] { Run(&form::Tfrmconditions::Changed); });
-    }
-    connect(static_cast<QPushButton *>(Control(TCdControl::btnclear)), &QPushButton::clicked, this,
-            [this] { Run(&form::Tfrmconditions::btnclearClick); });
-    connect(static_cast<QPushButton *>(Control(TCdControl::btnclose)), &QPushButton::clicked, this,
-            [this] { Run(&form::Tfrmconditions::btncloseClick); });
+    controls_.Connect([this](int control) { form_.ControlEvent(static_cast<TCdControl>(control)); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { Run(&form::Tfrmconditions::btncloseClick); });
+    connect(escape, &QShortcut::activated, this,
+            [this] { form_.Guarded(&form::Tfrmconditions::btncloseClick); });
     Control(form::kCdTabOrder.front())->setFocus();
 }
 
@@ -82,55 +68,10 @@ void TConditionsWindow::CreateControls()
         }
         widget->setObjectName(QLatin1String(entry.name));
         widget->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
-        controls_[i] = widget;
+        controls_.Add(static_cast<int>(i), widget);
     }
     for (std::size_t i = 1; i < form::kCdTabOrder.size(); ++i)
         setTabOrder(Control(form::kCdTabOrder[i - 1]), Control(form::kCdTabOrder[i]));
-}
-
-void TConditionsWindow::Run(void (form::Tfrmconditions::*handler)())
-{
-    form_.Guarded(handler);
-}
-
-std::string TConditionsWindow::Text(TCdControl control) const
-{
-    return ToAnsi(WidgetText(Control(control)).value_or(QString()));
-}
-
-void TConditionsWindow::SetText(TCdControl control, std::string_view ansiText)
-{
-    SetWidgetText(Control(control), FromAnsi(ansiText));
-}
-
-bool TConditionsWindow::Checked(TCdControl control) const
-{
-    auto *box = qobject_cast<QCheckBox *>(Control(control));
-    return box && box->isChecked();
-}
-
-void TConditionsWindow::SetChecked(TCdControl control, bool checked)
-{
-    if (auto *box = qobject_cast<QCheckBox *>(Control(control)))
-        box->setChecked(checked);
-}
-
-int TConditionsWindow::Number(TCdControl control) const
-{
-    auto *spin = qobject_cast<QSpinBox *>(Control(control));
-    return spin ? spin->value() : 0;
-}
-
-void TConditionsWindow::SetNumber(TCdControl control, int value)
-{
-    if (auto *spin = qobject_cast<QSpinBox *>(Control(control)))
-        spin->setValue(value);
-}
-
-void TConditionsWindow::SetRange(TCdControl control, int minimum, int maximum)
-{
-    if (auto *spin = qobject_cast<QSpinBox *>(Control(control)))
-        spin->setRange(minimum, maximum);
 }
 
 void TConditionsWindow::ShowErrorBox(std::string_view ansiText)

@@ -5,9 +5,8 @@
 
 #include <QWidget>
 
-#include <array>
-
 #include "frmconditions.h"
+#include "qtcontrols.h"
 
 namespace vostrel {
 
@@ -16,25 +15,17 @@ class TConditionsWindow : public QWidget, public form::TConditionsView {
 public:
     explicit TConditionsWindow(form::TSession &session, QWidget *parent = nullptr);
 
-    QWidget *Control(form::TCdControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    QWidget *Control(form::TCdControl control) const { return controls_.Widget(static_cast<int>(control)); }
 
     // form::TConditionsView
-    std::string Text(form::TCdControl control) const override;
-    void SetText(form::TCdControl control, std::string_view ansiText) override;
-    bool Checked(form::TCdControl control) const override;
-    void SetChecked(form::TCdControl control, bool checked) override;
-    int Number(form::TCdControl control) const override;
-    void SetNumber(form::TCdControl control, int value) override;
-    void SetRange(form::TCdControl control, int minimum, int maximum) override;
     void ShowErrorBox(std::string_view ansiText) override;
     void CloseWindow() override;
 
 private:
     void CreateControls();
-    void Run(void (form::Tfrmconditions::*handler)());
 
+    TQtControls controls_{this, form::kCdControlCount};
     form::Tfrmconditions form_;
-    std::array<QWidget *, form::kCdControlCount> controls_{};
 };
 
 } // namespace vostrel

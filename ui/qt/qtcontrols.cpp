@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTextDocument>
 
 #include "u_public.h"
 
@@ -30,12 +32,23 @@ void TQtControls::Connect(const std::function<void(int control)> &fire)
 
 std::string TQtControls::Text(int control) const
 {
+    if (const auto *box = qobject_cast<const QPlainTextEdit *>(Widget(control))) {
+        // The box's text exactly as the user sees it. toPlainText() would turn
+        // no-break spaces into blanks; only the paragraph marks need translating.
+        QString text = box->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return ToAnsi(text);
+    }
     return ToAnsi(WidgetText(Widget(control)).value_or(QString()));
 }
 
 void TQtControls::SetText(int control, std::string_view ansiText)
 {
-    SetWidgetText(Widget(control), FromAnsi(ansiText));
+    if (auto *box = qobject_cast<QPlainTextEdit *>(Widget(control)))
+        box->setPlainText(FromAnsi(ansiText));
+    else
+        SetWidgetText(Widget(control), FromAnsi(ansiText));
 }
 
 bool TQtControls::Checked(int control) const
@@ -67,6 +80,14 @@ void TQtControls::SetNumber(int control, double value)
         number->setValue(value);
 }
 
+void TQtControls::SetRange(int control, double minimum, double maximum)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(Widget(control)))
+        spin->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
+    else if (auto *number = qobject_cast<QDoubleSpinBox *>(Widget(control)))
+        number->setRange(minimum, maximum);
+}
+
 void TQtControls::SetEnabled(int control, bool enabled)
 {
     // The window keeps the focus itself rather than handing it on to the
@@ -88,6 +109,11 @@ void TQtControls::SetVisible(int control, bool visible)
 void TQtControls::Focus(int control)
 {
     Widget(control)->setFocus();
+}
+
+void TQtControls::SetHint(int control, std::string_view ansiText)
+{
+    Widget(control)->setToolTip(FromAnsi(ansiText));
 }
 
 } // namespace vostrel

@@ -30,9 +30,11 @@ public:
     void SetChecked(int control, bool checked) override;
     double Number(int control) const override;
     void SetNumber(int control, double value) override;
+    void SetRange(int control, double minimum, double maximum) override;
     void SetEnabled(int control, bool enabled) override;
     void SetVisible(int control, bool visible) override;
     void Focus(int control) override;
+    void SetHint(int control, std::string_view ansiText) override;
 
 private:
     QWidget *window_;

@@ -151,9 +151,4 @@ std::optional<int> Tfrmmain::AskRecord(form::TRecordDraft draft)
     return dialog.RecordedId();
 }
 
-void Tfrmmain::SetHint(form::TControl control, std::string_view ansiText)
-{
-    Control(control)->setToolTip(FromAnsi(ansiText));
-}
-
 } // namespace vostrel

@@ -67,7 +67,7 @@ Tfrmmain::Tfrmmain(form::TSession &session, QWidget *parent) : QWidget(parent), 
     ConnectEvents();
     InstallBoxCommands();
     resize(kOuterSize);
-    Focus(form::kTabOrder.front());
+    Control(form::kTabOrder.front())->setFocus();
 
     form_.FormCreate();
 }
@@ -117,7 +117,7 @@ void Tfrmmain::CreateControls()
         // Nothing moves or resizes with the window.
         widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
         widget->setVisible(entry.visible);
-        controls_[static_cast<std::size_t>(entry.id)] = widget;
+        controls_.Add(static_cast<int>(entry.id), widget);
     }
     for (const form::TWindowButton &button : form::kWindowButtons)
         Control(button.control)->setToolTip(QString::fromStdString(form::WindowButtonHint(button)));
@@ -129,26 +129,21 @@ void Tfrmmain::CreateControls()
 
 void Tfrmmain::ConnectEvents()
 {
-    const auto on = [this](auto *sender, auto signal, void (form::Tfrmmain::*handler)()) {
-        if (handler)
-            connect(sender, signal, this, [this, handler] { form_.Guarded(handler); });
-    };
+    // The buttons into the other windows run their menu entries' commands.
+    controls_.Connect([this](int control) {
+        if (const std::optional<form::TBoxCommand> command = form::WindowCommand(TControl(control)))
+            RunBoxCommand(*command);
+        else
+            form_.ControlEvent(TControl(control));
+    });
     for (const form::TControlEntry &entry : form::kLayout) {
-        QWidget *widget = Control(entry.id);
-        if (auto *button = qobject_cast<QPushButton *>(widget)) {
-            on(button, &QPushButton::clicked, form::Tfrmmain::ClickHandler(entry.id));
-            if (const std::optional<form::TBoxCommand> command = form::WindowCommand(entry.id))
-                connect(button, &QPushButton::clicked, this, [this, command] { RunBoxCommand(*command); });
-        }
-        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-            on(edit, &QLineEdit::textChanged, form::Tfrmmain::ChangeHandler(entry.id));
-            // A plain widget has no default button, so Enter in a single-line
-            // field is routed to it by hand. Enter in the box stays a new line.
-            if (entry.visible)
-                on(edit, &QLineEdit::returnPressed, form::Tfrmmain::ClickHandler(form::kDefaultButton));
-        }
-        if (auto *clickable = qobject_cast<TClickEdit *>(widget))
-            on(clickable, &TClickEdit::clicked, form::Tfrmmain::ClickHandler(entry.id));
+        // A plain widget has no default button, so Enter in a single-line
+        // field is routed to it by hand. Enter in the box stays a new line.
+        if (auto *edit = qobject_cast<QLineEdit *>(Control(entry.id)); edit && entry.visible)
+            connect(edit, &QLineEdit::returnPressed, this,
+                    [this] { form_.ControlEvent(form::kDefaultButton); });
+        if (auto *clickable = qobject_cast<TClickEdit *>(Control(entry.id)))
+            connect(clickable, &TClickEdit::clicked, this, [this, id = entry.id] { form_.ControlClick(id); });
     }
 }
 
@@ -246,34 +241,6 @@ void Tfrmmain::FitFrame()
     // widget would leave out a place it believes unchanged.
     window->setGeometry(
         QRect(CentredCorner() + QPoint(frame.left(), frame.top()), kOuterSize.shrunkBy(frame)));
-}
-
-// The box's text exactly as the user sees it. toPlainText() would turn
-// no-break spaces into blanks; only the paragraph marks need translating.
-QString Tfrmmain::BoxText() const
-{
-    QString text = static_cast<const QPlainTextEdit *>(Control(TControl::memcode))->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
-}
-
-std::string Tfrmmain::Text(TControl control) const
-{
-    return ToAnsi(WidgetText(Control(control)).value_or(BoxText()));
-}
-
-void Tfrmmain::SetText(TControl control, std::string_view ansiText)
-{
-    QWidget *widget = Control(control);
-    const QString text = FromAnsi(ansiText);
-    if (!SetWidgetText(widget, text))
-        static_cast<QPlainTextEdit *>(widget)->setPlainText(text);
-}
-
-void Tfrmmain::Focus(TControl control)
-{
-    Control(control)->setFocus();
 }
 
 void Tfrmmain::ShowMessage(std::string_view ansiText)

@@ -10,6 +10,7 @@
 
 #include "clickedit.h"
 #include "frmmain.h"
+#include "qtcontrols.h"
 
 class QFileDialog;
 
@@ -32,9 +33,6 @@ public:
     ~Tfrmmain() override;
 
     // form::TView
-    std::string Text(form::TControl control) const override;
-    void SetText(form::TControl control, std::string_view ansiText) override;
-    void Focus(form::TControl control) override;
     void ShowMessage(std::string_view ansiText) override;
     void ShowErrorBox(std::string_view ansiText) override;
     void SetClipboard(std::string_view ansiText) override;
@@ -43,7 +41,6 @@ public:
     std::string ShellFolder(std::string_view name) override;
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
-    void SetHint(form::TControl control, std::string_view ansiText) override;
     std::optional<int> AskRecord(form::TRecordDraft draft) override;
 
 protected:
@@ -67,8 +64,7 @@ private:
     void ConnectEvents();
     void FitFrame();
     QPoint CentredCorner() const;
-    QString BoxText() const;
-    QWidget *Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    QWidget *Control(form::TControl control) const { return controls_.Widget(static_cast<int>(control)); }
 
     // The results box's commands beyond editing, with the way each is run;
     // the menu lists them in the form's order (u_backtest.cpp).
@@ -93,8 +89,8 @@ private:
 
     std::unique_ptr<form::TSession> ownSession_; // without a session given
     form::TSession &session_;
-    form::Tfrmmain form_{*this, session_};
-    std::array<QWidget *, form::kControlCount> controls_{};
+    TQtControls controls_{this, form::kControlCount};
+    form::Tfrmmain form_{*this, controls_, session_};
     QFileDialog *savedlg = nullptr; // made anew by every Save
 
     bool shownOnce_ = false;

@@ -70,20 +70,7 @@ void Tfrmmain::CreateTooltip()
     for (const form::TWindowButton &button : form::kWindowButtons)
         add(button.control, Widen(form::WindowButtonHint(button)));
     SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
-}
-
-void Tfrmmain::SetHint(TControl control, std::string_view ansiText)
-{
-    if (!tooltip_)
-        return;
-    // An empty text shows no tooltip at all.
-    std::wstring text = FromAnsi(ansiText);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(control));
-    tool.lpszText = text.data();
-    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    controls_.SetTooltip(tooltip_);
 }
 
 std::wstring Tfrmmain::Hint(TControl control) const

@@ -2,9 +2,6 @@
 
 #include <commctrl.h> // after windows.h, which u_conditions.h brings
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "u_public.h"
 
 namespace vostrel::win32 {
@@ -25,7 +22,7 @@ int IdOf(TCdControl control)
 
 } // namespace
 
-Tfrmconditions::Tfrmconditions(form::TSession &session) : form_(*this, session)
+Tfrmconditions::Tfrmconditions(form::TSession &session) : form_(*this, controls_, session)
 {
     static bool registered = false;
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -59,7 +56,8 @@ Tfrmconditions::Tfrmconditions(form::TSession &session) : form_(*this, session)
         DestroyWindow(hwnd_); // no window may outlive the object it calls
         throw;
     }
-    ready_ = true;
+    // The controls' own creation sends change notices: only what follows counts.
+    controls_.Connect([this](int control) { form_.ControlEvent(static_cast<TCdControl>(control)); });
     form_.FormCreate();
     SetFocus(Control(form::kCdTabOrder.front()));
 }
@@ -113,25 +111,33 @@ void Tfrmconditions::CreateControls()
         if (!hwnd)
             ThrowNotMade(form::kConditionsWindowPart);
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        // A check box is a button to the renderer: its click is its event.
+        const form::TControlKind kind = entry.kind == TCdKind::Field    ? form::TControlKind::Field
+                                        : entry.kind == TCdKind::Number ? form::TControlKind::Number
+                                        : entry.kind == TCdKind::Label  ? form::TControlKind::Label
+                                                                        : form::TControlKind::Button;
+        HWND arrows = nullptr;
         if (entry.kind == TCdKind::Number) {
-            arrows_ = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
-                                      WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK | UDS_SETBUDDYINT |
-                                          UDS_NOTHOUSANDS,
-                                      place.left + place.width, place.top, form::Scale(kArrowsWidth, dpi_),
-                                      place.height, hwnd_, nullptr, instance, nullptr);
-            SendMessageW(arrows_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd), 0);
-            SendMessageW(arrows_, UDM_SETRANGE32, 0, 0);
-            SendMessageW(arrows_, UDM_SETPOS32, 0, 0);
+            // The arrows write the whole number themselves, within the range
+            // the form gives them.
+            arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
+                                     WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK | UDS_SETBUDDYINT |
+                                         UDS_NOTHOUSANDS,
+                                     place.left + place.width, place.top, form::Scale(kArrowsWidth, dpi_),
+                                     place.height, hwnd_, nullptr, instance, nullptr);
+            SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd), 0);
+            SendMessageW(arrows, UDM_SETRANGE32, 0, 0);
+            SendMessageW(arrows, UDM_SETPOS32, 0, 0);
         }
+        controls_.Add(static_cast<int>(control), hwnd, kind, {}, arrows);
     };
     // Tab walks the children in the order they were made.
     for (TCdControl control : form::kCdTabOrder)
         make(control);
     for (std::size_t i = 0; i < form::kCdControlCount; ++i)
-        if (!controls_[i])
+        if (!controls_.Handle(static_cast<int>(i)))
             make(static_cast<TCdControl>(i));
 }
 
@@ -153,57 +159,6 @@ bool Tfrmconditions::PreTranslate(MSG &message)
 void Tfrmconditions::Run(void (form::Tfrmconditions::*handler)())
 {
     form_.Guarded(handler);
-}
-
-std::string Tfrmconditions::Text(TCdControl control) const
-{
-    HWND hwnd = Control(control);
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return ToAnsi(text);
-}
-
-void Tfrmconditions::SetText(TCdControl control, std::string_view ansiText)
-{
-    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
-}
-
-bool Tfrmconditions::Checked(TCdControl control) const
-{
-    return SendMessageW(Control(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void Tfrmconditions::SetChecked(TCdControl control, bool checked)
-{
-    SendMessageW(Control(control), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-int Tfrmconditions::Number(TCdControl control) const
-{
-    // What is typed, as the arrows would show it: a number within the range.
-    const std::string text = Text(control);
-    int value = 0;
-    for (char c : text)
-        if (c >= '0' && c <= '9')
-            value = std::min(value * 10 + (c - '0'), 1000);
-    return std::clamp(value, minimum_, maximum_);
-}
-
-void Tfrmconditions::SetNumber(TCdControl control, int value)
-{
-    value = std::clamp(value, minimum_, maximum_);
-    SendMessageW(arrows_, UDM_SETPOS32, 0, value);
-    SetWindowTextW(Control(control), std::to_wstring(value).c_str());
-}
-
-void Tfrmconditions::SetRange(TCdControl control, int minimum, int maximum)
-{
-    const int before = Number(control);
-    minimum_ = minimum;
-    maximum_ = maximum;
-    SendMessageW(arrows_, UDM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
-    if (before != std::clamp(before, minimum, maximum) || Text(control).empty())
-        SetNumber(control, before);
 }
 
 void Tfrmconditions::ShowErrorBox(std::string_view ansiText)
@@ -230,19 +185,7 @@ LRESULT Tfrmconditions::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             Run(&form::Tfrmconditions::btncloseClick);
             return 0;
         }
-        const int id = LOWORD(wParam) - kFirstId;
-        if (!ready_ || id < 0 || id >= static_cast<int>(form::kCdControlCount))
-            break;
-        const auto control = static_cast<TCdControl>(id);
-        const TCdKind kind = form::CdEntry(control).kind;
-        const WORD code = HIWORD(wParam);
-        if (code == BN_CLICKED && control == TCdControl::btnclear)
-            Run(&form::Tfrmconditions::btnclearClick);
-        else if (code == BN_CLICKED && control == TCdControl::btnclose)
-            Run(&form::Tfrmconditions::btncloseClick);
-        else if ((code == BN_CLICKED && kind == TCdKind::Check) ||
-                 (code == EN_CHANGE && (kind == TCdKind::Field || kind == TCdKind::Number)))
-            Run(&form::Tfrmconditions::Changed);
+        controls_.Command(wParam, lParam);
         return 0;
     }
     case WM_CLOSE: // the close box and Alt+F4

@@ -4,9 +4,8 @@
 // beside the main one, which owns it and runs its messages through PreTranslate.
 #pragma once
 
-#include <array>
-
 #include "frmconditions.h"
+#include "u_ctlview.h"
 #include "winapi.h"
 
 namespace vostrel::win32 {
@@ -28,17 +27,10 @@ public:
     bool PreTranslate(MSG &message);
 
     HWND Handle() const { return hwnd_; }
-    HWND Control(form::TCdControl control) const { return controls_[static_cast<std::size_t>(control)]; }
-    HWND Arrows() const { return arrows_; }
+    HWND Control(form::TCdControl control) const { return controls_.Handle(static_cast<int>(control)); }
+    HWND Arrows() const { return controls_.Arrows(static_cast<int>(form::TCdControl::spntolerance)); }
 
     // form::TConditionsView
-    std::string Text(form::TCdControl control) const override;
-    void SetText(form::TCdControl control, std::string_view ansiText) override;
-    bool Checked(form::TCdControl control) const override;
-    void SetChecked(form::TCdControl control, bool checked) override;
-    int Number(form::TCdControl control) const override;
-    void SetNumber(form::TCdControl control, int value) override;
-    void SetRange(form::TCdControl control, int minimum, int maximum) override;
     void ShowErrorBox(std::string_view ansiText) override;
     void CloseWindow() override;
 
@@ -48,14 +40,11 @@ private:
     void CreateControls();
     void Run(void (form::Tfrmconditions::*handler)());
 
-    form::Tfrmconditions form_;
     HWND hwnd_ = nullptr;
-    std::array<HWND, form::kCdControlCount> controls_{};
-    HWND arrows_ = nullptr; // the tolerance's up-down arrows
-    int minimum_ = 0, maximum_ = 0;
+    win32::TWinControls controls_{hwnd_, form::kCdControlCount};
+    form::Tfrmconditions form_;
     HFONT font_ = nullptr;
     int dpi_ = 96;
-    bool ready_ = false; // the controls' own creation sends change notices
 };
 
 } // namespace vostrel::win32

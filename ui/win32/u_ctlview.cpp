@@ -106,6 +106,25 @@ void TWinControls::SetNumber(int control, double value)
         at.number = ShowNumber(at.hwnd, at.range, value);
 }
 
+void TWinControls::SetRange(int control, double minimum, double maximum)
+{
+    TControl &at = At(control);
+    if (at.kind != TControlKind::Number)
+        return;
+    const double before = Number(control);
+    at.range.minimum = minimum;
+    at.range.maximum = maximum;
+    // Arrows that write the field's whole number themselves stop at the
+    // range; those that step it by a fraction never reach their own.
+    if (at.arrows && (GetWindowLongPtrW(at.arrows, GWL_STYLE) & UDS_SETBUDDYINT))
+        SendMessageW(at.arrows, UDM_SETRANGE32, static_cast<WPARAM>(static_cast<int>(minimum)),
+                     static_cast<LPARAM>(maximum));
+    // What the form now reads: a number brought inside, or shown where the
+    // field was left empty.
+    if (before < minimum || before > maximum || Text(control).empty())
+        SetNumber(control, before);
+}
+
 void TWinControls::KeepFocusFrom(HWND hwnd) const
 {
     if (GetFocus() == hwnd)
@@ -140,6 +159,22 @@ void TWinControls::Focus(int control)
     // As a dialog gives a field the focus: its text selected, to be typed over.
     if (at.kind == TControlKind::Field || at.kind == TControlKind::Number)
         SendMessageW(at.hwnd, EM_SETSEL, 0, -1);
+}
+
+void TWinControls::SetHint(int control, std::string_view ansiText)
+{
+    if (!tooltip_)
+        return;
+    // An empty text shows no tooltip at all.
+    std::wstring text = FromAnsi(ansiText);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Handle(control));
+    const bool known = SendMessageW(tooltip_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.lpszText = text.data();
+    SendMessageW(tooltip_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 } // namespace vostrel::win32

@@ -27,6 +27,9 @@ public:
     HWND Handle(int control) const { return At(control).hwnd; }
     HWND Arrows(int control) const { return At(control).arrows; }
     std::optional<int> ControlOf(HWND hwnd) const;
+    // The window's tooltip, made by it with its own delays, which shows the
+    // hints; without one a hint is not shown.
+    void SetTooltip(HWND tooltip) { tooltip_ = tooltip; }
     // The control that had the focus last, given back when the window is
     // activated again.
     HWND &LastFocus() { return lastFocus_; }
@@ -44,9 +47,11 @@ public:
     void SetChecked(int control, bool checked) override;
     double Number(int control) const override;
     void SetNumber(int control, double value) override;
+    void SetRange(int control, double minimum, double maximum) override;
     void SetEnabled(int control, bool enabled) override;
     void SetVisible(int control, bool visible) override;
     void Focus(int control) override;
+    void SetHint(int control, std::string_view ansiText) override;
 
 private:
     struct TControl {
@@ -66,6 +71,7 @@ private:
     const HWND &window_;
     std::vector<TControl> controls_;
     HWND lastFocus_ = nullptr;
+    HWND tooltip_ = nullptr;
     std::function<void(int control)> fire_;
 };
 

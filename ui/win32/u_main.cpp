@@ -80,6 +80,13 @@ Tfrmmain::Tfrmmain(form::TSession &session, bool mainWindow, TStartup startup)
     if (!hwnd_)
         ThrowNotMade(form::kMainWindowPart);
     CreateControls();
+    // The buttons into the other windows run their menu entries' commands.
+    controls_.Connect([this](int control) {
+        if (const std::optional<form::TBoxCommand> command = form::WindowCommand(TControl(control)))
+            RunBoxCommand(*command);
+        else
+            form_.ControlEvent(TControl(control));
+    });
     // The controls are made in place for the screen's resolution; the monitor
     // the window landed on may have one of its own. Moving every control
     // again to where it already is would cost a round trip to the
@@ -99,7 +106,7 @@ void Tfrmmain::FinishStartup()
     started_ = true;
     // Focus given to a child of a window not yet shown activates that window
     // first, a round trip to the X server under Wine.
-    Focus(form::kTabOrder.front());
+    SetFocus(Control(form::kTabOrder.front()));
     CreateTooltip();
     if (tooltip_)
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kHintWidth, dpi_));
@@ -164,7 +171,11 @@ void Tfrmmain::CreateControls()
             SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no field limits its length
         if (form::EmptiedByClick(control) || entry.kind == TKind::Box)
             SetWindowSubclass(hwnd, &Tfrmmain::FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
-        controls_[static_cast<std::size_t>(control)] = hwnd;
+        // The results box is a field to the renderer: its text, its change.
+        controls_.Add(static_cast<int>(control), hwnd,
+                      entry.kind == TKind::Label    ? form::TControlKind::Label
+                      : entry.kind == TKind::Button ? form::TControlKind::Button
+                                                    : form::TControlKind::Field);
     };
     // Tab walks the children in the order they were made.
     for (TControl control : form::kTabOrder)
@@ -261,10 +272,8 @@ void Tfrmmain::DispatchPending()
 
 std::optional<TControl> Tfrmmain::ControlOf(HWND hwnd) const
 {
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i] == hwnd)
-            return static_cast<TControl>(i);
-    return std::nullopt;
+    const std::optional<int> control = controls_.ControlOf(hwnd);
+    return control ? std::optional<TControl>(static_cast<TControl>(*control)) : std::nullopt;
 }
 
 void Tfrmmain::Run(void (form::Tfrmmain::*handler)())
@@ -282,17 +291,8 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND: {
-        const std::optional<TControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
-        if (!control)
+        if (!controls_.Command(wParam, lParam))
             break;
-        const WORD code = HIWORD(wParam);
-        if (code == BN_CLICKED && form::Entry(*control).kind == TKind::Button) {
-            if (const std::optional<form::TBoxCommand> command = form::WindowCommand(*control))
-                RunBoxCommand(*command);
-            else
-                Run(form::Tfrmmain::ClickHandler(*control));
-        } else if (code == EN_CHANGE)
-            Run(form::Tfrmmain::ChangeHandler(*control));
         return 0;
     }
     case DM_GETDEFID: {
@@ -364,30 +364,11 @@ LRESULT CALLBACK Tfrmmain::FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         GetClientRect(hwnd, &client);
         const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         if (const std::optional<TControl> control = self->ControlOf(hwnd); control && PtInRect(&client, at))
-            self->Run(form::Tfrmmain::ClickHandler(*control));
+            self->form_.ControlClick(*control);
     } else if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(hwnd, &Tfrmmain::FieldProc, 1);
     }
     return result;
-}
-
-std::string Tfrmmain::Text(TControl control) const
-{
-    HWND hwnd = Control(control);
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
-    return ToAnsi(text);
-}
-
-void Tfrmmain::SetText(TControl control, std::string_view ansiText)
-{
-    SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
-}
-
-void Tfrmmain::Focus(TControl control)
-{
-    SetFocus(Control(control));
 }
 
 void Tfrmmain::ShowMessage(std::string_view ansiText)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "frmmain.h"
+#include "u_ctlview.h"
 #include "winapi.h"
 
 namespace vostrel::win32 {
@@ -49,7 +50,7 @@ public:
     void DispatchPending();
 
     HWND Handle() const { return hwnd_; }
-    HWND Control(form::TControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    HWND Control(form::TControl control) const { return controls_.Handle(static_cast<int>(control)); }
     int Dpi() const { return dpi_; }
     bool Busy() const { return busy_; }
     // The hint a control shows, as the tooltip holds it, and the tooltip.
@@ -79,9 +80,6 @@ public:
     void RunBoxCommand(form::TBoxCommand command);
 
     // form::TView
-    std::string Text(form::TControl control) const override;
-    void SetText(form::TControl control, std::string_view ansiText) override;
-    void Focus(form::TControl control) override;
     void ShowMessage(std::string_view ansiText) override;
     void ShowErrorBox(std::string_view ansiText) override;
     void SetClipboard(std::string_view ansiText) override;
@@ -90,7 +88,6 @@ public:
     std::string ShellFolder(std::string_view name) override;
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
-    void SetHint(form::TControl control, std::string_view ansiText) override;
     std::optional<int> AskRecord(form::TRecordDraft draft) override;
 
 private:
@@ -119,9 +116,9 @@ private:
 
     std::unique_ptr<form::TSession> ownSession_; // without a session given
     form::TSession &session_;
-    form::Tfrmmain form_{*this, session_};
     HWND hwnd_ = nullptr;
-    std::array<HWND, form::kControlCount> controls_{};
+    TWinControls controls_{hwnd_, form::kControlCount};
+    form::Tfrmmain form_{*this, controls_, session_};
     HFONT font_ = nullptr;
     HWND tooltip_ = nullptr;
     // They listen to the session, so they go before a session of its own.
