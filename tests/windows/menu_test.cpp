@@ -260,14 +260,22 @@ TEST_F(MenuTest, TheWidestEntrysKeyStandsApartFromItsText)
     HWND box = Get(TControl::memcode);
     int gap = -1;
     TMenuWatch watch([&gap](HWND popup) {
-        UpdateWindow(popup);
         HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
-        for (int i = 0; i < GetMenuItemCount(menu); ++i)
-            if (GetMenuItemID(menu, i) == static_cast<UINT>(form::TBoxCommand::Record) + 1) {
-                RECT item{};
-                GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &item);
-                gap = WidestGap(item);
-            }
+        // A menu shown may not be on the screen yet on a busy machine: it is
+        // painted again until its ink can be read there.
+        for (int tries = 0; tries < 100 && gap <= 0; ++tries) {
+            if (tries > 0)
+                Sleep(20);
+            InvalidateRect(popup, nullptr, TRUE);
+            UpdateWindow(popup);
+            GdiFlush();
+            for (int i = 0; i < GetMenuItemCount(menu); ++i)
+                if (GetMenuItemID(menu, i) == static_cast<UINT>(form::TBoxCommand::Record) + 1) {
+                    RECT item{};
+                    GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &item);
+                    gap = WidestGap(item);
+                }
+        }
         EndMenu();
     });
     SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(-1, -1));
