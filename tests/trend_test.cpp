@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -140,16 +141,35 @@ TEST(Trend, RandomHistoriesMatchAScanOfEveryValue)
 
 // The history the command-line tests use, as a result page lists it (with
 // test draws beside each draw, which the trend leaves aside).
-TEST(Trend, TheTestDataHistoryMatchesAScanOfEveryValue)
+THistory HistoryOfFile(const std::string &path)
 {
-    std::ifstream in(std::string(VOSTREL_TEST_DATA) + "/history.txt", std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    const THistoryResult read = ReadHistory(bytes.str());
-    ASSERT_TRUE(read.Ok()) << read.error;
-    ASSERT_EQ(read.history.draws.size(), 399u);
+    THistoryResult read = ReadHistory(bytes.str());
+    EXPECT_TRUE(read.Ok()) << path << ": " << read.error;
+    return std::move(read.history);
+}
+
+TEST(Trend, TheTestDataHistoryMatchesAScanOfEveryValue)
+{
+    const THistory history = HistoryOfFile(std::string(VOSTREL_TEST_DATA) + "/history.txt");
+    ASSERT_EQ(history.draws.size(), 399u);
     for (const int last : {0, 30, 100})
-        ExpectTheScansFigures(read.history, last);
+        ExpectTheScansFigures(history, last);
+}
+
+// The published history of real draws is not in the sources: given its file
+// (VOSTREL_REAL_HISTORY=FILE), it is checked the same way.
+TEST(Trend, ARealHistoryGivenMatchesAScanOfEveryValue)
+{
+    const char *path = std::getenv("VOSTREL_REAL_HISTORY");
+    if (!path || !*path)
+        GTEST_SKIP() << "VOSTREL_REAL_HISTORY names no file";
+    const THistory history = HistoryOfFile(path);
+    ASSERT_FALSE(history.draws.empty());
+    for (const int last : {0, 30, 100})
+        ExpectTheScansFigures(history, last);
 }
 
 TEST(Trend, ChartRowsHoldEachDigitsRunningMissCountedFromTheFirstDraw)
