@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 
 #include "process.h"
-#include "u_main.h"
+#include "ui/qt/u_main.h"
 #include "u_public.h"
 
 namespace vostrel::bench {

@@ -29,15 +29,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "backtestwindow.h"
+#include "ui/qt/backtestwindow.h"
 #include "drawsfile.h"
-#include "drawswindow.h"
+#include "ui/qt/drawswindow.h"
 #include "history_gen.h"
 #include "hugepaste.h"
 #include "process.h"
 #include "startup.h"
-#include "trendwindow.h"
-#include "u_main.h"
+#include "ui/qt/trendwindow.h"
+#include "ui/qt/u_main.h"
 #include "u_public.h"
 
 namespace {

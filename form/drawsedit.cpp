@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "ansicodec.h"
-#include "frmledger.h"
+#include "ledgerwindow.h"
 #include "history_detail.h"
 #include "texts.h"
 

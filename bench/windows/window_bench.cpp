@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "layout.h"
-#include "u_main.h"
+#include "ui/win32/u_main.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "fakes.h"
-#include "frmdraws.h"
+#include "form/drawswindow.h"
 #include "layout_check.h"
 #include "process.h"
 

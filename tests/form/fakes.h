@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ansicodec.h"
-#include "frmbacktest.h"
-#include "frmconditions.h"
-#include "frmledger.h"
-#include "frmmain.h"
+#include "form/backtestwindow.h"
+#include "form/conditionswindow.h"
+#include "form/ledgerwindow.h"
+#include "form/u_main.h"
 
 namespace vostrel::test {
 

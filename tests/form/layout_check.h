@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 
-#include "frmbacktest.h"
+#include "form/backtestwindow.h"
 
 namespace vostrel::test {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "fakes.h"
-#include "frmtrend.h"
+#include "form/trendwindow.h"
 #include "layout_check.h"
 #include "process.h"
 #include "texts.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "backtestchart.h"
-#include "backtestwindow.h"
+#include "ui/qt/backtestwindow.h"
 #include "history_gen.h"
 #include "process.h"
 #include "u_public.h"

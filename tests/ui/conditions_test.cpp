@@ -21,9 +21,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "backtestwindow.h"
-#include "conditionswindow.h"
-#include "u_main.h"
+#include "ui/qt/backtestwindow.h"
+#include "ui/qt/conditionswindow.h"
+#include "ui/qt/u_main.h"
 #include "u_public.h"
 #include "uitest.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "drawsfile.h"
-#include "drawswindow.h"
-#include "u_main.h"
+#include "ui/qt/drawswindow.h"
+#include "ui/qt/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -16,16 +16,16 @@
 #include <cstdio>
 #include <functional>
 
-#include "backtestwindow.h"
-#include "conditionswindow.h"
+#include "ui/qt/backtestwindow.h"
+#include "ui/qt/conditionswindow.h"
 #include "drawsfile.h"
-#include "drawswindow.h"
+#include "ui/qt/drawswindow.h"
 #include "history.h"
 #include "history_gen.h"
 #include "ledgerfile.h"
-#include "ledgerwindow.h"
+#include "ui/qt/ledgerwindow.h"
 #include "process.h"
-#include "trendwindow.h"
+#include "ui/qt/trendwindow.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -23,11 +23,11 @@
 
 #include <memory>
 
-#include "backtestwindow.h"
+#include "ui/qt/backtestwindow.h"
 #include "history_gen.h"
 #include "ledgerfile.h"
-#include "ledgerwindow.h"
-#include "u_main.h"
+#include "ui/qt/ledgerwindow.h"
+#include "ui/qt/u_main.h"
 #include "u_public.h"
 #include "uitest.h"
 

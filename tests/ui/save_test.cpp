@@ -20,7 +20,7 @@
 #include "process.h"
 #include "reference.h"
 #include "texts.h"
-#include "u_main.h"
+#include "ui/qt/u_main.h"
 #include "u_public.h"
 #include "uitest.h"
 

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "backtestwindow.h"
-#include "u_main.h"
+#include "ui/qt/backtestwindow.h"
+#include "ui/qt/u_main.h"
 #include "u_public.h"
 #include "uitest.h"
 

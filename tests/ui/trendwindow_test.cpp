@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "drawsfile.h"
-#include "trendwindow.h"
-#include "u_main.h"
+#include "ui/qt/trendwindow.h"
+#include "ui/qt/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "u_main.h"
+#include "ui/qt/u_main.h"
 #include "u_public.h"
 
 namespace vostrel::test {

@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "backtestwindow.h"
-#include "conditionswindow.h"
-#include "ledgerwindow.h"
-#include "u_main.h"
+#include "ui/qt/backtestwindow.h"
+#include "ui/qt/conditionswindow.h"
+#include "ui/qt/ledgerwindow.h"
+#include "ui/qt/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <sstream>
 
-#include "u_backtest.h"
+#include "ui/win32/backtestwindow.h"
 #include "u_public.h"
 
 namespace vostrel::bttest {

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "numfilter.h"
-#include "u_backtest.h"
-#include "u_conditions.h"
+#include "ui/win32/backtestwindow.h"
+#include "ui/win32/conditionswindow.h"
 #include "u_public.h"
 
 namespace vostrel {

@@ -3,12 +3,12 @@
 // everything stands.
 #include <cstdio>
 
-#include "frmbacktest.h"
-#include "frmconditions.h"
-#include "frmdraws.h"
-#include "frmledger.h"
-#include "frmmain.h"
-#include "frmtrend.h"
+#include "form/backtestwindow.h"
+#include "form/conditionswindow.h"
+#include "form/drawswindow.h"
+#include "form/ledgerwindow.h"
+#include "form/u_main.h"
+#include "form/trendwindow.h"
 #include "u_public.h"
 #include "wintest.h"
 

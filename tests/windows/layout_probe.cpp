@@ -16,14 +16,14 @@
 
 #include "drawsfile.h"
 #include "ledgerfile.h"
-#include "u_backtest.h"
-#include "u_conditions.h"
-#include "u_draws.h"
-#include "u_ledger.h"
-#include "u_main.h"
+#include "ui/win32/backtestwindow.h"
+#include "ui/win32/conditionswindow.h"
+#include "ui/win32/drawswindow.h"
+#include "ui/win32/ledgerwindow.h"
+#include "ui/win32/u_main.h"
 #include "u_public.h"
-#include "u_record.h"
-#include "u_trend.h"
+#include "ui/win32/recorddialog.h"
+#include "ui/win32/trendwindow.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "drawsfile.h"
 #include "ledgerfile.h"
 #include "numfilter.h"
-#include "u_draws.h"
-#include "u_ledger.h"
+#include "ui/win32/drawswindow.h"
+#include "ui/win32/ledgerwindow.h"
 #include "u_public.h"
-#include "u_record.h"
+#include "ui/win32/recorddialog.h"
 
 namespace vostrel {
 namespace {

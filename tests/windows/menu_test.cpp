@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "runmemory.h"
-#include "u_backtest.h"
-#include "u_conditions.h"
-#include "u_draws.h"
-#include "u_ledger.h"
+#include "ui/win32/backtestwindow.h"
+#include "ui/win32/conditionswindow.h"
+#include "ui/win32/drawswindow.h"
+#include "ui/win32/ledgerwindow.h"
 #include "u_public.h"
-#include "u_trend.h"
+#include "ui/win32/trendwindow.h"
 
 namespace vostrel {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "frmmain.h"
-#include "u_backtest.h"
+#include "form/u_main.h"
+#include "ui/win32/backtestwindow.h"
 #include "u_public.h"
 
 namespace vostrel {

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "u_public.h"
-#include "u_trend.h"
+#include "ui/win32/trendwindow.h"
 
 namespace vostrel {
 namespace {

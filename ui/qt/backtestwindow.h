@@ -1,4 +1,4 @@
-// The back-test window on Qt: the controls of form/frmbacktest.h as widgets,
+// The back-test window on Qt: the controls of form/backtestwindow.h as widgets,
 // placed by form::BacktestLayout, their events forwarded to the shared
 // handlers of form::Tfrmbacktest, the reading run on a thread of its own.
 #pragma once
@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "frmbacktest.h"
+#include "form/backtestwindow.h"
 #include "playchoice.h"
 #include "tablemodel.h"
 

@@ -1,11 +1,11 @@
-// The conditions window on Qt: the controls of form/frmconditions.h as
+// The conditions window on Qt: the controls of form/conditionswindow.h as
 // widgets, placed by form::ConditionsLayout, their changes forwarded to the
 // shared handlers of form::Tfrmconditions.
 #pragma once
 
 #include <QWidget>
 
-#include "frmconditions.h"
+#include "form/conditionswindow.h"
 #include "qtcontrols.h"
 
 namespace vostrel {

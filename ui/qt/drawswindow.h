@@ -1,4 +1,4 @@
-// The draws window on Qt: the controls of form/frmdraws.h's Tfrmdraws made
+// The draws window on Qt: the controls of form/drawswindow.h's Tfrmdraws made
 // through the one Qt renderer, the table a virtual list over the form's, and
 // a wait for another program on a thread of its own. A separate, resizable
 // window beside the main one; it never blocks it.
@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "drawstable.h"
-#include "frmdraws.h"
+#include "form/drawswindow.h"
 #include "qtcontrols.h"
 #include "tablemodel.h"
 

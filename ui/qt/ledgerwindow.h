@@ -1,4 +1,4 @@
-// The ledger window on Qt: the controls of form/frmledger.h's Tfrmledger as
+// The ledger window on Qt: the controls of form/ledgerwindow.h's Tfrmledger as
 // widgets, placed by form::LedgerLayout, their events forwarded to the shared
 // handlers, a history read or the ledger waited for on a thread of its own. A separate, resizable
 // window beside the main one, like the back-test's; it never blocks it.
@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "frmledger.h"
+#include "form/ledgerwindow.h"
 #include "ledgertable.h"
 #include "tablemodel.h"
 

@@ -1,5 +1,5 @@
 // The dialog that records the results box in the ledger, on Qt: the controls
-// of form/frmledger.h's Tfrmrecord as widgets, placed by form::RecordLayout.
+// of form/ledgerwindow.h's Tfrmrecord as widgets, placed by form::RecordLayout.
 // Modal; Enter is 记入, Esc and the close box 取消. While another program
 // holds the ledger the entry is added on a thread, the dialog answering.
 #pragma once
@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "frmledger.h"
+#include "form/ledgerwindow.h"
 #include "qtcontrols.h"
 
 namespace vostrel {

@@ -1,4 +1,4 @@
-// The trend window on Qt: form/frmtrend.h's Tfrmtrend as widgets placed by
+// The trend window on Qt: form/trendwindow.h's Tfrmtrend as widgets placed by
 // form::TrendLayout, the draws read on a thread. A separate, resizable
 // window beside the main one; it never blocks it.
 #pragma once
@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "drawsfile.h"
-#include "frmtrend.h"
+#include "form/trendwindow.h"
 #include "qtcontrols.h"
 
 class QAbstractTableModel;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "clickedit.h"
-#include "frmmain.h"
+#include "form/u_main.h"
 #include "qtcontrols.h"
 
 class QFileDialog;
@@ -67,7 +67,7 @@ private:
     QWidget *Control(form::TControl control) const { return controls_.Widget(static_cast<int>(control)); }
 
     // The results box's commands beyond editing, with the way each is run;
-    // the menu lists them in the form's order (u_backtest.cpp).
+    // the menu lists them in the form's order (u_main_windows.cpp).
     struct TBoxAction {
         form::TBoxCommand command;
         const char *name; // the menu entry's object name

@@ -10,7 +10,7 @@ class QLabel;
 #include <string>
 #include <string_view>
 
-#include "frmmain.h"
+#include "form/u_main.h"
 
 class QDoubleSpinBox;
 class QEvent;

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "frmmain.h"
+#include "form/u_main.h"
 #include "u_ctlview.h"
 #include "winapi.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "frmmain.h"
+#include "form/u_main.h"
 #include "texts.h"
 #include "windowtext.h"
 

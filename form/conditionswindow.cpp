@@ -1,4 +1,4 @@
-#include "frmconditions.h"
+#include "conditionswindow.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The trend window's own painting: a drawn digit stands out in its cell of
 // the trend list, and the sums' chart is painted as the back-test's is, with
 // a tip for the sum under the pointer.
-#include "u_trend.h"
+#include "trendwindow.h"
 
-#include <commctrl.h> // after windows.h, which u_trend.h brings
+#include <commctrl.h> // after windows.h, which trendwindow.h brings
 
 #include "layout.h"
 #include "u_chart.h"

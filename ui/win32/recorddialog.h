@@ -1,5 +1,5 @@
 // The dialog that records the results box in the ledger, on Win32: the
-// controls of form/frmledger.h's Tfrmrecord as native controls, placed by
+// controls of form/ledgerwindow.h's Tfrmrecord as native controls, placed by
 // form::RecordLayout. Run() keeps its owner disabled and runs a message loop
 // of its own until the dialog closes, as a modal dialog box does; while
 // another program holds the ledger the entry is added on a thread meanwhile.
@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "frmledger.h"
+#include "form/ledgerwindow.h"
 #include "u_ctlview.h"
 #include "u_loader.h"
 #include "winapi.h"

@@ -1,7 +1,7 @@
 // What the form reads and sets of the ledger window's controls, and the
 // boxes and dialogs it asks through; the number fields, the progress bar and
 // the table are the back-test window's too (u_controls.h, u_list.h).
-#include "u_ledger.h"
+#include "ledgerwindow.h"
 
 #include "u_controls.h"
 #include "u_public.h"

@@ -1,8 +1,8 @@
 // The back-test window's files: the system's open and save dialogs, writing
 // the CSV, and reading a history on a thread (u_loader.h).
-#include "u_backtest.h"
+#include "backtestwindow.h"
 
-#include <commdlg.h> // after windows.h, which u_backtest.h brings
+#include <commdlg.h> // after windows.h, which backtestwindow.h brings
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-// The trend window on Win32: the controls of form/frmtrend.h's Tfrmtrend made
+// The trend window on Win32: the controls of form/trendwindow.h's Tfrmtrend made
 // through the one Win32 renderer, placed by form::TrendLayout; the trend and
 // miss tables virtual lists over the form's tables, the sums painted as the
 // back-test's chart is. A resizable top-level window beside the main one,
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frmtrend.h"
+#include "form/trendwindow.h"
 #include "u_ctlview.h"
 #include "u_list.h"
 #include "u_loader.h"
@@ -90,7 +90,7 @@ private:
     void ApplyDpi(int dpi, const RECT *suggested);
     void PlaceControls();
 
-    // u_trview.cpp: the drawn digits, the sums' chart and its tip.
+    // trendwindow_view.cpp: the drawn digits, the sums' chart and its tip.
     LRESULT TrendCustomDraw(NMHDR &header) const;
     static LRESULT CALLBACK ChartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void PaintChart(HWND chart);

@@ -2,7 +2,7 @@
 // front end.
 #include <algorithm>
 
-#include "frmledger.h"
+#include "ledgerwindow.h"
 #include "layout.h"
 
 namespace vostrel::form {

@@ -1,10 +1,10 @@
-// The conditions window on Win32: the controls of form/frmconditions.h as
+// The conditions window on Win32: the controls of form/conditionswindow.h as
 // native controls, placed by form::ConditionsLayout, their changes forwarded
 // to the shared handlers of form::Tfrmconditions. A small top-level window
 // beside the main one, which owns it and runs its messages through PreTranslate.
 #pragma once
 
-#include "frmconditions.h"
+#include "form/conditionswindow.h"
 #include "u_ctlview.h"
 #include "winapi.h"
 

@@ -1,6 +1,6 @@
-#include "u_conditions.h"
+#include "conditionswindow.h"
 
-#include <commctrl.h> // after windows.h, which u_conditions.h brings
+#include <commctrl.h> // after windows.h, which conditionswindow.h brings
 
 #include "u_public.h"
 

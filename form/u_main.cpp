@@ -1,11 +1,11 @@
-#include "frmmain.h"
+#include "u_main.h"
 
 #include <algorithm>
 
 #include "ansicodec.h"
 #include "drawsfile.h"
 #include "drawsjob.h"
-#include "frmledger.h"
+#include "ledgerwindow.h"
 #include "texts.h"
 
 namespace vostrel::form {

@@ -6,7 +6,7 @@
 
 #include "ansicodec.h"
 #include "formkit.h"
-#include "frmledger.h"
+#include "ledgerwindow.h"
 #include "runmemory.h"
 #include "texts.h"
 

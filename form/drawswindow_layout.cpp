@@ -2,7 +2,7 @@
 // front end.
 #include <algorithm>
 
-#include "frmdraws.h"
+#include "drawswindow.h"
 
 namespace vostrel::form {
 

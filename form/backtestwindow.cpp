@@ -1,4 +1,4 @@
-#include "frmbacktest.h"
+#include "backtestwindow.h"
 
 #include <utility>
 

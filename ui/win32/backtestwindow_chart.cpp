@@ -1,9 +1,9 @@
 // The back-test chart: the primitives of form::TChartData::Layout painted
 // through the shared chart painter; hovering a period shows what the form
 // tells of it.
-#include "u_backtest.h"
+#include "backtestwindow.h"
 
-#include <commctrl.h> // after windows.h, which u_backtest.h brings
+#include <commctrl.h> // after windows.h, which backtestwindow.h brings
 
 #include "layout.h"
 #include "u_chart.h"

@@ -2,7 +2,7 @@
 // front end.
 #include <algorithm>
 
-#include "frmtrend.h"
+#include "trendwindow.h"
 
 namespace vostrel::form {
 

@@ -1,6 +1,6 @@
-#include "u_record.h"
+#include "recorddialog.h"
 
-#include <commctrl.h> // after windows.h, which u_record.h brings
+#include <commctrl.h> // after windows.h, which recorddialog.h brings
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-// The ledger window on Win32: the controls of form/frmledger.h's Tfrmledger
+// The ledger window on Win32: the controls of form/ledgerwindow.h's Tfrmledger
 // as native controls, placed by form::LedgerLayout, their events forwarded to
 // the form's handlers. A resizable top-level window of its own beside the
 // main one, which owns it and runs its messages through PreTranslate; the
@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "frmledger.h"
+#include "form/ledgerwindow.h"
 #include "u_list.h"
 #include "u_loader.h"
 #include "winapi.h"

@@ -9,13 +9,13 @@
 #include <algorithm>
 
 #include "texts.h"
-#include "u_backtest.h"
-#include "u_conditions.h"
-#include "u_draws.h"
-#include "u_ledger.h"
+#include "backtestwindow.h"
+#include "conditionswindow.h"
+#include "drawswindow.h"
+#include "ledgerwindow.h"
 #include "u_public.h"
-#include "u_record.h"
-#include "u_trend.h"
+#include "recorddialog.h"
+#include "trendwindow.h"
 
 namespace vostrel::win32 {
 

@@ -1,4 +1,4 @@
-// The back-test window on Win32: the controls of form/frmbacktest.h as native
+// The back-test window on Win32: the controls of form/backtestwindow.h as native
 // controls, placed by form::BacktestLayout, their events forwarded to the
 // shared handlers of form::Tfrmbacktest. A top-level window of its own beside
 // the main one, which owns it and runs its messages through PreTranslate.
@@ -8,7 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "frmbacktest.h"
+#include "form/backtestwindow.h"
 #include "playchoice.h"
 #include "u_list.h"
 #include "u_loader.h"
@@ -95,7 +95,7 @@ private:
     // suffix, or the minimum's own word; the arrows step it.
     void SetNumber(form::TBtControl control, double value);
 
-    // The chart (u_btchart.cpp).
+    // The chart (backtestwindow_chart.cpp).
     void PaintChart(HWND chart);
     void ChartMouseMove(int x, int y);
     void HideChartTip();

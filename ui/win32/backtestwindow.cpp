@@ -1,6 +1,6 @@
-#include "u_backtest.h"
+#include "backtestwindow.h"
 
-#include <commctrl.h> // after windows.h, which u_backtest.h brings
+#include <commctrl.h> // after windows.h, which backtestwindow.h brings
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The draws window's behaviour: every change a job on the draws file, tried
 // at once and waited for on a thread only while another program holds it.
-#include "frmdraws.h"
+#include "drawswindow.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 // What the form reads and sets of the back-test window's controls; the number
 // fields, the progress bar and the table are the ones the ledger window has
 // too (u_controls.h, u_list.h).
-#include "u_backtest.h"
+#include "backtestwindow.h"
 
-#include <commctrl.h> // after windows.h, which u_backtest.h brings
+#include <commctrl.h> // after windows.h, which backtestwindow.h brings
 
 #include "layout.h"
 #include "u_controls.h"

@@ -1,8 +1,8 @@
 // The trend window on Win32: making and placing its controls, and its
 // messages.
-#include "u_trend.h"
+#include "trendwindow.h"
 
-#include <commctrl.h> // after windows.h, which u_trend.h brings
+#include <commctrl.h> // after windows.h, which trendwindow.h brings
 
 #include "layout.h"
 #include "u_controls.h"

@@ -1,8 +1,8 @@
 // The ledger window on Win32: making and placing its controls, and its
-// messages; what the form reads and sets of them is u_lgview.cpp.
-#include "u_ledger.h"
+// messages; what the form reads and sets of them is ledgerwindow_view.cpp.
+#include "ledgerwindow.h"
 
-#include <commctrl.h> // after windows.h, which u_ledger.h brings
+#include <commctrl.h> // after windows.h, which ledgerwindow.h brings
 
 #include "layout.h"
 #include "u_controls.h"

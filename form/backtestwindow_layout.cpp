@@ -1,5 +1,5 @@
 // Where the back-test window's controls stand, for every front end.
-#include "frmbacktest.h"
+#include "backtestwindow.h"
 #include "layout.h"
 
 #include <algorithm>

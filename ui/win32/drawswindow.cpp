@@ -1,8 +1,8 @@
 // The draws window on Win32: making and placing its controls, its messages,
 // and the boxes, dialogs and clipboard the form asks through.
-#include "u_draws.h"
+#include "drawswindow.h"
 
-#include <commctrl.h> // after windows.h, which u_draws.h brings
+#include <commctrl.h> // after windows.h, which drawswindow.h brings
 
 #include "layout.h"
 #include "u_controls.h"

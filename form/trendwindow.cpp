@@ -1,4 +1,4 @@
-#include "frmtrend.h"
+#include "trendwindow.h"
 
 #include <new>
 

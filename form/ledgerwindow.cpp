@@ -1,4 +1,4 @@
-#include "frmledger.h"
+#include "ledgerwindow.h"
 
 #include <algorithm>
 #include <utility>

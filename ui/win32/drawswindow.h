@@ -1,4 +1,4 @@
-// The draws window on Win32: the controls of form/frmdraws.h's Tfrmdraws made
+// The draws window on Win32: the controls of form/drawswindow.h's Tfrmdraws made
 // through the one Win32 renderer, placed by form::DrawsLayout; the draws a
 // virtual list over the form's table. A resizable top-level window beside
 // the main one, which owns it and runs its messages through PreTranslate.
@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "frmdraws.h"
+#include "form/drawswindow.h"
 #include "u_ctlview.h"
 #include "u_list.h"
 #include "u_loader.h"
