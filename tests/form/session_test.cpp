@@ -40,7 +40,7 @@ TEST(Session, TheBacktestsHistoryReachesTheLedgerWindowAndTheRecordDialog)
     session.ChooseLedger(dir / "ledger.csv");
 
     TFakeBacktestView btView;
-    form::Tfrmbacktest backtest{btView, session};
+    form::Tfrmbacktest backtest{btView, btView, session};
     backtest.FormCreate();
     const std::string path = dir / "draws.txt";
     WriteFileBytes(path, MakeHistoryText(300, 20240508, 100));
@@ -91,7 +91,7 @@ TEST(Session, AddedDrawsReachTheBacktestAndTheLedgerWithoutAReload)
     ASSERT_TRUE(AddLedgerEntry(session.LedgerPlace(), bet).error.Ok());
 
     TFakeBacktestView btView;
-    form::Tfrmbacktest backtest{btView, session};
+    form::Tfrmbacktest backtest{btView, btView, session};
     backtest.FormCreate();
     EXPECT_EQ(btView.Text(TBtControl::edtfile), A(place.path));
     btView.texts[TBtControl::edtkill] = "09";
