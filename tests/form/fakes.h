@@ -259,11 +259,11 @@ public:
     void CloseWindow() override { closed = true; }
 };
 
-class TFakeLedgerView : public form::TLedgerView {
+// The ledger window: a press or a price typed runs what the window's table
+// binds.
+class TFakeLedgerView : public TFakeControls<form::TLgControl>, public form::TLedgerView {
 public:
-    std::map<form::TLgControl, std::string> texts;
-    std::map<form::TLgControl, double> numbers;
-    std::map<form::TLgControl, bool> enabled, visible;
+    form::Tfrmledger *form = nullptr;
     bool busy = false;
     std::vector<std::string> messages, errors, questions;
     bool answerYes = true;
@@ -279,20 +279,13 @@ public:
             numbers[entry.id] = entry.range.value;
             enabled[entry.id] = visible[entry.id] = true;
         }
+        fire = [this](form::TLgControl control) {
+            if (form)
+                form->ControlEvent(control);
+        };
+        silentText = [](form::TLgControl control) { return !Typed(form::LgEntry(control).kind); };
     }
 
-    std::string Text(form::TLgControl control) const override
-    {
-        const auto at = texts.find(control);
-        return at == texts.end() ? std::string() : at->second;
-    }
-    void SetText(form::TLgControl control, std::string_view ansiText) override
-    {
-        texts[control] = std::string(ansiText);
-    }
-    double Number(form::TLgControl control) const override { return numbers.at(control); }
-    void SetEnabled(form::TLgControl control, bool on) override { enabled[control] = on; }
-    void SetVisible(form::TLgControl control, bool on) override { visible[control] = on; }
     void SetProgress(int) override {}
     void SetBusy(bool on) override { busy = on; }
     void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }
