@@ -28,7 +28,7 @@ constexpr TBtEntry Entry(TBtControl c)
     switch (c) {
     case lblfile:    return {c, "lblfile",    Label,    "历史文件："};
     case edtfile:    return {c, "edtfile",    Field,    "开奖历史文件（文本、CSV 或 JSON）"};
-    case btnopen:    return {c, "btnopen",    Button,   "选择文件…"};
+    case btnopen:    return {c, "btnopen",    Button,   "选择文件…", {}, &Tfrmbacktest::btnopenClick};
     case lblkill:    return {c, "lblkill",    Label,    "杀二码："};
     case edtkill:    return {c, "edtkill",    Field,    ""};
     case lblbanker:  return {c, "lblbanker",  Label,    "胆码："};
@@ -44,14 +44,14 @@ constexpr TBtEntry Entry(TBtControl c)
     case spnpair:    return {c, "spnpair",    Number,   "", {0, 100000000, TBacktestPlay{}.prizePair, 1, 2, " 元", ""}};
     case lbldistinct: return {c, "lbldistinct", Label,  "组六奖金："};
     case spndistinct: return {c, "spndistinct", Number, "", {0, 100000000, TBacktestPlay{}.prizeDistinct, 1, 2, " 元", ""}};
-    case btnrun:     return {c, "btnrun",     Button,   "回测"};
+    case btnrun:     return {c, "btnrun",     Button,   "回测", {}, &Tfrmbacktest::btnrunClick};
     case lblsummary: return {c, "lblsummary", Label,    "选择一个开奖历史文件，就按上面的杀二码和胆码回测每一期。"};
     case chart:      return {c, "chart",      Chart,    ""};
     case grdperiods: return {c, "grdperiods", Table,    ""};
     case lblstatus:  return {c, "lblstatus",  Label,    ""};
     case barread:    return {c, "barread",    Progress, ""};
-    case btncancel:  return {c, "btncancel",  Button,   "取消"};
-    case btncsv:     return {c, "btncsv",     Button,   "保存 CSV"};
+    case btncancel:  return {c, "btncancel",  Button,   "取消", {}, &Tfrmbacktest::btncancelClick};
+    case btncsv:     return {c, "btncsv",     Button,   "保存 CSV", {}, &Tfrmbacktest::btncsvClick};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build
@@ -87,8 +87,8 @@ std::string CsvBytes(const THistory &history, const TBacktestReport &report)
     return history.utf8 ? csv : AnsiToUtf8(csv);
 }
 
-Tfrmbacktest::Tfrmbacktest(TBacktestView &view, TSession &session)
-    : TGuardedForm(view), view_(view), session_(session)
+Tfrmbacktest::Tfrmbacktest(TBacktestView &view, TControlView &controls, TSession &session)
+    : TGuardedForm(view), view_(view), controls_(controls), session_(session)
 {
     session_.Listen(this, [this](TSessionChange change) {
         if (change == TSessionChange::Play)
@@ -103,30 +103,36 @@ Tfrmbacktest::~Tfrmbacktest()
     session_.Unlisten(this);
 }
 
+void Tfrmbacktest::ControlEvent(TBtControl control)
+{
+    if (const auto handler = BtEntry(control).handler)
+        Guarded(handler);
+}
+
 void Tfrmbacktest::ShowNote()
 {
     std::string note = Utf8ToAnsi(BtEntry(TBtControl::lblnote).text);
     if (const TPlayChoice &choice = session_.PlayChoice(); choice.AnyOn())
         note += Utf8ToAnsi("条件：") + PlayLine(choice);
-    view_.SetText(TBtControl::lblnote, note);
+    controls_.SetText(TBtControl::lblnote, note);
     // A straight prize in group play, or a group prize in straight play,
     // would not be used: only the prizes of the play that runs take input.
     const bool group = session_.PlayChoice().group;
-    view_.SetEnabled(TBtControl::spnprize, !group);
-    view_.SetEnabled(TBtControl::spnpair, group);
-    view_.SetEnabled(TBtControl::spndistinct, group);
+    controls_.SetEnabled(TBtControl::spnprize, !group);
+    controls_.SetEnabled(TBtControl::spnpair, group);
+    controls_.SetEnabled(TBtControl::spndistinct, group);
 }
 
 void Tfrmbacktest::FormCreate()
 {
     for (const TBtEntry &entry : kBtTable)
         if (entry.kind == TControlKind::Label || entry.kind == TControlKind::Button)
-            view_.SetText(entry.id, Utf8ToAnsi(entry.text));
+            controls_.SetText(entry.id, Utf8ToAnsi(entry.text));
     view_.SetTitle(Title({}));
     ShowNote();
-    view_.SetEnabled(TBtControl::btncsv, false);
-    view_.SetVisible(TBtControl::barread, false);
-    view_.SetVisible(TBtControl::btncancel, false);
+    controls_.SetEnabled(TBtControl::btncsv, false);
+    controls_.SetVisible(TBtControl::barread, false);
+    controls_.SetVisible(TBtControl::btncancel, false);
     ProposeDraws();
 }
 
@@ -136,7 +142,7 @@ void Tfrmbacktest::ProposeDraws()
     // file is ready: the program's draws, once there are any.
     if (FieldPath().empty() && session_.HasDraws()) {
         shownPath_ = session_.DrawsPlace().path;
-        view_.SetText(TBtControl::edtfile, Utf8ToAnsi(shownPath_));
+        controls_.SetText(TBtControl::edtfile, Utf8ToAnsi(shownPath_));
     }
 }
 
@@ -208,7 +214,7 @@ std::string Tfrmbacktest::FieldPath() const
     // The field holds GBK; a path chosen in the dialog may hold characters
     // GBK lacks, so while the field still shows it, the chosen path itself
     // is taken.
-    const std::string text(Trim(view_.Text(TBtControl::edtfile)));
+    const std::string text(Trim(controls_.Text(TBtControl::edtfile)));
     if (!shownPath_.empty() && text == Utf8ToAnsi(shownPath_))
         return shownPath_;
     return AnsiToUtf8(text);
@@ -217,25 +223,25 @@ std::string Tfrmbacktest::FieldPath() const
 void Tfrmbacktest::ShowPath(const std::string &path)
 {
     shownPath_ = path;
-    view_.SetText(TBtControl::edtfile, Utf8ToAnsi(path));
+    controls_.SetText(TBtControl::edtfile, Utf8ToAnsi(path));
     view_.SetTitle(Title(path));
 }
 
 void Tfrmbacktest::Load(const std::string &path)
 {
     drawsChanged_ = false;
-    const std::string kill = view_.Text(TBtControl::edtkill);
-    const std::string banker = view_.Text(TBtControl::edtbanker);
+    const std::string kill = controls_.Text(TBtControl::edtkill);
+    const std::string banker = controls_.Text(TBtControl::edtbanker);
     const TBacktestOptions options{{},
                                    {},
-                                   static_cast<int>(view_.Number(TBtControl::spnlast)),
-                                   view_.Number(TBtControl::spnprice),
-                                   view_.Number(TBtControl::spnprize)};
+                                   static_cast<int>(controls_.Number(TBtControl::spnlast)),
+                                   controls_.Number(TBtControl::spnprice),
+                                   controls_.Number(TBtControl::spnprize)};
     TBacktestPlay play;
     play.conditions = session_.PlayChoice().conditions;
     play.group = session_.PlayChoice().group;
-    play.prizePair = view_.Number(TBtControl::spnpair);
-    play.prizeDistinct = view_.Number(TBtControl::spndistinct);
+    play.prizePair = controls_.Number(TBtControl::spnpair);
+    play.prizeDistinct = controls_.Number(TBtControl::spndistinct);
     Start(path, kill, banker, options, play);
 }
 
@@ -246,10 +252,10 @@ void Tfrmbacktest::Start(const std::string &path, const std::string &kill, const
     // The field shows what is being read; the title keeps naming the file
     // whose results are shown until the new ones replace them.
     shownPath_ = path;
-    view_.SetText(TBtControl::edtfile, Utf8ToAnsi(path));
+    controls_.SetText(TBtControl::edtfile, Utf8ToAnsi(path));
     for (TBtControl control : {TBtControl::btnrun, TBtControl::btnopen, TBtControl::btncsv})
-        view_.SetEnabled(control, false);
-    view_.SetVisible(TBtControl::btncancel, true);
+        controls_.SetEnabled(control, false);
+    controls_.SetVisible(TBtControl::btncancel, true);
     view_.SetBusy(true);
     view_.StartLoad(*job_);
 }
@@ -260,7 +266,7 @@ void Tfrmbacktest::LoadTick(int elapsedMs)
     if (!job_ || elapsedMs < kProgressAfterMs)
         return;
     view_.SetProgress(job_->Progress());
-    view_.SetVisible(TBtControl::barread, true);
+    controls_.SetVisible(TBtControl::barread, true);
 }
 
 void Tfrmbacktest::LoadFinished()
@@ -269,10 +275,10 @@ void Tfrmbacktest::LoadFinished()
         return;
     const std::unique_ptr<THistoryLoad> job = std::move(job_);
     view_.SetBusy(false);
-    view_.SetVisible(TBtControl::barread, false);
-    view_.SetVisible(TBtControl::btncancel, false);
-    view_.SetEnabled(TBtControl::btnrun, true);
-    view_.SetEnabled(TBtControl::btnopen, true);
+    controls_.SetVisible(TBtControl::barread, false);
+    controls_.SetVisible(TBtControl::btncancel, false);
+    controls_.SetEnabled(TBtControl::btnrun, true);
+    controls_.SetEnabled(TBtControl::btnopen, true);
     if (job->Ok()) {
         // Only now, with everything read and tested, does the window change.
         table_.Set(nullptr, nullptr);
@@ -298,7 +304,7 @@ void Tfrmbacktest::LoadFinished()
         ShowPath(path_);
     else
         view_.SetTitle(Title({}));
-    view_.SetEnabled(TBtControl::btncsv, report_.periods > 0);
+    controls_.SetEnabled(TBtControl::btncsv, report_.periods > 0);
     if (!job->Cancelled())
         view_.ShowErrorBox(ErrorDisplayText(job->Error()));
 }
@@ -308,14 +314,14 @@ void Tfrmbacktest::ShowReport()
     table_.Set(history_.get(), &report_, play_.group);
     chart_.Set(*history_, report_);
     // The engine's own summary, the same lines as vostrel-cli backtest prints.
-    view_.SetText(TBtControl::lblsummary, std::string(Trim(BacktestSummary(report_, options_, play_))));
+    controls_.SetText(TBtControl::lblsummary, std::string(Trim(BacktestSummary(report_, options_, play_))));
     ShowPath(path_);
     // The title and the file field name the file; a long name would not
     // leave the line room for the figures.
-    view_.SetText(TBtControl::lblstatus,
-                  FormatMessage(Utf8ToAnsi("%s 期开奖，回测 %s 期"),
-                                {std::to_string(history_->draws.size()), std::to_string(report_.periods)}));
-    view_.SetEnabled(TBtControl::btncsv, true);
+    controls_.SetText(TBtControl::lblstatus, FormatMessage(Utf8ToAnsi("%s 期开奖，回测 %s 期"),
+                                                           {std::to_string(history_->draws.size()),
+                                                            std::to_string(report_.periods)}));
+    controls_.SetEnabled(TBtControl::btncsv, true);
     view_.ReportChanged();
 }
 

@@ -1,8 +1,8 @@
 // The back-test window, written once for every front end: how the kill and
 // banker texts would have done over a draw history the player saved, against
 // what chance predicts. A separate, resizable window beside the main one; it
-// never blocks it. A front end implements TBacktestView and forwards its
-// controls' events to Tfrmbacktest's handlers.
+// never blocks it. A front end implements TBacktestView, makes the controls
+// through its TControlView and passes their events to ControlEvent.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "chartlayout.h"
+#include "controlview.h"
 #include "formkit.h"
 #include "historyload.h"
 #include "periodtable.h"
@@ -51,12 +52,17 @@ enum class TBtControl {
 };
 inline constexpr std::size_t kBtControlCount = static_cast<std::size_t>(TBtControl::btncsv) + 1;
 
+class Tfrmbacktest;
+
 struct TBtEntry {
     TBtControl id;
     const char *name; // the control's own name, as the tests find it
     TControlKind kind;
     const char *text; // initial text, UTF-8; a field's placeholder
     TNumberRange range{};
+    // A button's press, through Tfrmbacktest::ControlEvent; Enter in a field
+    // is the front end's, which presses the default button.
+    void (Tfrmbacktest::*handler)() = nullptr;
 };
 
 const TBtEntry &BtEntry(TBtControl control);
@@ -85,16 +91,10 @@ inline constexpr const char *kSaveCsvTitle = "保存 CSV";
 inline constexpr TFileFilter kCsvFilter = {"CSV 文件", "*.csv"};
 inline constexpr const char *kCsvExtension = "csv";
 
-// What the handlers need of the window. Texts are GBK bytes; paths UTF-8.
+// What the window needs beyond its controls, which it reaches through a
+// TControlView keyed by TBtControl. Texts are GBK bytes; paths UTF-8.
 class TBacktestView : public TErrorView {
 public:
-    virtual ~TBacktestView() = default;
-
-    virtual std::string Text(TBtControl control) const = 0;
-    virtual void SetText(TBtControl control, std::string_view ansiText) = 0;
-    virtual double Number(TBtControl control) const = 0;
-    virtual void SetEnabled(TBtControl control, bool enabled) = 0;
-    virtual void SetVisible(TBtControl control, bool visible) = 0;
     virtual void SetTitle(std::string_view ansiText) = 0;
     // The progress bar: per mille, or -1 for a source of unknown size (the
     // bar then only shows activity).
@@ -123,10 +123,13 @@ class Tfrmbacktest : public TGuardedForm<Tfrmbacktest> {
 public:
     // Tests with the session's play, and lists it in the note line as it
     // changes; a history read and tested is the session's from then on.
-    Tfrmbacktest(TBacktestView &view, TSession &session);
+    Tfrmbacktest(TBacktestView &view, TControlView &controls, TSession &session);
     ~Tfrmbacktest();
     Tfrmbacktest(const Tfrmbacktest &) = delete;
     Tfrmbacktest &operator=(const Tfrmbacktest &) = delete;
+
+    // A control's event, from the front end: the handler its entry binds.
+    void ControlEvent(TBtControl control);
 
     void FormCreate();
     void btnopenClick();
@@ -166,6 +169,7 @@ private:
     void ShowPath(const std::string &path);
 
     TBacktestView &view_;
+    TControls<TBtControl> controls_;
     std::unique_ptr<THistoryLoad> job_;
     // The history loaded last and its test; options_ views kill_ and banker_.
     std::string path_;          // UTF-8

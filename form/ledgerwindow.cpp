@@ -19,8 +19,8 @@ std::string Ansi(std::string_view utf8)
 
 } // namespace
 
-Tfrmledger::Tfrmledger(TLedgerView &view, TSession &session)
-    : TGuardedForm(view), view_(view), session_(session)
+Tfrmledger::Tfrmledger(TLedgerView &view, TControlView &controls, TSession &session)
+    : TGuardedForm(view), view_(view), controls_(controls), session_(session)
 {
     session_.Listen(this, [this](TSessionChange change) {
         if (change == TSessionChange::LedgerEntries)
@@ -38,15 +38,21 @@ Tfrmledger::~Tfrmledger()
     btncancelClick();
 }
 
+void Tfrmledger::ControlEvent(TLgControl control)
+{
+    if (const auto handler = LgEntry(control).handler)
+        Guarded(handler);
+}
+
 void Tfrmledger::FormCreate()
 {
     for (std::size_t i = 0; i < kLgControlCount; ++i) {
         const TLgEntry &entry = LgEntry(static_cast<TLgControl>(i));
         if (entry.kind == TControlKind::Label || entry.kind == TControlKind::Button)
-            view_.SetText(entry.id, Ansi(entry.text));
+            controls_.SetText(entry.id, Ansi(entry.text));
     }
-    view_.SetVisible(TLgControl::barread, false);
-    view_.SetVisible(TLgControl::btncancel, false);
+    controls_.SetVisible(TLgControl::barread, false);
+    controls_.SetVisible(TLgControl::btncancel, false);
     ShowPath(TLgControl::edtledger, session_.LedgerPlace().path);
     btnscoreClick();
 }
@@ -78,7 +84,7 @@ std::string Tfrmledger::FieldPath(TLgControl field) const
     // The fields hold GBK; a path chosen in a dialog may hold characters GBK
     // lacks, so while a field still shows the path put there, that path
     // itself is taken, not the "?" the field has for them.
-    const std::string text(Trim(view_.Text(field)));
+    const std::string text(Trim(controls_.Text(field)));
     const std::string &shown = field == TLgControl::edtledger ? shownLedger_ : shownHistory_;
     if (!shown.empty() && text == Ansi(shown))
         return shown;
@@ -88,7 +94,7 @@ std::string Tfrmledger::FieldPath(TLgControl field) const
 void Tfrmledger::ShowPath(TLgControl field, const std::string &path)
 {
     (field == TLgControl::edtledger ? shownLedger_ : shownHistory_) = path;
-    view_.SetText(field, Ansi(path));
+    controls_.SetText(field, Ansi(path));
 }
 
 std::string Tfrmledger::HistoryFieldPath() const
@@ -138,11 +144,11 @@ void Tfrmledger::ShowWorking(bool working)
 {
     for (TLgControl control :
          {TLgControl::btnscore, TLgControl::btnhistory, TLgControl::btnledger, TLgControl::btnremove})
-        view_.SetEnabled(control, !working);
-    view_.SetVisible(TLgControl::btncancel, working);
+        controls_.SetEnabled(control, !working);
+    controls_.SetVisible(TLgControl::btncancel, working);
     view_.SetBusy(working);
     if (!working)
-        view_.SetVisible(TLgControl::barread, false);
+        controls_.SetVisible(TLgControl::barread, false);
 }
 
 void Tfrmledger::LedgerChanged()
@@ -173,7 +179,7 @@ void Tfrmledger::JobTick(int elapsedMs)
     if (!job_ || elapsedMs < kProgressAfterMs)
         return;
     view_.SetProgress(job_->Progress());
-    view_.SetVisible(TLgControl::barread, true);
+    controls_.SetVisible(TLgControl::barread, true);
 }
 
 void Tfrmledger::JobFinished()
@@ -312,7 +318,7 @@ void Tfrmledger::Removed(const TLedgerJob &job)
     const TLedgerFileError &error = job.Error();
     if (job.GaveUp()) {
         ShowScore(); // the prices may have changed meanwhile
-        view_.SetText(TLgControl::lblstatus, LedgerGaveUpText(job.Place(), "没有删除"));
+        controls_.SetText(TLgControl::lblstatus, LedgerGaveUpText(job.Place(), "没有删除"));
         return;
     }
     // The file as it now stands; unless it was busy all along, when reading
@@ -347,7 +353,7 @@ void Tfrmledger::Wait(std::unique_ptr<TLedgerJob> job)
     // What is shown stays, as it was read, until the job ends.
     ledgerJob_ = std::move(job);
     ShowWorking(true);
-    view_.SetText(TLgControl::lblstatus, LedgerWaitText(ledgerJob_->Place()));
+    controls_.SetText(TLgControl::lblstatus, LedgerWaitText(ledgerJob_->Place()));
     view_.StartJob(*ledgerJob_);
 }
 
@@ -361,8 +367,8 @@ void Tfrmledger::TakeLedger(const TLedgerPlace &place, TLedger ledger, const TLe
 
 TLedgerPrices Tfrmledger::Prices() const
 {
-    return {view_.Number(TLgControl::spnprice), view_.Number(TLgControl::spnprize),
-            view_.Number(TLgControl::spnpair), view_.Number(TLgControl::spndistinct)};
+    return {controls_.Number(TLgControl::spnprice), controls_.Number(TLgControl::spnprize),
+            controls_.Number(TLgControl::spnpair), controls_.Number(TLgControl::spndistinct)};
 }
 
 const THistory *Tfrmledger::History(std::string &path)
@@ -389,11 +395,11 @@ void Tfrmledger::ShowScore()
     table_.Set(&ledgerData_, &score_);
     view_.TableChanged();
     Reselect();
-    view_.SetEnabled(TLgControl::btnremove, !ledgerData_.entries.empty());
+    controls_.SetEnabled(TLgControl::btnremove, !ledgerData_.entries.empty());
 
     if (!ledgerError_.empty()) {
-        view_.SetText(TLgControl::lblsummary, ledgerError_);
-        view_.SetText(TLgControl::lblstatus, ledgerError_);
+        controls_.SetText(TLgControl::lblsummary, ledgerError_);
+        controls_.SetText(TLgControl::lblstatus, ledgerError_);
         return;
     }
     std::string summary;
@@ -403,14 +409,14 @@ void Tfrmledger::ShowScore()
     else if (!history)
         summary = Ansi("选择开奖历史文件，就能算出每条记录是否中奖。\n\n");
     summary += std::string(Trim(LedgerScoreSummary(score_, prices)));
-    view_.SetText(TLgControl::lblsummary, summary);
+    controls_.SetText(TLgControl::lblsummary, summary);
     // The fields above name both files in full, the history field the one
     // the figures are of; this line stays short enough to be read whole in
     // the smallest window, whatever the files are called.
     std::string status = FormatMessage(Ansi("共 %s 条记录"), std::to_string(ledgerData_.entries.size()));
     if (history)
         status += FormatMessage(Ansi("，对照 %s 期开奖"), std::to_string(history->draws.size()));
-    view_.SetText(TLgControl::lblstatus, status);
+    controls_.SetText(TLgControl::lblstatus, status);
 }
 
 } // namespace vostrel::form

@@ -161,12 +161,17 @@ enum class TLgControl {
 };
 inline constexpr std::size_t kLgControlCount = static_cast<std::size_t>(TLgControl::btnremove) + 1;
 
+class Tfrmledger;
+
 struct TLgEntry {
     TLgControl id;
     const char *name;
     TControlKind kind;
     const char *text; // UTF-8; a field's placeholder
     TNumberRange range{};
+    // A button's press or a price's change, through Tfrmledger::ControlEvent;
+    // Enter in a field is the front end's, which presses the default button.
+    void (Tfrmledger::*handler)() = nullptr;
 };
 const TLgEntry &LgEntry(TLgControl control);
 
@@ -189,15 +194,10 @@ inline constexpr std::array<TFileFilter, 2> kLedgerFilters = {{
     {"所有文件", "*.*"},
 }};
 
+// What the window needs beyond its controls, which it reaches through a
+// TControlView keyed by TLgControl.
 class TLedgerView : public TErrorView {
 public:
-    virtual ~TLedgerView() = default;
-
-    virtual std::string Text(TLgControl control) const = 0;
-    virtual void SetText(TLgControl control, std::string_view ansiText) = 0;
-    virtual double Number(TLgControl control) const = 0;
-    virtual void SetEnabled(TLgControl control, bool enabled) = 0;
-    virtual void SetVisible(TLgControl control, bool visible) = 0;
     virtual void SetProgress(int permille) = 0; // as the back-test's
     virtual void SetBusy(bool busy) = 0;
 
@@ -225,10 +225,13 @@ class Tfrmledger : public TGuardedForm<Tfrmledger> {
 public:
     // Lists the session's ledger, scored against a history chosen here or
     // else the session's; reads the file again when an entry is recorded.
-    Tfrmledger(TLedgerView &view, TSession &session);
+    Tfrmledger(TLedgerView &view, TControlView &controls, TSession &session);
     ~Tfrmledger();
     Tfrmledger(const Tfrmledger &) = delete;
     Tfrmledger &operator=(const Tfrmledger &) = delete;
+
+    // A control's event, from the front end: the handler its entry binds.
+    void ControlEvent(TLgControl control);
 
     void FormCreate();
     void btnledgerClick();
@@ -285,6 +288,7 @@ private:
     std::string HistoryFieldPath() const;
 
     TLedgerView &view_;
+    TControls<TLgControl> controls_;
     TSession &session_;
     TLedger ledgerData_;
     std::string ledgerError_;                // GBK, while the file cannot be read

@@ -19,25 +19,25 @@ constexpr TLgEntry Entry(TLgControl c)
     switch (c) {
     case lblledger:   return {c, "lblledger",   Label,    "投注记录："};
     case edtledger:   return {c, "edtledger",   Field,    "投注记录文件"};
-    case btnledger:   return {c, "btnledger",   Button,   "选择文件…"};
+    case btnledger:   return {c, "btnledger",   Button,   "选择文件…", {}, &Tfrmledger::btnledgerClick};
     case lblhistory:  return {c, "lblhistory",  Label,    "开奖历史："};
     case edthistory:  return {c, "edthistory",  Field,    "开奖历史文件，用来计算中奖（可用历史回测里的）"};
-    case btnhistory:  return {c, "btnhistory",  Button,   "选择文件…"};
+    case btnhistory:  return {c, "btnhistory",  Button,   "选择文件…", {}, &Tfrmledger::btnhistoryClick};
     case lblprice:    return {c, "lblprice",    Label,    "每注价格："};
-    case spnprice:    return {c, "spnprice",    Number,   "", {0.01, 100000, kDefaultPrices.price, 1, 2, " 元", ""}};
+    case spnprice:    return {c, "spnprice",    Number,   "", {0.01, 100000, kDefaultPrices.price, 1, 2, " 元", ""}, &Tfrmledger::PricesChanged};
     case lblprize:    return {c, "lblprize",    Label,    "直选奖金："};
-    case spnprize:    return {c, "spnprize",    Number,   "", {0, 100000000, kDefaultPrices.prize, 1, 2, " 元", ""}};
+    case spnprize:    return {c, "spnprize",    Number,   "", {0, 100000000, kDefaultPrices.prize, 1, 2, " 元", ""}, &Tfrmledger::PricesChanged};
     case lblpair:     return {c, "lblpair",     Label,    "组三奖金："};
-    case spnpair:     return {c, "spnpair",     Number,   "", {0, 100000000, kDefaultPrices.prizePair, 1, 2, " 元", ""}};
+    case spnpair:     return {c, "spnpair",     Number,   "", {0, 100000000, kDefaultPrices.prizePair, 1, 2, " 元", ""}, &Tfrmledger::PricesChanged};
     case lbldistinct: return {c, "lbldistinct", Label,    "组六奖金："};
-    case spndistinct: return {c, "spndistinct", Number,   "", {0, 100000000, kDefaultPrices.prizeDistinct, 1, 2, " 元", ""}};
-    case btnscore:    return {c, "btnscore",    Button,   "计算"};
+    case spndistinct: return {c, "spndistinct", Number,   "", {0, 100000000, kDefaultPrices.prizeDistinct, 1, 2, " 元", ""}, &Tfrmledger::PricesChanged};
+    case btnscore:    return {c, "btnscore",    Button,   "计算", {}, &Tfrmledger::btnscoreClick};
     case lblsummary:  return {c, "lblsummary",  Label,    ""};
     case grdentries:  return {c, "grdentries",  Table,    ""};
     case lblstatus:   return {c, "lblstatus",   Label,    ""};
     case barread:     return {c, "barread",     Progress, ""};
-    case btncancel:   return {c, "btncancel",   Button,   "取消"};
-    case btnremove:   return {c, "btnremove",   Button,   "删除记录"};
+    case btncancel:   return {c, "btncancel",   Button,   "取消", {}, &Tfrmledger::btncancelClick};
+    case btnremove:   return {c, "btnremove",   Button,   "删除记录", {}, &Tfrmledger::btnremoveClick};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build

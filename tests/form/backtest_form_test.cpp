@@ -29,9 +29,13 @@ public:
     TFakeBacktestView view;
     form::TSession session; // outlives the window, which listens to it
     form::TPlaySettings &settings = session.Play();
-    form::Tfrmbacktest frm{view, session};
+    form::Tfrmbacktest frm{view, view, session};
 
-    void SetUp() override { frm.FormCreate(); }
+    void SetUp() override
+    {
+        view.form = &frm; // a press runs what the window's table binds
+        frm.FormCreate();
+    }
 
     std::string Write(const std::string &name, const std::string &bytes)
     {
@@ -43,7 +47,7 @@ public:
     void Start(const std::string &path)
     {
         view.texts[TBtControl::edtfile] = A(path);
-        frm.Guarded(&form::Tfrmbacktest::btnrunClick);
+        view.Press(TBtControl::btnrun);
         ASSERT_NE(view.job, nullptr);
     }
     // The reading runs in the test's thread; one that would block fails the
@@ -268,7 +272,7 @@ TEST_F(BacktestFormTest, CancelShowsNothingAndKeepsTheEarlierResults)
     const std::string summary = Summary();
     Start(Write("other.txt", MakeHistoryText(300, 8)));
     EXPECT_EQ(view.Text(TBtControl::edtfile), A(dir / "other.txt"));
-    frm.Guarded(&form::Tfrmbacktest::btncancelClick);
+    view.Press(TBtControl::btncancel);
     Finish();
     EXPECT_TRUE(view.errors.empty());
     EXPECT_EQ(Summary(), summary);
@@ -287,15 +291,15 @@ TEST_F(BacktestFormTest, FailureBeforeAnyResultKeepsTheTypedPath)
 
 TEST_F(BacktestFormTest, EmptyFieldAsksForTheFileAndCancelDoesNothing)
 {
-    frm.Guarded(&form::Tfrmbacktest::btnrunClick);
+    view.Press(TBtControl::btnrun);
     EXPECT_EQ(view.job, nullptr);
     EXPECT_TRUE(view.errors.empty());
     view.historyAnswer = Write("chosen.txt", MakeHistoryText(50, 3));
-    frm.Guarded(&form::Tfrmbacktest::btnrunClick);
+    view.Press(TBtControl::btnrun);
     Finish();
     EXPECT_EQ(frm.Report().periods, 49);
     // The next dialog opens where the last history was.
-    frm.Guarded(&form::Tfrmbacktest::btnopenClick);
+    view.Press(TBtControl::btnopen);
     EXPECT_EQ(view.historyFolder, dir.path());
 }
 
@@ -313,7 +317,7 @@ TEST_F(BacktestFormTest, CsvOfAGbkHistoryWithChineseDatesEqualsTheCommandLineToo
     ASSERT_FALSE(frm.History().utf8);
 
     view.csvAnswer = dir / "out.csv";
-    frm.Guarded(&form::Tfrmbacktest::btncsvClick);
+    view.Press(TBtControl::btncsv);
     EXPECT_EQ(view.csvFolder, dir.path());
     EXPECT_EQ(view.csvName, "历史-回测.csv");
     ASSERT_EQ(view.messages, std::vector<std::string>{std::string(msg::kSaved)});
@@ -327,7 +331,7 @@ TEST_F(BacktestFormTest, CsvOfAGbkHistoryWithChineseDatesEqualsTheCommandLineToo
 TEST_F(BacktestFormTest, CsvSaveCancelledWritesNothing)
 {
     Load(Write("h.txt", MakeHistoryText(30, 1)));
-    frm.Guarded(&form::Tfrmbacktest::btncsvClick);
+    view.Press(TBtControl::btncsv);
     EXPECT_TRUE(view.written.empty());
     EXPECT_TRUE(view.messages.empty());
 }

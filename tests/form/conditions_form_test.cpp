@@ -320,7 +320,7 @@ TEST(BacktestWithConditions, NoteListsTheChoiceAndTheRunUsesIt)
     form::TSession session;
     form::TPlaySettings &settings = session.Play();
     TFakeBacktestView view;
-    form::Tfrmbacktest frm{view, session};
+    form::Tfrmbacktest frm{view, view, session};
     frm.FormCreate();
     const std::string plain = view.Text(form::TBtControl::lblnote);
     EXPECT_EQ(plain, A(form::BtEntry(form::TBtControl::lblnote).text));

@@ -34,12 +34,16 @@ public:
     std::map<TId, std::pair<double, double>> ranges;
     std::optional<TId> focused;
     std::function<void(TId)> fire; // the form's ControlEvent
+    // A button's or a label's text written is no event in a toolkit; a
+    // window whose form writes them says which controls those are.
+    std::function<bool(TId)> silentText;
 
     std::string Text(int control) const override { return Find(texts, control, std::string()); }
     void SetText(int control, std::string_view ansiText) override
     {
         texts[TId(control)] = std::string(ansiText);
-        Fire(control);
+        if (!silentText || !silentText(TId(control)))
+            Fire(control);
     }
     bool Checked(int control) const override { return Find(checks, control, false); }
     void SetChecked(int control, bool on) override
@@ -193,11 +197,17 @@ public:
     double MostTolerance() const { return ranges.at(form::TCdControl::spntolerance).second; }
 };
 
-class TFakeBacktestView : public form::TBacktestView {
+// Only what a player types into a field or a number is an event; a text the
+// form gives a label or a button is not.
+inline bool Typed(form::TControlKind kind)
+{
+    return kind == form::TControlKind::Field || kind == form::TControlKind::Number;
+}
+
+// The back-test window: a press runs what the window's table binds.
+class TFakeBacktestView : public TFakeControls<form::TBtControl>, public form::TBacktestView {
 public:
-    std::map<form::TBtControl, std::string> texts;
-    std::map<form::TBtControl, double> numbers;
-    std::map<form::TBtControl, bool> enabled, visible;
+    form::Tfrmbacktest *form = nullptr;
     std::string title;
     int progress = -2;
     bool busy = false;
@@ -216,20 +226,13 @@ public:
             numbers[entry.id] = entry.range.value;
             enabled[entry.id] = visible[entry.id] = true;
         }
+        fire = [this](form::TBtControl control) {
+            if (form)
+                form->ControlEvent(control);
+        };
+        silentText = [](form::TBtControl control) { return !Typed(form::BtEntry(control).kind); };
     }
 
-    std::string Text(form::TBtControl control) const override
-    {
-        const auto at = texts.find(control);
-        return at == texts.end() ? std::string() : at->second;
-    }
-    void SetText(form::TBtControl control, std::string_view ansiText) override
-    {
-        texts[control] = std::string(ansiText);
-    }
-    double Number(form::TBtControl control) const override { return numbers.at(control); }
-    void SetEnabled(form::TBtControl control, bool on) override { enabled[control] = on; }
-    void SetVisible(form::TBtControl control, bool on) override { visible[control] = on; }
     void SetTitle(std::string_view ansiText) override { title = std::string(ansiText); }
     void SetProgress(int permille) override { progress = permille; }
     void SetBusy(bool on) override { busy = on; }
@@ -256,11 +259,11 @@ public:
     void CloseWindow() override { closed = true; }
 };
 
-class TFakeLedgerView : public form::TLedgerView {
+// The ledger window: a press or a price typed runs what the window's table
+// binds.
+class TFakeLedgerView : public TFakeControls<form::TLgControl>, public form::TLedgerView {
 public:
-    std::map<form::TLgControl, std::string> texts;
-    std::map<form::TLgControl, double> numbers;
-    std::map<form::TLgControl, bool> enabled, visible;
+    form::Tfrmledger *form = nullptr;
     bool busy = false;
     std::vector<std::string> messages, errors, questions;
     bool answerYes = true;
@@ -276,20 +279,13 @@ public:
             numbers[entry.id] = entry.range.value;
             enabled[entry.id] = visible[entry.id] = true;
         }
+        fire = [this](form::TLgControl control) {
+            if (form)
+                form->ControlEvent(control);
+        };
+        silentText = [](form::TLgControl control) { return !Typed(form::LgEntry(control).kind); };
     }
 
-    std::string Text(form::TLgControl control) const override
-    {
-        const auto at = texts.find(control);
-        return at == texts.end() ? std::string() : at->second;
-    }
-    void SetText(form::TLgControl control, std::string_view ansiText) override
-    {
-        texts[control] = std::string(ansiText);
-    }
-    double Number(form::TLgControl control) const override { return numbers.at(control); }
-    void SetEnabled(form::TLgControl control, bool on) override { enabled[control] = on; }
-    void SetVisible(form::TLgControl control, bool on) override { visible[control] = on; }
     void SetProgress(int) override {}
     void SetBusy(bool on) override { busy = on; }
     void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }

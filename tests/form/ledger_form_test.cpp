@@ -359,7 +359,8 @@ protected:
     }
     void Open()
     {
-        frm = std::make_unique<form::Tfrmledger>(view, session);
+        frm = std::make_unique<form::Tfrmledger>(view, view, session);
+        view.form = frm.get(); // a press runs what the window's table binds
         frm->FormCreate();
     }
     void Finish()
@@ -409,7 +410,7 @@ TEST_F(LedgerWindowTest, ScoresAgainstTheBacktestsHistoryOrOneChosenHere)
     // A history chosen here is read away from the window, then scored.
     session.TakeHistory({}, nullptr, 0);
     view.historyAnswer = dir / "draws.txt";
-    frm->Guarded(&form::Tfrmledger::btnhistoryClick);
+    view.Press(TLgControl::btnhistory);
     EXPECT_FALSE(view.enabled[TLgControl::btnscore]);
     Finish();
     EXPECT_TRUE(view.enabled[TLgControl::btnscore]);
@@ -417,8 +418,7 @@ TEST_F(LedgerWindowTest, ScoresAgainstTheBacktestsHistoryOrOneChosenHere)
     EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "对照 3 期开奖"));
 
     // Other prices change the figures at once.
-    view.numbers[TLgControl::spnprize] = 500;
-    frm->Guarded(&form::Tfrmledger::PricesChanged);
+    view.SetNumber(TLgControl::spnprize, 500);
     EXPECT_EQ(Column(form::TLedgerTable::kPrize)[0], "1000");
 }
 
@@ -426,10 +426,10 @@ TEST_F(LedgerWindowTest, AFailedReadingKeepsTheHistoryTheFiguresAreOf)
 {
     Open();
     view.historyAnswer = dir / "draws.txt";
-    frm->Guarded(&form::Tfrmledger::btnhistoryClick);
+    view.Press(TLgControl::btnhistory);
     Finish();
     view.texts[TLgControl::edthistory] = A(dir / "no-such.txt");
-    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    view.Press(TLgControl::btnscore);
     Finish();
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.Text(TLgControl::edthistory), A(dir / "draws.txt"));
@@ -457,20 +457,20 @@ TEST_F(LedgerWindowTest, RemovesOnlyTheSelectedEntryAndOnlyOnYes)
     view.selected = 0;
 
     view.answerYes = false;
-    frm->Guarded(&form::Tfrmledger::btnremoveClick);
+    view.Press(TLgControl::btnremove);
     ASSERT_EQ(view.questions.size(), 1u);
     EXPECT_TRUE(Has(view.questions[0], "编号 3"));
     EXPECT_EQ(LoadLedgerFile(session.LedgerPlace()).ledger.entries.size(), 3u);
 
     view.answerYes = true;
-    frm->Guarded(&form::Tfrmledger::btnremoveClick);
+    view.Press(TLgControl::btnremove);
     const TLedger left = LoadLedgerFile(session.LedgerPlace()).ledger;
     ASSERT_EQ(left.entries.size(), 2u);
     EXPECT_EQ(left.entries[1].issue, "2026302");
     EXPECT_EQ(frm->Table().Rows(), 2);
 
     view.selected = -1;
-    frm->Guarded(&form::Tfrmledger::btnremoveClick);
+    view.Press(TLgControl::btnremove);
     EXPECT_TRUE(Has(view.messages.back(), "先在列表里选中"));
 }
 
@@ -485,7 +485,7 @@ TEST_F(LedgerWindowTest, EachEntryCountsInItsOwnUnit)
     view.answerYes = false;
     for (const auto &[row, words] : {std::pair{0, "直选 2 注"}, std::pair{1, "组选 2 组"}}) {
         view.selected = row;
-        frm->Guarded(&form::Tfrmledger::btnremoveClick);
+        view.Press(TLgControl::btnremove);
         EXPECT_TRUE(Has(view.questions.back(), words)) << AnsiToUtf8(view.questions.back());
     }
 }
@@ -496,8 +496,7 @@ TEST_F(LedgerWindowTest, TheOrderChosenOutlastsScoringAgain)
     Open();
     frm->grdentriesHeaderClick(form::TLedgerTable::kIssue);
     frm->grdentriesHeaderClick(form::TLedgerTable::kIssue); // descending
-    view.numbers[TLgControl::spnprize] = 500;
-    frm->Guarded(&form::Tfrmledger::PricesChanged);
+    view.SetNumber(TLgControl::spnprize, 500);
     EXPECT_EQ(Column(form::TLedgerTable::kIssue),
               (std::vector<std::string>{"2026303", "2026302", "2026301"}));
     Add("2026304", false, {7}, 1);
@@ -515,12 +514,11 @@ TEST_F(LedgerWindowTest, TheSelectedEntryStaysSelectedWhereverItsRowGoes)
     frm->grdentriesHeaderClick(form::TLedgerTable::kIssue);
     frm->grdentriesHeaderClick(form::TLedgerTable::kIssue); // descending: last now
     EXPECT_EQ(view.selected, 2);
-    view.numbers[TLgControl::spnprice] = 3;
-    frm->Guarded(&form::Tfrmledger::PricesChanged);
+    view.SetNumber(TLgControl::spnprice, 3);
     EXPECT_EQ(view.selected, 2);
     EXPECT_EQ(frm->Table().Cell(view.selected, form::TLedgerTable::kIssue), "2026301");
     // The entry removed takes its selection along.
-    frm->Guarded(&form::Tfrmledger::btnremoveClick);
+    view.Press(TLgControl::btnremove);
     EXPECT_EQ(frm->Table().Rows(), 2);
     EXPECT_EQ(view.selected, -1);
 }
@@ -552,7 +550,7 @@ TEST_F(LedgerWindowTest, ReadingAndRemovingWaitForAnotherProgramAwayFromTheWindo
 
     // Free again: 计算 reads it at once.
     held.Release();
-    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    view.Press(TLgControl::btnscore);
     EXPECT_EQ(view.job, nullptr);
     ASSERT_EQ(frm->Table().Rows(), 3);
 
@@ -560,11 +558,11 @@ TEST_F(LedgerWindowTest, ReadingAndRemovingWaitForAnotherProgramAwayFromTheWindo
     // is done once the other program lets go.
     THeldLock again(dir / "ledger.csv");
     view.selected = 0;
-    ASSERT_TRUE(AtOnce([&] { frm->Guarded(&form::Tfrmledger::btnremoveClick); }));
+    ASSERT_TRUE(AtOnce([&] { view.Press(TLgControl::btnremove); }));
     ASSERT_NE(view.job, nullptr);
     EXPECT_EQ(frm->Table().Rows(), 3);
     EXPECT_TRUE(Has(view.Text(TLgControl::lblstatus), "正被另一个程序使用"));
-    frm->Guarded(&form::Tfrmledger::btnscoreClick); // refused meanwhile
+    view.Press(TLgControl::btnscore); // refused meanwhile
     {
         TJobRun run(std::exchange(view.job, nullptr));
         ASSERT_TRUE(run.Waits());
@@ -584,7 +582,7 @@ TEST_F(LedgerWindowTest, AnotherLedgerChosenIsTheOneRecordedInto)
     Open();
     const std::string other = dir / "other.csv";
     view.ledgerAnswer = other;
-    frm->Guarded(&form::Tfrmledger::btnledgerClick);
+    view.Press(TLgControl::btnledger);
     EXPECT_EQ(session.LedgerPlace().path, other);
     EXPECT_EQ(frm->Table().Rows(), 0);
     EXPECT_TRUE(Has(view.Text(TLgControl::lblsummary), "还没有投注记录"));
@@ -602,10 +600,10 @@ TEST_F(LedgerWindowTest, FilesNamedWithCharactersGbkLacksStayTheFilesChosen)
     session.ChooseLedger(ledger);
     Open();
     view.historyAnswer = draws;
-    frm->Guarded(&form::Tfrmledger::btnhistoryClick);
+    view.Press(TLgControl::btnhistory);
     Finish();
 
-    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    view.Press(TLgControl::btnscore);
     EXPECT_EQ(view.job, nullptr);
     EXPECT_EQ(session.LedgerPlace().path, ledger);
     EXPECT_EQ(frm->Table().Rows(), 3);
@@ -614,7 +612,7 @@ TEST_F(LedgerWindowTest, FilesNamedWithCharactersGbkLacksStayTheFilesChosen)
 
     // Another name typed over one is the file from then on.
     view.texts[TLgControl::edtledger] = A(dir / "typed.csv");
-    frm->Guarded(&form::Tfrmledger::btnscoreClick);
+    view.Press(TLgControl::btnscore);
     EXPECT_EQ(session.LedgerPlace().path, dir / "typed.csv");
 }
 

@@ -40,7 +40,7 @@ TEST(Session, TheBacktestsHistoryReachesTheLedgerWindowAndTheRecordDialog)
     session.ChooseLedger(dir / "ledger.csv");
 
     TFakeBacktestView btView;
-    form::Tfrmbacktest backtest{btView, session};
+    form::Tfrmbacktest backtest{btView, btView, session};
     backtest.FormCreate();
     const std::string path = dir / "draws.txt";
     WriteFileBytes(path, MakeHistoryText(300, 20240508, 100));
@@ -52,7 +52,7 @@ TEST(Session, TheBacktestsHistoryReachesTheLedgerWindowAndTheRecordDialog)
 
     // The ledger window takes it as it is, without reading the file again.
     TFakeLedgerView lgView;
-    form::Tfrmledger ledger{lgView, session};
+    form::Tfrmledger ledger{lgView, lgView, session};
     ledger.FormCreate();
     EXPECT_EQ(lgView.job, nullptr);
     EXPECT_EQ(lgView.Text(TLgControl::edthistory), A(path));
@@ -91,7 +91,7 @@ TEST(Session, AddedDrawsReachTheBacktestAndTheLedgerWithoutAReload)
     ASSERT_TRUE(AddLedgerEntry(session.LedgerPlace(), bet).error.Ok());
 
     TFakeBacktestView btView;
-    form::Tfrmbacktest backtest{btView, session};
+    form::Tfrmbacktest backtest{btView, btView, session};
     backtest.FormCreate();
     EXPECT_EQ(btView.Text(TBtControl::edtfile), A(place.path));
     btView.texts[TBtControl::edtkill] = "09";
@@ -101,7 +101,7 @@ TEST(Session, AddedDrawsReachTheBacktestAndTheLedgerWithoutAReload)
     ASSERT_GT(periods, 0);
 
     TFakeLedgerView lgView;
-    form::Tfrmledger ledger{lgView, session};
+    form::Tfrmledger ledger{lgView, lgView, session};
     ledger.FormCreate();
     EXPECT_EQ(lgView.Text(TLgControl::edthistory), A(place.path));
     if (lgView.job) // the back-test's copy may be taken as it is
@@ -153,7 +153,7 @@ TEST(Session, ARecordedBetReachesAnOpenLedgerWindowAndNoClosedOne)
     };
 
     TFakeLedgerView lgView;
-    auto ledger = std::make_unique<form::Tfrmledger>(lgView, main.session);
+    auto ledger = std::make_unique<form::Tfrmledger>(lgView, lgView, main.session);
     ledger->FormCreate();
     EXPECT_EQ(ledger->Ledger().entries.size(), 0u);
     record();

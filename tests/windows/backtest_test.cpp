@@ -38,7 +38,7 @@ TEST_F(BacktestTest, NumberFieldsStepWithTheArrowsAndKeepWhatIsNoNumber)
     for (int i = 0; i < 4; ++i) // stops at the least price
         wintest::PressChord(*window, bt->Handle(), {VK_DOWN});
     EXPECT_EQ(WindowText(Get(TBtControl::spnprice)), L"0.01 元");
-    EXPECT_DOUBLE_EQ(bt->Number(TBtControl::spnprice), 0.01);
+    EXPECT_DOUBLE_EQ(Number(TBtControl::spnprice), 0.01);
 
     // A click on the upper arrow, then the Up key.
     RECT arrows;
@@ -51,15 +51,15 @@ TEST_F(BacktestTest, NumberFieldsStepWithTheArrowsAndKeepWhatIsNoNumber)
     SetFocus(Get(TBtControl::spnlast));
     wintest::PressChord(*window, bt->Handle(), {VK_UP});
     EXPECT_EQ(WindowText(Get(TBtControl::spnlast)), L"2");
-    EXPECT_DOUBLE_EQ(bt->Number(TBtControl::spnlast), 2);
+    EXPECT_DOUBLE_EQ(Number(TBtControl::spnlast), 2);
 
     Set(TBtControl::spnprize, L"500.5");
-    EXPECT_DOUBLE_EQ(bt->Number(TBtControl::spnprize), 500.5);
+    EXPECT_DOUBLE_EQ(Number(TBtControl::spnprize), 500.5);
     SetFocus(Get(TBtControl::spnprize));
     wintest::PressChord(*window, bt->Handle(), {VK_TAB}); // leaving the field shows the number
     EXPECT_EQ(WindowText(Get(TBtControl::spnprize)), L"500.50 元");
     Set(TBtControl::spnprize, L"abc");
-    EXPECT_DOUBLE_EQ(bt->Number(TBtControl::spnprize), 500.5);
+    EXPECT_DOUBLE_EQ(Number(TBtControl::spnprize), 500.5);
 }
 
 TEST_F(BacktestTest, EnterReadsTheHistoryIntoTheListChartAndStatus)

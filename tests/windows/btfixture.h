@@ -99,6 +99,7 @@ protected:
     }
 
     HWND Get(TBtControl c) const { return bt->Control(c); }
+    double Number(TBtControl c) const { return bt->Controls().Number(static_cast<int>(c)); }
     HWND List() const { return Get(TBtControl::grdperiods); }
     void Set(TBtControl c, const std::wstring &text) { SetWindowTextW(Get(c), text.c_str()); }
     TBtControl Focused() const

@@ -33,7 +33,7 @@ QString Utf8(const char *text)
 } // namespace
 
 TBacktestWindow::TBacktestWindow(form::TSession &session, QWidget *parent)
-    : QWidget(parent), form_(*this, session)
+    : QWidget(parent), controls_(this, form::kBtControlCount), form_(*this, controls_, session)
 {
     setObjectName(QStringLiteral("frmbacktest"));
     setWindowFlag(Qt::Window);
@@ -114,7 +114,7 @@ void TBacktestWindow::CreateControls()
             qFatal("the back-test window has no radio");
         }
         widget->setObjectName(QLatin1String(entry.name));
-        controls_[i] = widget;
+        controls_.Add(static_cast<int>(i), widget);
     }
     for (std::size_t i = 1; i < form::kBtTabOrder.size(); ++i)
         setTabOrder(Control(form::kBtTabOrder[i - 1]), Control(form::kBtTabOrder[i]));
@@ -127,16 +127,9 @@ void TBacktestWindow::Run(void (form::Tfrmbacktest::*handler)())
 
 void TBacktestWindow::ConnectEvents()
 {
-    const auto click = [this](TBtControl control, void (form::Tfrmbacktest::*handler)()) {
-        connect(static_cast<QPushButton *>(Control(control)), &QPushButton::clicked, this,
-                [this, handler] { Run(handler); });
-    };
-    click(TBtControl::btnopen, &form::Tfrmbacktest::btnopenClick);
-    click(TBtControl::btnrun, &form::Tfrmbacktest::btnrunClick);
-    click(TBtControl::btncsv, &form::Tfrmbacktest::btncsvClick);
-    click(TBtControl::btncancel, &form::Tfrmbacktest::btncancelClick);
+    controls_.Connect([this](int control) { form_.ControlEvent(static_cast<TBtControl>(control)); });
     for (std::size_t i = 0; i < form::kBtControlCount; ++i)
-        if (auto *edit = qobject_cast<QLineEdit *>(controls_[i]))
+        if (auto *edit = qobject_cast<QLineEdit *>(Control(static_cast<TBtControl>(i))))
             connect(edit, &QLineEdit::returnPressed, this, [this] { Run(&form::Tfrmbacktest::btnrunClick); });
 
     auto *header = static_cast<QTableView *>(Control(TBtControl::grdperiods))->horizontalHeader();
@@ -174,7 +167,8 @@ void TBacktestWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const std::array<form::TRect, form::kBtControlCount> places = form::BacktestLayout(width(), height(), 96);
     for (std::size_t i = 0; i < form::kBtControlCount; ++i)
-        controls_[i]->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
+        Control(static_cast<TBtControl>(i))
+            ->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
 }
 
 void TBacktestWindow::closeEvent(QCloseEvent *event)
@@ -187,32 +181,6 @@ void TBacktestWindow::closeEvent(QCloseEvent *event)
 QWidget *TBacktestWindow::TextWidget(TBtControl control) const
 {
     return LabelOf(Control(control));
-}
-
-std::string TBacktestWindow::Text(TBtControl control) const
-{
-    return ToAnsi(WidgetText(TextWidget(control)).value_or(QString()));
-}
-
-void TBacktestWindow::SetText(TBtControl control, std::string_view ansiText)
-{
-    SetWidgetText(TextWidget(control), FromAnsi(ansiText));
-}
-
-double TBacktestWindow::Number(TBtControl control) const
-{
-    auto *spin = qobject_cast<QDoubleSpinBox *>(Control(control));
-    return spin ? spin->value() : 0;
-}
-
-void TBacktestWindow::SetEnabled(TBtControl control, bool enabled)
-{
-    Control(control)->setEnabled(enabled);
-}
-
-void TBacktestWindow::SetVisible(TBtControl control, bool visible)
-{
-    Control(control)->setVisible(visible);
 }
 
 void TBacktestWindow::SetTitle(std::string_view ansiText)

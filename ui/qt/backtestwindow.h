@@ -1,14 +1,13 @@
-// The back-test window on Qt: the controls of form/backtestwindow.h as widgets,
-// placed by form::BacktestLayout, their events forwarded to the shared
-// handlers of form::Tfrmbacktest, the reading run on a thread of its own.
+// The back-test window on Qt: the controls of form/backtestwindow.h made
+// through the one Qt renderer, placed by form::BacktestLayout, the reading
+// run on a thread of its own.
 #pragma once
 
 #include <QWidget>
 
-#include <array>
-
 #include "form/backtestwindow.h"
 #include "playchoice.h"
+#include "qtcontrols.h"
 #include "tablemodel.h"
 
 namespace vostrel {
@@ -22,17 +21,12 @@ public:
     ~TBacktestWindow() override;
 
     const form::Tfrmbacktest &Form() const { return form_; }
-    QWidget *Control(form::TBtControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    QWidget *Control(form::TBtControl control) const { return controls_.Widget(static_cast<int>(control)); }
     // The widget showing a control's text: the control itself, or the label
     // inside the summary's scrolled area.
     QWidget *TextWidget(form::TBtControl control) const;
 
     // form::TBacktestView
-    std::string Text(form::TBtControl control) const override;
-    void SetText(form::TBtControl control, std::string_view ansiText) override;
-    double Number(form::TBtControl control) const override;
-    void SetEnabled(form::TBtControl control, bool enabled) override;
-    void SetVisible(form::TBtControl control, bool visible) override;
     void SetTitle(std::string_view ansiText) override;
     void SetProgress(int permille) override;
     void SetBusy(bool busy) override;
@@ -59,8 +53,8 @@ private:
     void ConnectEvents();
     void Run(void (form::Tfrmbacktest::*handler)());
 
+    TQtControls controls_;
     form::Tfrmbacktest form_;
-    std::array<QWidget *, form::kBtControlCount> controls_{};
     TTableModel<form::TPeriodTable> *model_ = nullptr;
     TLoadThread *loader_ = nullptr;
 };

@@ -61,7 +61,7 @@ private:
 } // namespace
 
 TLedgerWindow::TLedgerWindow(form::TSession &session, QWidget *parent)
-    : QWidget(parent), form_(*this, session)
+    : QWidget(parent), controls_(this, form::kLgControlCount), form_(*this, controls_, session)
 {
     setObjectName(QStringLiteral("frmledger"));
     setWindowFlag(Qt::Window);
@@ -140,7 +140,7 @@ void TLedgerWindow::CreateControls()
             qFatal("the ledger window has no chart and no radio");
         }
         widget->setObjectName(QLatin1String(entry.name));
-        controls_[i] = widget;
+        controls_.Add(static_cast<int>(i), widget);
     }
     for (std::size_t i = 1; i < form::kLgTabOrder.size(); ++i)
         setTabOrder(Control(form::kLgTabOrder[i - 1]), Control(form::kLgTabOrder[i]));
@@ -153,22 +153,10 @@ void TLedgerWindow::Run(void (form::Tfrmledger::*handler)())
 
 void TLedgerWindow::ConnectEvents()
 {
-    const auto click = [this](TLgControl control, void (form::Tfrmledger::*handler)()) {
-        connect(static_cast<QPushButton *>(Control(control)), &QPushButton::clicked, this,
-                [this, handler] { Run(handler); });
-    };
-    click(TLgControl::btnledger, &form::Tfrmledger::btnledgerClick);
-    click(TLgControl::btnhistory, &form::Tfrmledger::btnhistoryClick);
-    click(TLgControl::btnscore, &form::Tfrmledger::btnscoreClick);
-    click(TLgControl::btnremove, &form::Tfrmledger::btnremoveClick);
-    click(TLgControl::btncancel, &form::Tfrmledger::btncancelClick);
-    for (std::size_t i = 0; i < form::kLgControlCount; ++i) {
-        if (auto *edit = qobject_cast<QLineEdit *>(controls_[i]))
+    controls_.Connect([this](int control) { form_.ControlEvent(static_cast<TLgControl>(control)); });
+    for (std::size_t i = 0; i < form::kLgControlCount; ++i)
+        if (auto *edit = qobject_cast<QLineEdit *>(Control(static_cast<TLgControl>(i))))
             connect(edit, &QLineEdit::returnPressed, this, [this] { Run(&form::Tfrmledger::btnscoreClick); });
-        if (auto *spin = qobject_cast<QDoubleSpinBox *>(controls_[i]))
-            connect(spin, &QDoubleSpinBox::valueChanged, this,
-                    [this] { Run(&form::Tfrmledger::PricesChanged); });
-    }
 
     connect(Table()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (const auto error = form::RunCatching([&] { form_.grdentriesHeaderClick(column); }))
@@ -218,7 +206,8 @@ void TLedgerWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const std::array<form::TRect, form::kLgControlCount> places = form::LedgerLayout(width(), height(), 96);
     for (std::size_t i = 0; i < form::kLgControlCount; ++i)
-        controls_[i]->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
+        Control(static_cast<TLgControl>(i))
+            ->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
 }
 
 void TLedgerWindow::closeEvent(QCloseEvent *event)
@@ -231,32 +220,6 @@ void TLedgerWindow::closeEvent(QCloseEvent *event)
 QWidget *TLedgerWindow::TextWidget(TLgControl control) const
 {
     return LabelOf(Control(control));
-}
-
-std::string TLedgerWindow::Text(TLgControl control) const
-{
-    return ToAnsi(WidgetText(TextWidget(control)).value_or(QString()));
-}
-
-void TLedgerWindow::SetText(TLgControl control, std::string_view ansiText)
-{
-    SetWidgetText(TextWidget(control), FromAnsi(ansiText));
-}
-
-double TLedgerWindow::Number(TLgControl control) const
-{
-    auto *spin = qobject_cast<QDoubleSpinBox *>(Control(control));
-    return spin ? spin->value() : 0;
-}
-
-void TLedgerWindow::SetEnabled(TLgControl control, bool enabled)
-{
-    Control(control)->setEnabled(enabled);
-}
-
-void TLedgerWindow::SetVisible(TLgControl control, bool visible)
-{
-    Control(control)->setVisible(visible);
 }
 
 void TLedgerWindow::SetProgress(int permille)

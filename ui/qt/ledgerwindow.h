@@ -1,15 +1,14 @@
-// The ledger window on Qt: the controls of form/ledgerwindow.h's Tfrmledger as
-// widgets, placed by form::LedgerLayout, their events forwarded to the shared
-// handlers, a history read or the ledger waited for on a thread of its own. A separate, resizable
+// The ledger window on Qt: the controls of form/ledgerwindow.h's Tfrmledger made
+// through the one Qt renderer, placed by form::LedgerLayout, a history read
+// or the ledger waited for on a thread of its own. A separate, resizable
 // window beside the main one, like the back-test's; it never blocks it.
 #pragma once
 
 #include <QWidget>
 
-#include <array>
-
 #include "form/ledgerwindow.h"
 #include "ledgertable.h"
+#include "qtcontrols.h"
 #include "tablemodel.h"
 
 namespace vostrel {
@@ -23,17 +22,12 @@ public:
     ~TLedgerWindow() override;
 
     const form::Tfrmledger &Form() const { return form_; }
-    QWidget *Control(form::TLgControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    QWidget *Control(form::TLgControl control) const { return controls_.Widget(static_cast<int>(control)); }
     // The widget that shows a control's text: the summary's label inside its
     // scrolled area, every other control itself.
     QWidget *TextWidget(form::TLgControl control) const;
 
     // form::TLedgerView
-    std::string Text(form::TLgControl control) const override;
-    void SetText(form::TLgControl control, std::string_view ansiText) override;
-    double Number(form::TLgControl control) const override;
-    void SetEnabled(form::TLgControl control, bool enabled) override;
-    void SetVisible(form::TLgControl control, bool visible) override;
     void SetProgress(int permille) override;
     void SetBusy(bool busy) override;
     void ShowMessage(std::string_view ansiText) override;
@@ -58,8 +52,8 @@ private:
     void Run(void (form::Tfrmledger::*handler)());
     QTableView *Table() const;
 
+    TQtControls controls_;
     form::Tfrmledger form_;
-    std::array<QWidget *, form::kLgControlCount> controls_{};
     TTableModel<form::TLedgerTable> *model_ = nullptr;
     TLoadThread *loader_ = nullptr;
     bool shownOnce_ = false;

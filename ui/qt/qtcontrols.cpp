@@ -40,7 +40,9 @@ std::string TQtControls::Text(int control) const
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         return ToAnsi(text);
     }
-    return ToAnsi(WidgetText(Widget(control)).value_or(QString()));
+    // A long text scrolls: its label sits in a scrolled area, which stands
+    // for it in the window.
+    return ToAnsi(WidgetText(LabelOf(Widget(control))).value_or(QString()));
 }
 
 void TQtControls::SetText(int control, std::string_view ansiText)
@@ -48,7 +50,7 @@ void TQtControls::SetText(int control, std::string_view ansiText)
     if (auto *box = qobject_cast<QPlainTextEdit *>(Widget(control)))
         box->setPlainText(FromAnsi(ansiText));
     else
-        SetWidgetText(Widget(control), FromAnsi(ansiText));
+        SetWidgetText(LabelOf(Widget(control)), FromAnsi(ansiText));
 }
 
 bool TQtControls::Checked(int control) const

@@ -64,7 +64,7 @@ void Tfrmbacktest::RegisterClasses()
     RegisterClassExW(&wc);
 }
 
-Tfrmbacktest::Tfrmbacktest(form::TSession &session) : form_(*this, session)
+Tfrmbacktest::Tfrmbacktest(form::TSession &session) : form_(*this, controls_, session)
 {
     RegisterClasses();
     dpi_ = WindowDpi(nullptr);
@@ -81,8 +81,14 @@ Tfrmbacktest::Tfrmbacktest(form::TSession &session) : form_(*this, session)
         throw;
     }
     ApplyDpi(WindowDpi(hwnd_), nullptr);
+    // The controls' own creation sends notices: only what follows counts.
+    controls_.Connect([this](int control) {
+        ++handling_;
+        form_.ControlEvent(static_cast<TBtControl>(control));
+        --handling_;
+    });
     SetFocus(Control(form::kBtTabOrder.front()));
-    lastFocus_ = Control(form::kBtTabOrder.front());
+    controls_.LastFocus() = Control(form::kBtTabOrder.front());
     form_.FormCreate();
 }
 
@@ -142,10 +148,10 @@ void Tfrmbacktest::CreateControls()
             text.clear();
             break;
         case TControlKind::Table:
-            controls_[static_cast<std::size_t>(control)] = periods_.Create(hwnd_, IdOf(control));
+            controls_.Add(static_cast<int>(control), periods_.Create(hwnd_, IdOf(control)), entry.kind);
             return;
         case TControlKind::Progress: // only while a reading lasts
-            controls_[static_cast<std::size_t>(control)] = CreateProgressBar(hwnd_, IdOf(control));
+            controls_.Add(static_cast<int>(control), CreateProgressBar(hwnd_, IdOf(control)), entry.kind);
             return;
         case TControlKind::Radio:
             windowClass = WC_BUTTONW;
@@ -158,20 +164,20 @@ void Tfrmbacktest::CreateControls()
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, this);
         if (!hwnd)
             ThrowNotMade(form::kBacktestWindowPart);
-        controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        if (entry.kind == TControlKind::Number) {
-            arrows_[static_cast<std::size_t>(control)] =
-                CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control));
-            SetNumber(control, entry.range.value);
-        }
+        HWND arrows = entry.kind == TControlKind::Number
+                          ? CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control))
+                          : nullptr;
+        controls_.Add(static_cast<int>(control), hwnd, entry.kind, entry.range, arrows);
+        if (arrows)
+            controls_.SetNumber(static_cast<int>(control), entry.range.value);
     };
     // Tab walks the children in the order they were made.
     for (TBtControl control : form::kBtTabOrder)
         make(control);
     for (std::size_t i = 0; i < form::kBtControlCount; ++i)
-        if (!controls_[i])
+        if (!Control(static_cast<TBtControl>(i)))
             make(static_cast<TBtControl>(i));
 
     chartTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -191,7 +197,7 @@ void Tfrmbacktest::ApplyDpi(int dpi, const RECT *suggested)
     dpi_ = dpi;
     HFONT font = CreateWindowFont(dpi);
     for (std::size_t i = 0; i < form::kBtControlCount; ++i)
-        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(Control(static_cast<TBtControl>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kTipWidth, dpi));
     if (font_)
         DeleteObject(font_);
@@ -217,7 +223,7 @@ void Tfrmbacktest::PlaceControls()
     const std::array<form::TRect, form::kBtControlCount> places =
         form::BacktestLayout(client.right, client.bottom, dpi_);
     for (std::size_t i = 0; i < form::kBtControlCount; ++i)
-        PlaceField(controls_[i], arrows_[i], places[i], dpi_);
+        PlaceField(Control(static_cast<TBtControl>(i)), Arrows(static_cast<TBtControl>(i)), places[i], dpi_);
     RefitLines(Control(TBtControl::lblsummary));
 }
 
@@ -232,14 +238,6 @@ bool Tfrmbacktest::PreTranslate(MSG &message)
         return true;
     }
     return IsDialogMessageW(hwnd_, &message);
-}
-
-std::optional<TBtControl> Tfrmbacktest::ControlOf(HWND hwnd) const
-{
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i] == hwnd && hwnd)
-            return static_cast<TBtControl>(i);
-    return std::nullopt;
 }
 
 void Tfrmbacktest::Run(void (form::Tfrmbacktest::*handler)())
@@ -268,36 +266,16 @@ LRESULT Tfrmbacktest::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             Run(&form::Tfrmbacktest::btncloseClick);
             return 0;
         }
-        const std::optional<TBtControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
-        if (!control)
-            break;
-        const WORD code = HIWORD(wParam);
-        if (code == BN_CLICKED && IsButton(*control)) {
-            switch (*control) {
-            case TBtControl::btnopen:
-                Run(&form::Tfrmbacktest::btnopenClick);
-                break;
-            case TBtControl::btnrun:
-                Run(&form::Tfrmbacktest::btnrunClick);
-                break;
-            case TBtControl::btncsv:
-                Run(&form::Tfrmbacktest::btncsvClick);
-                break;
-            case TBtControl::btncancel:
-                Run(&form::Tfrmbacktest::btncancelClick);
-                break;
-            default:
-                break;
-            }
-        } else if (code == EN_KILLFOCUS && arrows_[static_cast<std::size_t>(*control)]) {
-            SetNumber(*control, Number(*control)); // what was typed, as the number it stands for
-        }
-        return 0;
+        if (controls_.Command(wParam, lParam))
+            return 0;
+        break;
     }
     case DM_GETDEFID: {
         // Enter presses the focused button, and btnrun from anywhere else.
-        const std::optional<TBtControl> focused = ControlOf(GetFocus());
-        const TBtControl button = focused && IsButton(*focused) ? *focused : form::kBtDefaultButton;
+        const std::optional<int> focused = controls_.ControlOf(GetFocus());
+        const TBtControl button = focused && IsButton(static_cast<TBtControl>(*focused))
+                                      ? static_cast<TBtControl>(*focused)
+                                      : form::kBtDefaultButton;
         return MAKELRESULT(IdOf(button), DC_HASDEFID);
     }
     case WM_NOTIFY:
@@ -322,7 +300,7 @@ LRESULT Tfrmbacktest::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_ACTIVATE:
-        if (KeepControlFocus(hwnd_, message, wParam, lastFocus_))
+        if (KeepControlFocus(hwnd_, message, wParam, controls_.LastFocus()))
             return 0;
         break;
     case WM_SETCURSOR:

@@ -1,7 +1,7 @@
-// The back-test window on Win32: the controls of form/backtestwindow.h as native
-// controls, placed by form::BacktestLayout, their events forwarded to the
-// shared handlers of form::Tfrmbacktest. A top-level window of its own beside
-// the main one, which owns it and runs its messages through PreTranslate.
+// The back-test window on Win32: the controls of form/backtestwindow.h made
+// through the one Win32 renderer, placed by form::BacktestLayout. A top-level
+// window of its own beside the main one, which owns it and runs its messages
+// through PreTranslate.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include "form/backtestwindow.h"
 #include "playchoice.h"
+#include "u_ctlview.h"
 #include "u_list.h"
 #include "u_loader.h"
 #include "winapi.h"
@@ -35,9 +36,10 @@ public:
     bool PreTranslate(MSG &message);
 
     HWND Handle() const { return hwnd_; }
-    HWND Control(form::TBtControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    HWND Control(form::TBtControl control) const { return controls_.Handle(static_cast<int>(control)); }
     // The up-down arrows of a number field.
-    HWND Arrows(form::TBtControl control) const { return arrows_[static_cast<std::size_t>(control)]; }
+    HWND Arrows(form::TBtControl control) const { return controls_.Arrows(static_cast<int>(control)); }
+    const TWinControls &Controls() const { return controls_; }
     HWND ChartTip() const { return chartTip_; }
     int Dpi() const { return dpi_; }
     bool Busy() const { return busy_; }
@@ -50,11 +52,6 @@ public:
     const form::Tfrmbacktest &Form() const { return form_; }
 
     // form::TBacktestView
-    std::string Text(form::TBtControl control) const override;
-    void SetText(form::TBtControl control, std::string_view ansiText) override;
-    double Number(form::TBtControl control) const override;
-    void SetEnabled(form::TBtControl control, bool enabled) override;
-    void SetVisible(form::TBtControl control, bool visible) override;
     void SetTitle(std::string_view ansiText) override;
     void SetProgress(int permille) override;
     void SetBusy(bool busy) override;
@@ -89,11 +86,6 @@ private:
     void CreateControls();
     void ApplyDpi(int dpi, const RECT *suggested);
     void PlaceControls();
-    std::optional<form::TBtControl> ControlOf(HWND hwnd) const;
-
-    // The number fields (u_controls.h): their text is the number with its
-    // suffix, or the minimum's own word; the arrows step it.
-    void SetNumber(form::TBtControl control, double value);
 
     // The chart (backtestwindow_chart.cpp).
     void PaintChart(HWND chart);
@@ -102,15 +94,12 @@ private:
 
     void FinishLoad();
 
+    HWND hwnd_ = nullptr;
+    TWinControls controls_{hwnd_, form::kBtControlCount};
     form::Tfrmbacktest form_;
     TListTableOf<form::TPeriodTable> periodTable_{form_.Table()};
     TVirtualList periods_{periodTable_};
-    HWND hwnd_ = nullptr;
-    std::array<HWND, form::kBtControlCount> controls_{};
-    std::array<HWND, form::kBtControlCount> arrows_{};
-    std::array<double, form::kBtControlCount> numbers_{};
     HWND chartTip_ = nullptr;
-    HWND lastFocus_ = nullptr; // given back when the window is activated again
     HFONT font_ = nullptr;
     int dpi_ = 96;
     bool busy_ = false;

@@ -1,6 +1,7 @@
-// What the form reads and sets of the back-test window's controls; the number
-// fields, the progress bar and the table are the ones the ledger window has
-// too (u_controls.h, u_list.h).
+// What the back-test window shows beyond its controls' texts and numbers,
+// which the renderer keeps: the progress bar and the table are the ones the
+// ledger window has too (u_controls.h, u_list.h), and the boxes it asks
+// through.
 #include "backtestwindow.h"
 
 #include <commctrl.h> // after windows.h, which backtestwindow.h brings
@@ -13,59 +14,15 @@ namespace vostrel::win32 {
 
 using form::TBtControl;
 
-// The list's notes go to the table; the arrows' to their number field.
+// The list's notes go to the table; the arrows' to the renderer, which steps
+// their number field.
 LRESULT Tfrmbacktest::Notify(const NMHDR &header)
 {
     if (periods_.Owns(header))
         // The form sorts and asks for the redraw (ReportChanged).
         return periods_.Notify(
             header, [this](int column) { RunGuarded([&] { form_.grdperiodsHeaderClick(column); }); });
-    if (header.code == UDN_DELTAPOS) {
-        for (std::size_t i = 0; i < arrows_.size(); ++i)
-            if (arrows_[i] && arrows_[i] == header.hwndFrom) {
-                const auto &change = reinterpret_cast<const NMUPDOWN &>(header);
-                const auto control = static_cast<TBtControl>(i);
-                numbers_[i] =
-                    StepNumber(Control(control), form::BtEntry(control).range, numbers_[i], change.iDelta);
-                return TRUE; // the arrows' own position stays
-            }
-    }
-    return 0;
-}
-
-double Tfrmbacktest::Number(TBtControl control) const
-{
-    const std::size_t index = static_cast<std::size_t>(control);
-    return FieldNumber(Control(control), form::BtEntry(control).range, numbers_[index]);
-}
-
-void Tfrmbacktest::SetNumber(TBtControl control, double value)
-{
-    numbers_[static_cast<std::size_t>(control)] =
-        ShowNumber(Control(control), form::BtEntry(control).range, value);
-}
-
-std::string Tfrmbacktest::Text(TBtControl control) const
-{
-    return ControlText(Control(control));
-}
-
-void Tfrmbacktest::SetText(TBtControl control, std::string_view ansiText)
-{
-    if (control == TBtControl::lblsummary)
-        SetLinesText(Control(control), ansiText);
-    else
-        SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
-}
-
-void Tfrmbacktest::SetEnabled(TBtControl control, bool enabled)
-{
-    EnableControl(hwnd_, Control(control), Arrows(control), enabled);
-}
-
-void Tfrmbacktest::SetVisible(TBtControl control, bool visible)
-{
-    ShowControl(hwnd_, Control(control), Arrows(control), visible);
+    return controls_.Notify(reinterpret_cast<LPARAM>(&header)) ? TRUE : 0;
 }
 
 void Tfrmbacktest::SetTitle(std::string_view ansiText)

@@ -55,7 +55,7 @@ void RegisterClassOnce(WNDPROC procedure)
 
 } // namespace
 
-Tfrmledger::Tfrmledger(form::TSession &session) : form_(*this, session)
+Tfrmledger::Tfrmledger(form::TSession &session) : form_(*this, controls_, session)
 {
     RegisterClassOnce(&Tfrmledger::WindowProc);
     dpi_ = WindowDpi(nullptr);
@@ -73,8 +73,13 @@ Tfrmledger::Tfrmledger(form::TSession &session) : form_(*this, session)
     }
     ApplyDpi(WindowDpi(hwnd_), nullptr);
     SetFocus(Control(form::kLgTabOrder.front()));
-    lastFocus_ = Control(form::kLgTabOrder.front());
-    ready_ = true;
+    controls_.LastFocus() = Control(form::kLgTabOrder.front());
+    // The controls' own creation sends change notices: only what follows counts.
+    controls_.Connect([this](int control) {
+        ++handling_;
+        form_.ControlEvent(static_cast<TLgControl>(control));
+        --handling_;
+    });
     RunGuarded([&] { form_.FormCreate(); });
 }
 
@@ -133,10 +138,10 @@ void Tfrmledger::CreateControls()
             style |= WS_TABSTOP | (control == form::kLgDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
         case TControlKind::Table:
-            controls_[static_cast<std::size_t>(control)] = entries_.Create(hwnd_, IdOf(control));
+            controls_.Add(static_cast<int>(control), entries_.Create(hwnd_, IdOf(control)), entry.kind);
             return;
         case TControlKind::Progress: // only while a reading lasts
-            controls_[static_cast<std::size_t>(control)] = CreateProgressBar(hwnd_, IdOf(control));
+            controls_.Add(static_cast<int>(control), CreateProgressBar(hwnd_, IdOf(control)), entry.kind);
             return;
         case TControlKind::Chart:
         case TControlKind::Radio:
@@ -148,20 +153,20 @@ void Tfrmledger::CreateControls()
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
             ThrowNotMade(form::kLedgerWindowPart);
-        controls_[static_cast<std::size_t>(control)] = hwnd;
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        if (entry.kind == TControlKind::Number) {
-            arrows_[static_cast<std::size_t>(control)] =
-                CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control));
-            SetNumber(control, entry.range.value);
-        }
+        HWND arrows = entry.kind == TControlKind::Number
+                          ? CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control))
+                          : nullptr;
+        controls_.Add(static_cast<int>(control), hwnd, entry.kind, entry.range, arrows);
+        if (arrows)
+            controls_.SetNumber(static_cast<int>(control), entry.range.value);
     };
     // Tab walks the children in the order they were made.
     for (TLgControl control : form::kLgTabOrder)
         make(control);
     for (std::size_t i = 0; i < form::kLgControlCount; ++i)
-        if (!controls_[i])
+        if (!Control(static_cast<TLgControl>(i)))
             make(static_cast<TLgControl>(i));
 }
 
@@ -169,8 +174,8 @@ void Tfrmledger::ApplyDpi(int dpi, const RECT *suggested)
 {
     dpi_ = dpi;
     HFONT font = CreateWindowFont(dpi);
-    for (HWND control : controls_)
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (std::size_t i = 0; i < form::kLgControlCount; ++i)
+        SendMessageW(Control(static_cast<TLgControl>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (font_)
         DeleteObject(font_);
     font_ = font;
@@ -194,7 +199,7 @@ void Tfrmledger::PlaceControls()
     const std::array<form::TRect, form::kLgControlCount> places =
         form::LedgerLayout(client.right, client.bottom, dpi_);
     for (std::size_t i = 0; i < form::kLgControlCount; ++i)
-        PlaceField(controls_[i], arrows_[i], places[i], dpi_);
+        PlaceField(Control(static_cast<TLgControl>(i)), Arrows(static_cast<TLgControl>(i)), places[i], dpi_);
     RefitLines(Control(TLgControl::lblsummary));
 }
 
@@ -203,14 +208,6 @@ bool Tfrmledger::PreTranslate(MSG &message)
     if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
         return false;
     return IsDialogMessageW(hwnd_, &message);
-}
-
-std::optional<TLgControl> Tfrmledger::ControlOf(HWND hwnd) const
-{
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i] == hwnd && hwnd)
-            return static_cast<TLgControl>(i);
-    return std::nullopt;
 }
 
 void Tfrmledger::Run(void (form::Tfrmledger::*handler)())
@@ -241,23 +238,15 @@ LRESULT CALLBACK Tfrmledger::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
     return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmledger::hwnd_, &Tfrmledger::Handle);
 }
 
-// The list's notices go to the table; the arrows' to their number field.
+// The list's notices go to the table; the arrows' to the renderer, which
+// steps their number field.
 LRESULT Tfrmledger::Notify(const NMHDR &header)
 {
     if (entries_.Owns(header))
         // The form sorts and asks for the redraw (TableChanged).
         return entries_.Notify(
             header, [this](int column) { RunGuarded([&] { form_.grdentriesHeaderClick(column); }); });
-    if (header.code == UDN_DELTAPOS) {
-        for (std::size_t i = 0; i < arrows_.size(); ++i)
-            if (arrows_[i] && arrows_[i] == header.hwndFrom) {
-                const auto control = static_cast<TLgControl>(i);
-                numbers_[i] = StepNumber(Control(control), form::LgEntry(control).range, numbers_[i],
-                                         reinterpret_cast<const NMUPDOWN &>(header).iDelta);
-                return TRUE; // the arrows' own position stays
-            }
-    }
-    return 0;
+    return controls_.Notify(reinterpret_cast<LPARAM>(&header)) ? TRUE : 0;
 }
 
 LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -272,42 +261,16 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                 Close();
             return 0;
         }
-        const std::optional<TLgControl> control = ControlOf(reinterpret_cast<HWND>(lParam));
-        if (!control)
-            break;
-        const WORD code = HIWORD(wParam);
-        if (code == BN_CLICKED && IsButton(*control)) {
-            switch (*control) {
-            case TLgControl::btnledger:
-                Run(&form::Tfrmledger::btnledgerClick);
-                break;
-            case TLgControl::btnhistory:
-                Run(&form::Tfrmledger::btnhistoryClick);
-                break;
-            case TLgControl::btnscore:
-                Run(&form::Tfrmledger::btnscoreClick);
-                break;
-            case TLgControl::btnremove:
-                Run(&form::Tfrmledger::btnremoveClick);
-                break;
-            case TLgControl::btncancel:
-                Run(&form::Tfrmledger::btncancelClick);
-                break;
-            default:
-                break;
-            }
-        } else if (arrows_[static_cast<std::size_t>(*control)]) {
-            if (code == EN_CHANGE && ready_)
-                Run(&form::Tfrmledger::PricesChanged);
-            else if (code == EN_KILLFOCUS)
-                SetNumber(*control, Number(*control)); // what was typed, as the number it stands for
-        }
-        return 0;
+        if (controls_.Command(wParam, lParam))
+            return 0;
+        break;
     }
     case DM_GETDEFID: {
         // Enter presses the focused button, and 计算 from anywhere else.
-        const std::optional<TLgControl> focused = ControlOf(GetFocus());
-        const TLgControl button = focused && IsButton(*focused) ? *focused : form::kLgDefaultButton;
+        const std::optional<int> focused = controls_.ControlOf(GetFocus());
+        const TLgControl button = focused && IsButton(static_cast<TLgControl>(*focused))
+                                      ? static_cast<TLgControl>(*focused)
+                                      : form::kLgDefaultButton;
         return MAKELRESULT(IdOf(button), DC_HASDEFID);
     }
     case WM_NOTIFY:
@@ -333,7 +296,7 @@ LRESULT Tfrmledger::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_ACTIVATE:
-        if (KeepControlFocus(hwnd_, message, wParam, lastFocus_))
+        if (KeepControlFocus(hwnd_, message, wParam, controls_.LastFocus()))
             return 0;
         break;
     case WM_SETCURSOR:

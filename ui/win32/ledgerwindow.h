@@ -1,8 +1,8 @@
 // The ledger window on Win32: the controls of form/ledgerwindow.h's Tfrmledger
-// as native controls, placed by form::LedgerLayout, their events forwarded to
-// the form's handlers. A resizable top-level window of its own beside the
-// main one, which owns it and runs its messages through PreTranslate; the
-// entries are a virtual list over the form's table, as the back-test's periods.
+// made through the one Win32 renderer, placed by form::LedgerLayout. A
+// resizable top-level window of its own beside the main one, which owns it
+// and runs its messages through PreTranslate; the entries are a virtual list
+// over the form's table, as the back-test's periods.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "form/ledgerwindow.h"
+#include "u_ctlview.h"
 #include "u_list.h"
 #include "u_loader.h"
 #include "winapi.h"
@@ -33,8 +34,8 @@ public:
     bool PreTranslate(MSG &message);
 
     HWND Handle() const { return hwnd_; }
-    HWND Control(form::TLgControl control) const { return controls_[static_cast<std::size_t>(control)]; }
-    HWND Arrows(form::TLgControl control) const { return arrows_[static_cast<std::size_t>(control)]; }
+    HWND Control(form::TLgControl control) const { return controls_.Handle(static_cast<int>(control)); }
+    HWND Arrows(form::TLgControl control) const { return controls_.Arrows(static_cast<int>(control)); }
     int Dpi() const { return dpi_; }
     bool Loading() const { return reader_.Running(); }
     // As the back-test window's: a handler waiting in a box or dialog of its
@@ -44,11 +45,6 @@ public:
     const form::Tfrmledger &Form() const { return form_; }
 
     // form::TLedgerView
-    std::string Text(form::TLgControl control) const override;
-    void SetText(form::TLgControl control, std::string_view ansiText) override;
-    double Number(form::TLgControl control) const override;
-    void SetEnabled(form::TLgControl control, bool enabled) override;
-    void SetVisible(form::TLgControl control, bool visible) override;
     void SetProgress(int permille) override;
     void SetBusy(bool busy) override;
     void ShowMessage(std::string_view ansiText) override;
@@ -82,21 +78,15 @@ private:
     void CreateControls();
     void ApplyDpi(int dpi, const RECT *suggested);
     void PlaceControls();
-    std::optional<form::TLgControl> ControlOf(HWND hwnd) const;
-    void SetNumber(form::TLgControl control, double value);
 
+    HWND hwnd_ = nullptr;
+    TWinControls controls_{hwnd_, form::kLgControlCount};
     form::Tfrmledger form_;
     TListTableOf<form::TLedgerTable> entryTable_{form_.Table()};
     TVirtualList entries_{entryTable_};
-    HWND hwnd_ = nullptr;
-    std::array<HWND, form::kLgControlCount> controls_{};
-    std::array<HWND, form::kLgControlCount> arrows_{};
-    std::array<double, form::kLgControlCount> numbers_{};
-    HWND lastFocus_ = nullptr; // given back when the window is activated again
     HFONT font_ = nullptr;
     int dpi_ = 96;
     bool busy_ = false;
-    bool ready_ = false; // the controls' own creation sends change notices
     bool opened_ = false;
     int handling_ = 0;
     THistoryReader reader_;

@@ -1,6 +1,6 @@
-// What the form reads and sets of the ledger window's controls, and the
-// boxes and dialogs it asks through; the number fields, the progress bar and
-// the table are the back-test window's too (u_controls.h, u_list.h).
+// What the ledger window shows beyond its controls' texts and numbers, which
+// the renderer keeps, and the boxes and dialogs it asks through; the progress
+// bar and the table are the back-test window's too (u_controls.h, u_list.h).
 #include "ledgerwindow.h"
 
 #include "u_controls.h"
@@ -9,41 +9,6 @@
 namespace vostrel::win32 {
 
 using form::TLgControl;
-
-std::string Tfrmledger::Text(TLgControl control) const
-{
-    return ControlText(Control(control));
-}
-
-void Tfrmledger::SetText(TLgControl control, std::string_view ansiText)
-{
-    if (control == TLgControl::lblsummary)
-        SetLinesText(Control(control), ansiText);
-    else
-        SetWindowTextW(Control(control), FromAnsi(ansiText).c_str());
-}
-
-double Tfrmledger::Number(TLgControl control) const
-{
-    const std::size_t index = static_cast<std::size_t>(control);
-    return FieldNumber(Control(control), form::LgEntry(control).range, numbers_[index]);
-}
-
-void Tfrmledger::SetNumber(TLgControl control, double value)
-{
-    numbers_[static_cast<std::size_t>(control)] =
-        ShowNumber(Control(control), form::LgEntry(control).range, value);
-}
-
-void Tfrmledger::SetEnabled(TLgControl control, bool enabled)
-{
-    EnableControl(hwnd_, Control(control), Arrows(control), enabled);
-}
-
-void Tfrmledger::SetVisible(TLgControl control, bool visible)
-{
-    ShowControl(hwnd_, Control(control), Arrows(control), visible);
-}
 
 void Tfrmledger::SetProgress(int permille)
 {

@@ -136,24 +136,6 @@ void PlaceField(HWND field, HWND arrows, form::TRect place, int dpi)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void EnableControl(HWND window, HWND control, HWND arrows, bool enabled)
-{
-    if (!enabled && GetFocus() == control)
-        SendMessageW(window, WM_NEXTDLGCTL, 0, FALSE);
-    EnableWindow(control, enabled);
-    if (arrows)
-        EnableWindow(arrows, enabled);
-}
-
-void ShowControl(HWND window, HWND control, HWND arrows, bool visible)
-{
-    if (!visible && GetFocus() == control)
-        SendMessageW(window, WM_NEXTDLGCTL, 0, FALSE);
-    ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
-    if (arrows)
-        ShowWindow(arrows, visible ? SW_SHOWNA : SW_HIDE);
-}
-
 HWND CreateProgressBar(HWND parent, int id)
 {
     HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD, 0, 0, 0, 0, parent,

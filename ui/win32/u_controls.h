@@ -36,11 +36,6 @@ double StepNumber(HWND field, const form::TNumberRange &range, double last, int 
 // A field at its place, its arrows (when it has them) at the place's right end.
 void PlaceField(HWND field, HWND arrows, form::TRect place, int dpi);
 
-// A control that goes disabled or hidden while it has the focus hands the
-// focus on first, or the keyboard would be left nowhere. arrows may be null.
-void EnableControl(HWND window, HWND control, HWND arrows, bool enabled);
-void ShowControl(HWND window, HWND control, HWND arrows, bool visible);
-
 // A progress bar of 0 to 1000: per mille, or -1 for a source of unknown size
 // (the bar then only shows activity).
 HWND CreateProgressBar(HWND parent, int id);

@@ -12,7 +12,10 @@ using form::TControlKind;
 void TWinControls::Add(int control, HWND hwnd, TControlKind kind, const form::TNumberRange &range,
                        HWND arrows)
 {
-    At(control) = {hwnd, arrows, kind, range, range.value};
+    wchar_t windowClass[16] = {};
+    GetClassNameW(hwnd, windowClass, 16);
+    const bool lines = kind == TControlKind::Label && lstrcmpiW(windowClass, WC_EDITW) == 0;
+    At(control) = {hwnd, arrows, kind, range, range.value, lines};
 }
 
 std::optional<int> TWinControls::ControlOf(HWND hwnd) const
@@ -79,7 +82,10 @@ std::string TWinControls::Text(int control) const
 
 void TWinControls::SetText(int control, std::string_view ansiText)
 {
-    SetWindowTextW(Handle(control), FromAnsi(ansiText).c_str());
+    if (At(control).lines)
+        SetLinesText(Handle(control), ansiText);
+    else
+        SetWindowTextW(Handle(control), FromAnsi(ansiText).c_str());
 }
 
 bool TWinControls::Checked(int control) const

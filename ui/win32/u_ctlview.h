@@ -59,7 +59,8 @@ private:
         HWND arrows = nullptr;
         form::TControlKind kind = form::TControlKind::Label;
         form::TNumberRange range;
-        double number = 0; // a number field's value while its text is typed over
+        double number = 0;  // a number field's value while its text is typed over
+        bool lines = false; // a label of many lines, which scrolls: a read-only edit
     };
     const TControl &At(int control) const { return controls_.at(static_cast<std::size_t>(control)); }
     TControl &At(int control) { return controls_.at(static_cast<std::size_t>(control)); }
