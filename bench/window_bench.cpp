@@ -29,16 +29,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ui/qt/backtestwindow.h"
 #include "drawsfile.h"
-#include "ui/qt/drawswindow.h"
 #include "history_gen.h"
 #include "hugepaste.h"
 #include "process.h"
 #include "startup.h"
+#include "u_public.h"
+#include "ui/qt/backtestwindow.h"
+#include "ui/qt/drawswindow.h"
 #include "ui/qt/trendwindow.h"
 #include "ui/qt/u_main.h"
-#include "u_public.h"
 
 namespace {
 

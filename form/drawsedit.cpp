@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "ansicodec.h"
-#include "ledgerwindow.h"
 #include "history_detail.h"
+#include "recorddialog.h"
 #include "texts.h"
 
 namespace vostrel::form {

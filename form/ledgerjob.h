@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "formjob.h"
 #include "ledgerfile.h"
@@ -53,5 +55,16 @@ private:
     TLedgerFileError error_;
     std::atomic<bool> giveUp_{false};
 };
+
+// What a failed change or reading of the ledger tells the player (GBK),
+// naming the file so that it can be found and mended.
+std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &error);
+// The error of a session without any place for the ledger.
+TLedgerFileError NoPlaceError();
+// While another program holds the ledger's lock: what a window shows as it
+// waits, naming the file, and once the player gave up; notDone (UTF-8) says
+// what did not happen ("没有记入"). GBK, short enough for one status line.
+std::string LedgerWaitText(const TLedgerPlace &place);
+std::string LedgerGaveUpText(const TLedgerPlace &place, std::string_view notDone);
 
 } // namespace vostrel::form

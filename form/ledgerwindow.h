@@ -1,8 +1,7 @@
-// The betting ledger's two windows, written once for every front end: the
-// small modal dialog that records the results box as a bet (Tfrmrecord), and
-// the ledger window that lists the entries scored against a draw history
-// (Tfrmledger). The file itself, its lock and its rules are ledgerfile's, so
-// the windows and vostrel-cli keep one ledger the same way.
+// The ledger window, written once for every front end: the entries listed
+// and scored against a draw history (Tfrmledger). The bet is recorded by the
+// small dialog of recorddialog.h; the file itself, its lock and its rules are
+// ledgerfile's, so the windows and vostrel-cli keep one ledger the same way.
 #pragma once
 
 #include <array>
@@ -22,117 +21,6 @@
 #include "session.h"
 
 namespace vostrel::form {
-
-// What a failed change or reading of the ledger tells the player (GBK),
-// naming the file so that it can be found and mended.
-std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &error);
-// The error of a session without any place for the ledger.
-TLedgerFileError NoPlaceError();
-// While another program holds the ledger's lock: what a window shows as it
-// waits, naming the file, and once the player gave up; notDone (UTF-8) says
-// what did not happen ("没有记入"). GBK, short enough for one status line.
-std::string LedgerWaitText(const TLedgerPlace &place);
-std::string LedgerGaveUpText(const TLedgerPlace &place, std::string_view notDone);
-
-// ---- Recording the box: issue and multiple, then one entry added ----------
-
-enum class TRcControl {
-    lblwhat,
-    lblissue,
-    edtissue,
-    lblmultiple,
-    spnmultiple,
-    lblcost,
-    lblstate, // the message line: a wait for another program, and giving it up
-    btnok,
-    btncancel,
-};
-inline constexpr std::size_t kRcControlCount = static_cast<std::size_t>(TRcControl::btncancel) + 1;
-
-class Tfrmrecord;
-
-struct TRcEntry {
-    TRcControl id;
-    const char *name;  // the control's own name, as the tests find it
-    TControlKind kind; // Label, Field, Number or Button
-    const char *text;  // UTF-8
-    TNumberRange range{};
-    // What the control's event runs (a button's press, an edit of a field or
-    // a number), through Tfrmrecord::ControlEvent; none for a label.
-    void (Tfrmrecord::*handler)() = nullptr;
-};
-const TRcEntry &RcEntry(TRcControl control);
-
-inline constexpr std::array<TRcControl, 4> kRcTabOrder = {TRcControl::edtissue, TRcControl::spnmultiple,
-                                                          TRcControl::btnok, TRcControl::btncancel};
-inline constexpr const char *kRcTitle = "记入投注记录 - Vostrel";
-// The dialog's client size at 96 DPI; it does not resize. Enter is 记入, Esc 取消.
-inline constexpr int kRcWidth = 400, kRcHeight = 196;
-std::array<TRect, kRcControlCount> RecordLayout(int dpi);
-
-// What the dialog needs beyond its controls, which it reaches through a
-// TControlView keyed by TRcControl.
-class TRecordView : public TErrorView {
-public:
-    // Ends the modal dialog; the form knows whether it recorded.
-    virtual void CloseDialog() = 0;
-    // job.Run() on a thread while the dialog goes on; JobFinished back on the
-    // dialog's thread once it has returned.
-    virtual void StartJob(TFormJob &job) = 0;
-};
-
-class Tfrmrecord : public TGuardedForm<Tfrmrecord> {
-public:
-    // What it records goes into the session's ledger, and the session tells
-    // the windows that list it.
-    Tfrmrecord(TRecordView &view, TControlView &controls, TSession &session, TRecordDraft draft)
-        : TGuardedForm(view), view_(view), controls_(controls), session_(session), draft_(std::move(draft))
-    {
-    }
-    // Gives up a wait under way; the front end waits for its thread after.
-    ~Tfrmrecord();
-    Tfrmrecord(const Tfrmrecord &) = delete;
-    Tfrmrecord &operator=(const Tfrmrecord &) = delete;
-
-    // A control's event, from the front end: the handler its entry binds.
-    void ControlEvent(TRcControl control);
-
-    void FormCreate();
-    void Changed(); // the issue or the multiple: the cost line
-    // Records at once, or, while another program holds the ledger, waits
-    // for it on a thread with the dialog at the player's hand.
-    void btnokClick();
-    // Also Esc and the close box. While waiting it gives up and the dialog
-    // stays, saying nothing was recorded; otherwise it closes the dialog.
-    void btncancelClick();
-    // The wait has ended: recorded (the dialog closes), given up, or an error.
-    void JobFinished();
-    bool Waiting() const { return job_ != nullptr; }
-
-    // The id the entry was given, once recorded.
-    std::optional<int> RecordedId() const { return id_; }
-    const TLedgerEntry &Entry() const { return draft_.entry; }
-
-private:
-    void Recorded(const TLedgerJob &job);
-    void ShowWaiting(bool waiting);
-
-    TRecordView &view_;
-    TControls<TRcControl> controls_;
-    TSession &session_;
-    TRecordDraft draft_;
-    std::optional<int> id_;
-    std::unique_ptr<TLedgerJob> job_; // while waiting for another program
-};
-
-// The issue after the last draw of a history, when that draw is prev: a
-// bet recorded right after the draw is for the next one. Past the year's
-// last issue the next year's first (2026365 → 2027001); empty when the
-// history does not end with prev or its issues are no numbers.
-std::string ProposedIssue(const THistory &history, int prev);
-
-// The dialog's first line: what will be recorded (GBK).
-std::string RecordWhatText(const TLedgerEntry &entry);
 
 // ---- The ledger window ------------------------------------------------------
 

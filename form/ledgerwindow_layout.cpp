@@ -2,8 +2,8 @@
 // front end.
 #include <algorithm>
 
-#include "ledgerwindow.h"
 #include "layout.h"
+#include "ledgerwindow.h"
 
 namespace vostrel::form {
 

@@ -5,7 +5,7 @@
 #include "ansicodec.h"
 #include "drawsfile.h"
 #include "drawsjob.h"
-#include "ledgerwindow.h"
+#include "recorddialog.h"
 #include "texts.h"
 
 namespace vostrel::form {

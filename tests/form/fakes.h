@@ -13,6 +13,7 @@
 #include "form/backtestwindow.h"
 #include "form/conditionswindow.h"
 #include "form/ledgerwindow.h"
+#include "form/recorddialog.h"
 #include "form/u_main.h"
 
 namespace vostrel::test {

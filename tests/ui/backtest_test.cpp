@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "backtestchart.h"
-#include "ui/qt/backtestwindow.h"
 #include "history_gen.h"
 #include "process.h"
 #include "u_public.h"
+#include "ui/qt/backtestwindow.h"
 #include "uitest.h"
 
 using namespace vostrel;

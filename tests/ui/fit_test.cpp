@@ -16,15 +16,15 @@
 #include <cstdio>
 #include <functional>
 
-#include "ui/qt/backtestwindow.h"
-#include "ui/qt/conditionswindow.h"
 #include "drawsfile.h"
-#include "ui/qt/drawswindow.h"
 #include "history.h"
 #include "history_gen.h"
 #include "ledgerfile.h"
-#include "ui/qt/ledgerwindow.h"
 #include "process.h"
+#include "ui/qt/backtestwindow.h"
+#include "ui/qt/conditionswindow.h"
+#include "ui/qt/drawswindow.h"
+#include "ui/qt/ledgerwindow.h"
 #include "ui/qt/trendwindow.h"
 #include "uitest.h"
 

@@ -23,12 +23,13 @@
 
 #include <memory>
 
-#include "ui/qt/backtestwindow.h"
 #include "history_gen.h"
 #include "ledgerfile.h"
-#include "ui/qt/ledgerwindow.h"
-#include "ui/qt/u_main.h"
 #include "u_public.h"
+#include "ui/qt/backtestwindow.h"
+#include "ui/qt/ledgerwindow.h"
+#include "ui/qt/recorddialog.h"
+#include "ui/qt/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

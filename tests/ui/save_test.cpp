@@ -20,8 +20,8 @@
 #include "process.h"
 #include "reference.h"
 #include "texts.h"
-#include "ui/qt/u_main.h"
 #include "u_public.h"
+#include "ui/qt/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

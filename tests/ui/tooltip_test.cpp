@@ -9,9 +9,9 @@
 
 #include <memory>
 
+#include "u_public.h"
 #include "ui/qt/backtestwindow.h"
 #include "ui/qt/u_main.h"
-#include "u_public.h"
 #include "uitest.h"
 
 using namespace vostrel;

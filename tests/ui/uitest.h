@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "ui/qt/u_main.h"
 #include "u_public.h"
+#include "ui/qt/u_main.h"
 
 namespace vostrel::test {
 

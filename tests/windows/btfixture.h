@@ -13,8 +13,8 @@
 #include <memory>
 #include <sstream>
 
-#include "ui/win32/backtestwindow.h"
 #include "u_public.h"
+#include "ui/win32/backtestwindow.h"
 
 namespace vostrel::bttest {
 

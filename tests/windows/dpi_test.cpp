@@ -7,8 +7,9 @@
 #include "form/conditionswindow.h"
 #include "form/drawswindow.h"
 #include "form/ledgerwindow.h"
-#include "form/u_main.h"
+#include "form/recorddialog.h"
 #include "form/trendwindow.h"
+#include "form/u_main.h"
 #include "u_public.h"
 #include "wintest.h"
 

@@ -14,9 +14,9 @@
 #include "drawsfile.h"
 #include "ledgerfile.h"
 #include "numfilter.h"
+#include "u_public.h"
 #include "ui/win32/drawswindow.h"
 #include "ui/win32/ledgerwindow.h"
-#include "u_public.h"
 #include "ui/win32/recorddialog.h"
 
 namespace vostrel {

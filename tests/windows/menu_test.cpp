@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "runmemory.h"
+#include "u_public.h"
 #include "ui/win32/backtestwindow.h"
 #include "ui/win32/conditionswindow.h"
 #include "ui/win32/drawswindow.h"
 #include "ui/win32/ledgerwindow.h"
-#include "u_public.h"
 #include "ui/win32/trendwindow.h"
 
 namespace vostrel {

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "form/u_main.h"
-#include "ui/win32/backtestwindow.h"
 #include "u_public.h"
+#include "ui/win32/backtestwindow.h"
 
 namespace vostrel {
 namespace {

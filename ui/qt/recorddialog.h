@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "form/ledgerwindow.h"
+#include "form/recorddialog.h"
 #include "qtcontrols.h"
 
 namespace vostrel {

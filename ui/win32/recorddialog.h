@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "form/ledgerwindow.h"
+#include "form/recorddialog.h"
 #include "u_ctlview.h"
 #include "u_loader.h"
 #include "winapi.h"

@@ -8,8 +8,8 @@
 #include "conditionswindow.h"
 #include "drawswindow.h"
 #include "ledgerwindow.h"
-#include "u_public.h"
 #include "trendwindow.h"
+#include "u_public.h"
 
 namespace vostrel::win32 {
 

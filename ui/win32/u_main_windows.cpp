@@ -8,14 +8,14 @@
 
 #include <algorithm>
 
-#include "texts.h"
 #include "backtestwindow.h"
 #include "conditionswindow.h"
 #include "drawswindow.h"
 #include "ledgerwindow.h"
-#include "u_public.h"
 #include "recorddialog.h"
+#include "texts.h"
 #include "trendwindow.h"
+#include "u_public.h"
 
 namespace vostrel::win32 {
 
