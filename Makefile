@@ -87,6 +87,7 @@ bench: build
 	@$(BUILD)/bench/ledger_bench
 	@$(BUILD)/bench/draws_bench
 	@$(BUILD)/bench/drawstable_bench
+	@$(BUILD)/bench/trend_bench
 	@xvfb-run -a $(BUILD)/bench/window_bench
 
 # Longer fuzzing: FUZZ_SECONDS per fuzzer, on a copy of the seed corpus.

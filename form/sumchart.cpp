@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ansicodec.h"
 #include "layout.h"
@@ -41,6 +44,46 @@ int NiceStep(double top)
     }
 }
 
+// What the chart's colours mean, in the order they flow from the plot's
+// left edge: an entry that does not fit the rest of its row starts the next,
+// so that at a narrow width the band's meaning moves down a row instead of
+// being left out.
+struct TLegendItem {
+    int x, row, textWidth;
+    std::string text;
+    TChartRole role;
+};
+
+std::vector<TLegendItem> FlowLegend(int left, int width, const TTextMetrics &metrics, int dpi)
+{
+    constexpr std::pair<TChartRole, const char *> kKeys[] = {
+        {TChartRole::Bar, "和值出现次数"},
+        {TChartRole::Net, "随机预期"},
+        {TChartRole::Band, "随机时 95% 的历史落在此区间"}};
+    const int key = Scale(10, dpi), pad = Scale(4, dpi), gap = Scale(14, dpi);
+    std::vector<TLegendItem> items;
+    int x = left, row = 0;
+    for (const auto &[role, utf8] : kKeys) {
+        std::string text = Ansi(utf8);
+        const int textWidth = TextWidth(text, metrics);
+        const int need = key + pad + textWidth;
+        if (x > left && x + need > width) {
+            x = left;
+            ++row;
+        }
+        if (x + need > width) // too wide even alone: a chart this small has no room for words
+            break;
+        items.push_back({x, row, textWidth, std::move(text), role});
+        x += need + gap;
+    }
+    return items;
+}
+
+int LegendLine(const TTextMetrics &metrics, int dpi)
+{
+    return std::max(metrics.height, Scale(10, dpi));
+}
+
 } // namespace
 
 TSumExpectation SumExpectation(int draws, int sum)
@@ -74,7 +117,9 @@ TSumChart::TFrame TSumChart::Frame(int width, int height, const TTextMetrics &me
 {
     TFrame frame;
     frame.plotLeft = TextWidth(std::to_string(Top()), metrics) + Scale(10, dpi);
-    frame.plotTop = std::max(metrics.height, Scale(10, dpi)) + Scale(10, dpi);
+    const std::vector<TLegendItem> legend = FlowLegend(frame.plotLeft, width, metrics, dpi);
+    const int rows = legend.empty() ? 1 : legend.back().row + 1;
+    frame.plotTop = rows * LegendLine(metrics, dpi) + Scale(10, dpi);
     const int bottom = Scale(4, dpi) + metrics.height + Scale(4, dpi);
     frame.plotWidth = std::max(1, width - frame.plotLeft - Scale(10, dpi));
     frame.plotHeight = std::max(1, height - frame.plotTop - bottom);
@@ -144,23 +189,14 @@ TChartLayout TSumChart::Layout(int width, int height, const TTextMetrics &metric
                               std::to_string(sum), TChartRole::Text});
     }
 
-    // The legend, as far as the width allows.
-    const std::pair<TChartRole, const char *> keys[] = {{TChartRole::Bar, "和值出现次数"},
-                                                        {TChartRole::Net, "随机预期"},
-                                                        {TChartRole::Band, "随机时 95% 的历史落在此区间"}};
-    const int key = Scale(10, dpi);
-    int x = f.plotLeft;
-    const int keyTop = std::max(0, (f.plotTop - Scale(4, dpi) - key) / 2);
-    for (const auto &[role, utf8] : keys) {
-        const std::string text = Ansi(utf8);
-        const int textWidth = TextWidth(text, metrics);
-        if (x + key + Scale(4, dpi) + textWidth > width)
-            break;
-        out.boxes.push_back({static_cast<double>(x), static_cast<double>(keyTop), static_cast<double>(key),
-                             static_cast<double>(key), role});
-        out.labels.push_back({x + key + Scale(4, dpi), keyTop + key / 2 - metrics.height / 2, textWidth,
-                              metrics.height, TAlign::Left, text, TChartRole::Text});
-        x += key + Scale(4, dpi) + textWidth + Scale(14, dpi);
+    // The legend over the plot, in as many rows as the width needs.
+    const int key = Scale(10, dpi), line = LegendLine(metrics, dpi);
+    for (const TLegendItem &item : FlowLegend(f.plotLeft, width, metrics, dpi)) {
+        const int keyTop = Scale(3, dpi) + item.row * line + (line - key) / 2;
+        out.boxes.push_back({static_cast<double>(item.x), static_cast<double>(keyTop),
+                             static_cast<double>(key), static_cast<double>(key), item.role});
+        out.labels.push_back({item.x + key + Scale(4, dpi), keyTop + key / 2 - metrics.height / 2,
+                              item.textWidth, metrics.height, TAlign::Left, item.text, TChartRole::Text});
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "fakes.h"
+#include "form/trendwindow.h"
 #include "history_gen.h"
 #include "misstable.h"
 #include "sumchart.h"
@@ -315,6 +316,34 @@ TEST(SumChart, StaysInsideItsBoxAtAnySizeAndDpi)
     empty.Set(TTrend{});
     EXPECT_EQ(empty.Layout(600, 300, {}).labels.size(), 1u);
     EXPECT_EQ(empty.SumAt(300, 150, 600, 300, {}), -1);
+}
+
+// The band is what says a count is as chance makes it; a narrow chart wraps
+// the legend rather than leave its meaning out.
+TEST(SumChart, LegendNamesEveryColourAtTheWindowsSizes)
+{
+    form::TSumChart chart;
+    chart.Set(ExpectedSums(3000));
+    const struct {
+        int width, height, dpi;
+    } windows[] = {{form::kTrMinWidth, form::kTrMinHeight, 96},
+                   {form::kTrWidth, form::kTrHeight, 96},
+                   {form::kTrMinWidth * 3 / 2, form::kTrMinHeight * 3 / 2, 144}};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(testing::Message() << w.width << "x" << w.height << " at " << w.dpi);
+        const form::TRect box =
+            form::TrendLayout(w.width, w.height, w.dpi)[static_cast<std::size_t>(form::TTrControl::chtsums)];
+        const form::TTextMetrics metrics{16 * w.dpi / 96, 7 * w.dpi / 96, 13 * w.dpi / 96};
+        const form::TChartLayout layout = chart.Layout(box.width, box.height, metrics, w.dpi);
+        std::vector<std::string> legend;
+        for (const form::TChartLabel &label : layout.labels)
+            if (label.text.find_first_not_of("0123456789") != std::string::npos) {
+                legend.push_back(label.text);
+                EXPECT_LE(label.x + label.width, box.width) << label.text;
+            }
+        EXPECT_EQ(legend, (std::vector<std::string>{A("和值出现次数"), A("随机预期"),
+                                                    A("随机时 95% 的历史落在此区间")}));
+    }
 }
 
 TEST(TrendText, HonestLineIsAlwaysShownAndSaysWhatThePMeans)
