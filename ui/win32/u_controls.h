@@ -1,5 +1,6 @@
-// What the windows of number fields, progress bars and readings of a history
-// share: the back-test window and the ledger window alike.
+// Native pieces every window is made of: texts of many lines, the number
+// fields and their arrows (which the control renderer drives), progress bars,
+// the busy cursor and a window's first place on the screen.
 #pragma once
 
 #include <string>
