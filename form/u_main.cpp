@@ -1,6 +1,7 @@
 #include "u_main.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "ansicodec.h"
 #include "drawsfile.h"
@@ -172,8 +173,17 @@ void Tfrmmain::RecordClick()
     entry.conditions = lastRun_->play.conditions;
     entry.group = lastRun_->play.group;
     entry.numbers = bought.numbers;
-    if (const THistory *history = session_.History())
+    if (const THistory *history = session_.History()) {
         draft.proposedIssue = ProposedIssue(*history, prev);
+    } else {
+        // Without a back-test the program's draws tell the issue, which
+        // the player who adds each day's draw never has to type. Not waited
+        // for: while another program changes them, the field stays empty.
+        const TDrawsHistoryLoad load =
+            LoadDrawsHistory(session_.DrawsPlace(), TLedgerWait(std::chrono::milliseconds(0)));
+        if (load.error.Ok())
+            draft.proposedIssue = ProposedIssue(load.history, prev);
+    }
     const std::optional<int> id = view_.AskRecord(std::move(draft));
     if (!id)
         return;

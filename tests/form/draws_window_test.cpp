@@ -270,4 +270,9 @@ TEST(LatestDraw, FiltersWithTheNewestDrawOrSaysThereIsNone)
     EXPECT_TRUE(view.errors.empty()) << AnsiToUtf8(view.errors.front());
     EXPECT_TRUE(Has(view.Text(form::TControl::lblkj), "581")) << AnsiToUtf8(view.Text(form::TControl::lblkj));
     EXPECT_NE(view.Text(form::TControl::memcode), "");
+
+    // Recorded as a bet, it is for the draw after the latest, though no
+    // back-test has read the draws.
+    form.Guarded(&form::Tfrmmain::RecordClick);
+    EXPECT_EQ(view.record.texts[form::TRcControl::edtissue], "2026102");
 }
