@@ -3,18 +3,28 @@
 // that both see the same load: start-up of vostrel.exe until its window is
 // shown, beside a floor of the main window's controls in the same visual
 // style and font with no program behind them (and a window with one label),
-// built with the same compiler; and Filter from the Enter key until the results are shown, beside
-// the same text set into a bare multi-line edit control.
+// built with the same compiler; Filter from the Enter key until the results are shown, beside
+// the same text set into a bare multi-line edit control; and the draws and
+// trend windows opened on 10,000 draws, and the trend chart scrolled.
 // Usage: window_bench.exe PATH\TO\vostrel.exe [PATH\TO\controls_window.exe [PATH\TO\onelabel_window.exe]]
+#include "ui/win32/u_main.h"
+
+#include <commctrl.h> // after windows.h, which u_main.h brings
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cwctype>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "drawsfile.h"
 #include "layout.h"
-#include "ui/win32/u_main.h"
+#include "session.h"
+#include "ui/win32/drawswindow.h"
+#include "ui/win32/trendwindow.h"
 
 namespace {
 
@@ -208,10 +218,136 @@ void ReportFilter(const wchar_t *draw, const wchar_t *kill, const wchar_t *banke
     std::printf("%-44s %8.2f\n", "Filter / floor, medians", Median(filter) / Median(floor));
 }
 
+// 10,000 made-up draws in a file of the bench's own, never the player's.
+class TDrawsFile {
+public:
+    TDrawsFile()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path_ =
+            std::wstring(temp) + L"vostrel-bench-draws-" + std::to_wstring(GetCurrentProcessId()) + L".csv";
+        std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
+        for (int i = 0; i < 10000; ++i) {
+            char line[40];
+            std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
+            bytes += line;
+        }
+        HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    ~TDrawsFile() { DeleteFileW(path_.c_str()); }
+    TDrawsFile(const TDrawsFile &) = delete;
+    TDrawsFile &operator=(const TDrawsFile &) = delete;
+
+    std::string Utf8Path() const
+    {
+        std::string out(static_cast<std::size_t>(
+                            WideCharToMultiByte(CP_UTF8, 0, path_.c_str(), -1, nullptr, 0, nullptr, nullptr)),
+                        '\0');
+        WideCharToMultiByte(CP_UTF8, 0, path_.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr,
+                            nullptr);
+        out.pop_back();
+        return out;
+    }
+
+private:
+    std::wstring path_;
+};
+
+void DispatchUntil(const std::function<bool()> &done)
+{
+    const Clock::time_point start = Clock::now();
+    MSG message;
+    while (!done() && Clock::now() - start < std::chrono::seconds(20)) {
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+}
+
+void PaintNow(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// Each window made, as the main window makes it when asked, until the file
+// is read on its thread and the window painted with what it read.
+void ReportDrawsWindows(int runs)
+{
+    using vostrel::win32::Tfrmdraws;
+    using vostrel::win32::Tfrmtrend;
+    TDrawsFile file;
+    vostrel::form::TSession session;
+    session.ChooseDraws(vostrel::DrawsPlaceAt(file.Utf8Path()));
+    std::vector<double> draws, trend, scroll;
+    int drawRows = 0, trendRows = 0;
+    for (int i = 0; i < runs; ++i) {
+        Clock::time_point start = Clock::now();
+        auto d = std::make_unique<Tfrmdraws>(session);
+        d->Show();
+        DispatchUntil([&] { return !d->Form().Waiting(); });
+        PaintNow(d->Handle());
+        draws.push_back(Milliseconds(Clock::now() - start));
+        drawRows = d->Form().Table().Rows();
+        d.reset();
+
+        start = Clock::now();
+        auto t = std::make_unique<Tfrmtrend>(session);
+        t->Show();
+        DispatchUntil([&] { return !t->Form().Reading(); });
+        PaintNow(t->Handle());
+        trend.push_back(Milliseconds(Clock::now() - start));
+        trendRows = t->Form().Trend().draws;
+        t.reset();
+    }
+
+    // The chart of all the draws, a page a step, each step painted at once.
+    auto t = std::make_unique<Tfrmtrend>(session);
+    t->Show();
+    DispatchUntil([&] { return !t->Form().Reading(); });
+    SendMessageW(t->Control(vostrel::form::TTrControl::radall), BM_CLICK, 0, 0);
+    DispatchUntil([&] { return !t->Form().Reading(); });
+    HWND list = t->Control(vostrel::form::TTrControl::grdtrend);
+    PaintNow(t->Handle());
+    const int rows = ListView_GetItemCount(list);
+    RECT client{};
+    GetClientRect(list, &client);
+    for (int step = 0; step < 200; ++step) {
+        const Clock::time_point start = Clock::now();
+        if (ListView_GetTopIndex(list) + ListView_GetCountPerPage(list) >= rows)
+            ListView_EnsureVisible(list, 0, FALSE);
+        else
+            ListView_Scroll(list, 0, client.bottom);
+        UpdateWindow(list);
+        scroll.push_back(Milliseconds(Clock::now() - start));
+    }
+
+    char what[80];
+    std::snprintf(what, sizeof what, "draws window shown on %d draws", drawRows);
+    Report(what, draws);
+    std::snprintf(what, sizeof what, "trend window shown on %d draws", trendRows);
+    Report(what, trend);
+    std::snprintf(what, sizeof what, "trend chart of %d rows, a page a step", rows);
+    Report(what, scroll);
+    std::printf("%-44s %8s\n", "  each step within a 60 Hz frame (16.7 ms)",
+                Median(scroll) < 16.7 ? "yes" : "no");
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
+    // The draws and trend windows alone, without the start-ups and Filter runs.
+    if (argc == 2 && std::wstring(argv[1]) == L"--windows") {
+        ReportDrawsWindows(21);
+        return 0;
+    }
     if (argc < 2) {
         std::printf("usage: window_bench.exe PATH\\TO\\vostrel.exe [PATH\\TO\\controls_window.exe "
                     "[PATH\\TO\\onelabel_window.exe]]\n");
@@ -223,5 +359,6 @@ int wmain(int argc, wchar_t **argv)
     ReportStartUp(argv[1], argc > 2 ? argv[2] : L"", argc > 3 ? argv[3] : L"", 41);
     ReportFilter(L"123", L"", L"", 61);
     ReportFilter(L"123", L"12", L"5", 61);
+    ReportDrawsWindows(21);
     return 0;
 }
