@@ -12,6 +12,7 @@
 #include <commctrl.h> // after windows.h, which u_main.h brings
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cwctype>
@@ -286,6 +287,7 @@ void ReportDrawsWindows(int runs)
     vostrel::form::TSession session;
     session.ChooseDraws(vostrel::DrawsPlaceAt(file.Utf8Path()));
     std::vector<double> draws, trend, scroll;
+    std::array<std::vector<double>, 4> trendSteps;
     int drawRows = 0, trendRows = 0;
     for (int i = 0; i < runs; ++i) {
         Clock::time_point start = Clock::now();
@@ -297,12 +299,21 @@ void ReportDrawsWindows(int runs)
         drawRows = d->Form().Table().Rows();
         d.reset();
 
+        // In steps, to say where the time goes.
         start = Clock::now();
         auto t = std::make_unique<Tfrmtrend>(session);
+        const Clock::time_point made = Clock::now();
         t->Show();
+        const Clock::time_point shown = Clock::now();
         DispatchUntil([&] { return !t->Form().Reading(); });
+        const Clock::time_point read = Clock::now();
         PaintNow(t->Handle());
-        trend.push_back(Milliseconds(Clock::now() - start));
+        const Clock::time_point painted = Clock::now();
+        trend.push_back(Milliseconds(painted - start));
+        trendSteps[0].push_back(Milliseconds(made - start));
+        trendSteps[1].push_back(Milliseconds(shown - made));
+        trendSteps[2].push_back(Milliseconds(read - shown));
+        trendSteps[3].push_back(Milliseconds(painted - read));
         trendRows = t->Form().Trend().draws;
         t.reset();
     }
@@ -333,6 +344,10 @@ void ReportDrawsWindows(int runs)
     Report(what, draws);
     std::snprintf(what, sizeof what, "trend window shown on %d draws", trendRows);
     Report(what, trend);
+    const char *steps[] = {"  made, with its controls", "  shown", "  file read and tables filled",
+                           "  painted"};
+    for (std::size_t i = 0; i < trendSteps.size(); ++i)
+        Report(steps[i], trendSteps[i]);
     std::snprintf(what, sizeof what, "trend chart of %d rows, a page a step", rows);
     Report(what, scroll);
     std::printf("%-44s %8s\n", "  each step within a 60 Hz frame (16.7 ms)",

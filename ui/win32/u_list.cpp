@@ -1,6 +1,7 @@
 #include "u_list.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "layout.h"
@@ -99,8 +100,11 @@ void TVirtualList::SetColumnWidths(HFONT font, int dpi)
         SIZE title{};
         GetTextExtentPoint32W(dc, header.c_str(), static_cast<int>(header.size()), &title);
         const int arrow = table_.Sortable() ? form::Scale(kArrowRoom, dpi) : 0;
-        const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + arrow);
-        ListView_SetColumnWidth(list_, c + kSpacer, width + form::Scale(12, dpi));
+        const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + arrow) + form::Scale(12, dpi);
+        // Each change lays the header out and paints it again, which under
+        // a theme costs a good part of a millisecond a column.
+        if (ListView_GetColumnWidth(list_, c + kSpacer) != width)
+            ListView_SetColumnWidth(list_, c + kSpacer, width);
     }
     SelectObject(dc, old);
     ReleaseDC(list_, dc);
@@ -112,15 +116,22 @@ void TVirtualList::ShowSortColumn()
 {
     HWND header = ListView_GetHeader(list_);
     for (int c = 0; c < table_.Columns(); ++c) {
+        wchar_t shown[64] = L"";
         HDITEMW item{};
-        item.mask = HDI_FORMAT;
+        item.mask = HDI_FORMAT | HDI_TEXT;
+        item.pszText = shown;
+        item.cchTextMax = static_cast<int>(std::size(shown));
         Header_GetItem(header, c + kSpacer, &item);
         std::wstring title = FromAnsi(table_.Header(c));
-        item.mask |= HDI_TEXT;
-        item.pszText = title.data();
-        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
         if (c == table_.SortColumn())
-            item.fmt |= table_.Ascending() ? HDF_SORTUP : HDF_SORTDOWN;
+            format |= table_.Ascending() ? HDF_SORTUP : HDF_SORTDOWN;
+        // Only what changed: a header set again is laid out and painted
+        // again, and most of them stay as they were.
+        if (format == item.fmt && title == shown)
+            continue;
+        item.fmt = format;
+        item.pszText = title.data();
         Header_SetItem(header, c + kSpacer, &item);
     }
 }
