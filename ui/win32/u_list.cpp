@@ -55,25 +55,13 @@ HWND TVirtualList::Create(HWND parent, int id)
     if (!list_)
         ThrowNotMade(form::kTablePart);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES);
+    // The spacer alone: the table's columns come with their widths, once a
+    // font is given (SetColumnWidths), each made only once.
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
     column.pszText = const_cast<wchar_t *>(L"");
     ListView_InsertColumn(list_, 0, &column);
-    InsertColumns();
     return list_;
-}
-
-void TVirtualList::InsertColumns()
-{
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
-    for (int c = 0; c < table_.Columns(); ++c) {
-        const std::wstring header = FromAnsi(table_.Header(c));
-        column.fmt = table_.Centred(c) ? LVCFMT_CENTER : LVCFMT_LEFT;
-        column.pszText = const_cast<wchar_t *>(header.c_str());
-        ListView_InsertColumn(list_, c + kSpacer, &column);
-    }
-    columns_ = table_.Columns();
 }
 
 void TVirtualList::ColumnsChanged(HFONT font, int dpi)
@@ -81,7 +69,7 @@ void TVirtualList::ColumnsChanged(HFONT font, int dpi)
     if (columns_ != table_.Columns()) {
         for (int c = columns_; c > 0; --c)
             ListView_DeleteColumn(list_, c - 1 + kSpacer);
-        InsertColumns();
+        columns_ = 0;
     }
     SetColumnWidths(font, dpi);
 }
@@ -92,7 +80,7 @@ void TVirtualList::SetColumnWidths(HFONT font, int dpi)
     HGDIOBJ old = SelectObject(dc, font);
     SIZE digit{};
     GetTextExtentPoint32W(dc, L"0", 1, &digit);
-    ListView_SetColumnWidth(list_, 0, 0);
+    const bool make = columns_ == 0;
     for (int c = 0; c < table_.Columns(); ++c) {
         // A narrow column of digits still shows its header whole, with room
         // for the sort arrow beside it.
@@ -101,11 +89,20 @@ void TVirtualList::SetColumnWidths(HFONT font, int dpi)
         GetTextExtentPoint32W(dc, header.c_str(), static_cast<int>(header.size()), &title);
         const int arrow = table_.Sortable() ? form::Scale(kArrowRoom, dpi) : 0;
         const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + arrow) + form::Scale(12, dpi);
-        // Each change lays the header out and paints it again, which under
-        // a theme costs a good part of a millisecond a column.
-        if (ListView_GetColumnWidth(list_, c + kSpacer) != width)
+        if (make) {
+            LVCOLUMNW column{};
+            column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+            column.fmt = table_.Centred(c) ? LVCFMT_CENTER : LVCFMT_LEFT;
+            column.cx = width;
+            column.pszText = const_cast<wchar_t *>(header.c_str());
+            ListView_InsertColumn(list_, c + kSpacer, &column);
+        } else if (ListView_GetColumnWidth(list_, c + kSpacer) != width) {
+            // Each change lays the header out and paints it again, which
+            // under a theme costs a good part of a millisecond a column.
             ListView_SetColumnWidth(list_, c + kSpacer, width);
+        }
     }
+    columns_ = table_.Columns();
     SelectObject(dc, old);
     ReleaseDC(list_, dc);
 }

@@ -71,11 +71,13 @@ class TVirtualList {
 public:
     explicit TVirtualList(const TListTable &table) : table_(table) {}
 
-    // The list as a child of parent with this id, its columns the table's.
+    // The list as a child of parent with this id; its columns come with the
+    // first SetColumnWidths.
     HWND Create(HWND parent, int id);
     HWND Handle() const { return list_; }
-    // Fixed widths from the font's digit and the headers: measuring the rows
-    // would cost more than the whole back-test.
+    // The table's columns, made the first time, in fixed widths from the
+    // font's digit and the headers: measuring the rows would cost more than
+    // the whole back-test.
     void SetColumnWidths(HFONT font, int dpi);
     // The table has new rows, or its rows stand in a new order.
     void Changed();
@@ -93,7 +95,6 @@ public:
 
 private:
     void ShowSortColumn();
-    void InsertColumns();
 
     const TListTable &table_;
     HWND list_ = nullptr;
