@@ -15,72 +15,26 @@ using form::TControlKind;
 
 namespace {
 
-constexpr int kFirstId = 100;
 constexpr int kFirstArrowsId = 200;
-constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // At 96 DPI the chart's hover text breaks its lines no narrower than this.
 constexpr int kTipWidth = 400;
 
 int IdOf(TBtControl control)
 {
-    return kFirstId + static_cast<int>(control);
+    return TToolWindow::ControlId(static_cast<int>(control));
 }
 
-bool IsButton(TBtControl control)
-{
-    return form::BtEntry(control).kind == TControlKind::Button;
-}
+const TToolShape kShape{
+    Tfrmbacktest::kClassName,  form::kTitle,          form::kBtWidth,
+    form::kBtHeight,           form::kBtMinWidth,     form::kBtMinHeight,
+    form::kBacktestWindowPart, form::kBtControlCount, static_cast<int>(form::kBtDefaultButton)};
 
 } // namespace
 
-// Once per process, before the first window.
-void Tfrmbacktest::RegisterClasses()
+Tfrmbacktest::Tfrmbacktest(form::TSession &session) : TToolWindow(kShape), form_(*this, controls_, session)
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
-                                                        ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS |
-                                                        ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpfnWndProc = &Tfrmbacktest::ChartProc;
-    wc.lpszClassName = kChartClassName;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    RegisterClassExW(&wc); // painted whole each time: no background brush
-    wc.style = 0;
-    wc.lpfnWndProc = &Tfrmbacktest::WindowProc;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    wc.hIconSm =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    RegisterClassExW(&wc);
-}
-
-Tfrmbacktest::Tfrmbacktest(form::TSession &session) : form_(*this, controls_, session)
-{
-    RegisterClasses();
-    dpi_ = WindowDpi(nullptr);
-    const RECT place = FirstPlace(form::kBtWidth, form::kBtHeight, kStyle, dpi_);
-    CreateWindowExW(0, kClassName, Widen(form::kTitle).c_str(), kStyle, place.left, place.top,
-                    place.right - place.left, place.bottom - place.top, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), this);
-    if (!hwnd_)
-        ThrowNotMade(form::kBacktestWindowPart);
-    try {
-        CreateControls();
-    } catch (...) {
-        DestroyWindow(hwnd_); // no window may outlive the object it calls
-        throw;
-    }
-    ApplyDpi(WindowDpi(hwnd_), nullptr);
+    RegisterChartClass();
+    Make();
     // The controls' own creation sends notices: only what follows counts.
     controls_.Connect([this](int control) {
         ++handling_;
@@ -94,19 +48,7 @@ Tfrmbacktest::Tfrmbacktest(form::TSession &session) : form_(*this, controls_, se
 
 Tfrmbacktest::~Tfrmbacktest()
 {
-    reader_.Stop();
-    if (hwnd_)
-        DestroyWindow(hwnd_);
-    if (font_)
-        DeleteObject(font_);
-}
-
-void Tfrmbacktest::Show()
-{
-    if (IsIconic(hwnd_))
-        ShowWindow(hwnd_, SW_RESTORE);
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
+    Destroy();
 }
 
 void Tfrmbacktest::CreateControls()
@@ -192,28 +134,11 @@ void Tfrmbacktest::CreateControls()
     SendMessageW(chartTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void Tfrmbacktest::ApplyDpi(int dpi, const RECT *suggested)
+void Tfrmbacktest::FontChanged()
 {
-    dpi_ = dpi;
-    HFONT font = CreateWindowFont(dpi);
-    for (std::size_t i = 0; i < form::kBtControlCount; ++i)
-        SendMessageW(Control(static_cast<TBtControl>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kTipWidth, dpi));
-    if (font_)
-        DeleteObject(font_);
-    font_ = font;
+    SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kTipWidth, dpi_));
     chartStale_ = true; // its labels are measured in the font
-    periods_.SetColumnWidths(font_, dpi);
-    if (suggested) {
-        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    } else {
-        const RECT place = FirstPlace(form::kBtWidth, form::kBtHeight, kStyle, dpi);
-        SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
-                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    PlaceControls();
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    periods_.SetColumnWidths(font_, dpi_);
 }
 
 void Tfrmbacktest::PlaceControls()
@@ -227,96 +152,38 @@ void Tfrmbacktest::PlaceControls()
     RefitLines(Control(TBtControl::lblsummary));
 }
 
-bool Tfrmbacktest::PreTranslate(MSG &message)
+bool Tfrmbacktest::Key(const MSG &message)
 {
-    if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
-        return false;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
-    if (message.message == WM_KEYDOWN && message.wParam == 'S' && ctrl) {
-        if (IsWindowEnabled(Control(TBtControl::btncsv)))
-            Run(&form::Tfrmbacktest::btncsvClick);
-        return true;
-    }
-    return IsDialogMessageW(hwnd_, &message);
+    if (message.message != WM_KEYDOWN || message.wParam != 'S' || !ctrl)
+        return false;
+    if (IsWindowEnabled(Control(TBtControl::btncsv)))
+        Run(form_, &form::Tfrmbacktest::btncsvClick);
+    return true;
 }
 
-void Tfrmbacktest::Run(void (form::Tfrmbacktest::*handler)())
+void Tfrmbacktest::Close()
 {
-    ++handling_;
-    form_.Guarded(handler);
-    --handling_;
+    Run(form_, &form::Tfrmbacktest::btncloseClick);
 }
 
-void Tfrmbacktest::Withdraw()
-{
-    reader_.Cancel();
-    ShowWindow(hwnd_, SW_HIDE);
-}
-
-LRESULT CALLBACK Tfrmbacktest::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmbacktest::hwnd_, &Tfrmbacktest::Handle);
-}
-
-LRESULT Tfrmbacktest::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Tfrmbacktest::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_COMMAND: {
-        if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc
-            Run(&form::Tfrmbacktest::btncloseClick);
-            return 0;
-        }
-        if (controls_.Command(wParam, lParam))
-            return 0;
-        break;
-    }
-    case DM_GETDEFID: {
-        // Enter presses the focused button, and btnrun from anywhere else.
-        const std::optional<int> focused = controls_.ControlOf(GetFocus());
-        const TBtControl button = focused && IsButton(static_cast<TBtControl>(*focused))
-                                      ? static_cast<TBtControl>(*focused)
-                                      : form::kBtDefaultButton;
-        return MAKELRESULT(IdOf(button), DC_HASDEFID);
-    }
-    case WM_NOTIFY:
-        return Notify(*reinterpret_cast<const NMHDR *>(lParam));
     case WM_TIMER:
         if (wParam == THistoryReader::kTimer && reader_.Running()) {
             const int elapsed = reader_.Elapsed();
             RunGuarded([&] { form_.LoadTick(elapsed); });
         }
         return 0;
-    case THistoryReader::kDone:
-        FinishLoad();
-        return 0;
-    case WM_SIZE:
-        PlaceControls();
-        return 0;
-    case WM_GETMINMAXINFO:
-        SetLeastSize(lParam, OuterSize(form::Scale(form::kBtMinWidth, dpi_),
-                                       form::Scale(form::kBtMinHeight, dpi_), kStyle, 0, dpi_));
-        return 0;
-    case WM_DPICHANGED:
-        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
-        return 0;
-    case WM_ACTIVATE:
-        if (KeepControlFocus(hwnd_, message, wParam, controls_.LastFocus()))
-            return 0;
-        break;
     case WM_SETCURSOR:
         if (ShowBusyCursor(busy_))
             return TRUE;
         break;
-    case WM_CLOSE: // the close box and Alt+F4
-        Run(&form::Tfrmbacktest::btncloseClick);
-        return 0;
-    case WM_DESTROY:
-        hwnd_ = nullptr;
-        return 0;
     default:
         break;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    return TToolWindow::Message(hwnd, message, wParam, lParam);
 }
 
 } // namespace vostrel::win32

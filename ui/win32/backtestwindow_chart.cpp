@@ -13,6 +13,23 @@ namespace vostrel::win32 {
 
 using form::TBtControl;
 
+// Once per process, before the first window.
+void Tfrmbacktest::RegisterChartClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpfnWndProc = &Tfrmbacktest::ChartProc;
+    wc.lpszClassName = kChartClassName;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    RegisterClassExW(&wc); // painted whole each time: no background brush
+}
+
 LRESULT CALLBACK Tfrmbacktest::ChartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE)

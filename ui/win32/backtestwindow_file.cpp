@@ -61,10 +61,10 @@ void Tfrmbacktest::StartLoad(form::THistoryLoad &job)
     reader_.Start(hwnd_, job);
 }
 
-void Tfrmbacktest::FinishLoad()
+void Tfrmbacktest::JobDone()
 {
     if (reader_.Finish())
-        Run(&form::Tfrmbacktest::LoadFinished);
+        Run(form_, &form::Tfrmbacktest::LoadFinished);
 }
 
 } // namespace vostrel::win32

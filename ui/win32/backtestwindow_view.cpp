@@ -22,7 +22,7 @@ LRESULT Tfrmbacktest::Notify(const NMHDR &header)
         // The form sorts and asks for the redraw (ReportChanged).
         return periods_.Notify(
             header, [this](int column) { RunGuarded([&] { form_.grdperiodsHeaderClick(column); }); });
-    return controls_.Notify(reinterpret_cast<LPARAM>(&header)) ? TRUE : 0;
+    return TToolWindow::Notify(header);
 }
 
 void Tfrmbacktest::SetTitle(std::string_view ansiText)
@@ -47,16 +47,6 @@ void Tfrmbacktest::ReportChanged()
     HideChartTip();
     chartStale_ = true;
     InvalidateRect(Control(TBtControl::chart), nullptr, FALSE);
-}
-
-void Tfrmbacktest::ShowMessage(std::string_view ansiText)
-{
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK);
-}
-
-void Tfrmbacktest::ShowErrorBox(std::string_view ansiText)
-{
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void Tfrmbacktest::CloseWindow()

@@ -16,63 +16,24 @@ using form::TDwControl;
 
 namespace {
 
-constexpr int kFirstId = 100;
-constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The missing issues can take a dozen lines: long enough to read them.
 constexpr int kTipShownMs = 30000;
 
 int IdOf(TDwControl control)
 {
-    return kFirstId + static_cast<int>(control);
+    return TToolWindow::ControlId(static_cast<int>(control));
 }
 
-bool IsButton(TDwControl control)
-{
-    return form::DwEntry(control).kind == TControlKind::Button;
-}
-
-void RegisterClassOnce(WNDPROC procedure)
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpfnWndProc = procedure;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    wc.hIconSm =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = Tfrmdraws::kClassName;
-    RegisterClassExW(&wc);
-}
+const TToolShape kShape{
+    Tfrmdraws::kClassName,  form::kDwTitle,        form::kDwWidth,
+    form::kDwHeight,        form::kDwMinWidth,     form::kDwMinHeight,
+    form::kDrawsWindowPart, form::kDwControlCount, static_cast<int>(form::kDwDefaultButton)};
 
 } // namespace
 
-Tfrmdraws::Tfrmdraws(form::TSession &session) : form_(*this, controls_, session)
+Tfrmdraws::Tfrmdraws(form::TSession &session) : TToolWindow(kShape), form_(*this, controls_, session)
 {
-    RegisterClassOnce(&Tfrmdraws::WindowProc);
-    dpi_ = WindowDpi(nullptr);
-    const RECT place = FirstPlace(form::kDwWidth, form::kDwHeight, kStyle, dpi_);
-    CreateWindowExW(0, kClassName, Widen(form::kDwTitle).c_str(), kStyle, place.left, place.top,
-                    place.right - place.left, place.bottom - place.top, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), this);
-    if (!hwnd_)
-        ThrowNotMade(form::kDrawsWindowPart);
-    try {
-        CreateControls();
-    } catch (...) {
-        DestroyWindow(hwnd_); // no window may outlive the object it calls
-        throw;
-    }
-    ApplyDpi(WindowDpi(hwnd_), nullptr);
+    Make();
     controls_.Connect([this](int control) {
         ++handling_;
         form_.ControlEvent(static_cast<TDwControl>(control));
@@ -84,25 +45,14 @@ Tfrmdraws::Tfrmdraws(form::TSession &session) : form_(*this, controls_, session)
 
 Tfrmdraws::~Tfrmdraws()
 {
-    reader_.Stop();
-    if (hwnd_)
-        DestroyWindow(hwnd_);
-    if (font_)
-        DeleteObject(font_);
+    Destroy();
 }
 
-void Tfrmdraws::Show()
+// vostrel-cli may have changed the file meanwhile; the first time the window
+// has just read it.
+void Tfrmdraws::Reopened()
 {
-    const bool again = opened_;
-    opened_ = true;
-    if (IsIconic(hwnd_))
-        ShowWindow(hwnd_, SW_RESTORE);
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
-    // vostrel-cli may have changed the file meanwhile; the first time the
-    // window has just read it.
-    if (again)
-        Run(&form::Tfrmdraws::DrawsChanged);
+    Run(form_, &form::Tfrmdraws::DrawsChanged);
 }
 
 void Tfrmdraws::CreateControls()
@@ -172,23 +122,11 @@ void Tfrmdraws::CreateControls()
     }
 }
 
-void Tfrmdraws::ApplyDpi(int dpi, const RECT *suggested)
+void Tfrmdraws::FontChanged()
 {
-    dpi_ = dpi;
-    HFONT font = CreateWindowFont(dpi);
-    for (std::size_t i = 0; i < form::kDwControlCount; ++i)
-        SendMessageW(Control(static_cast<TDwControl>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (font_)
-        DeleteObject(font_);
-    font_ = font;
-    draws_.SetColumnWidths(font_, dpi);
+    draws_.SetColumnWidths(font_, dpi_);
     if (tooltip_)
-        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(480, dpi));
-    const RECT place = suggested ? *suggested : FirstPlace(form::kDwWidth, form::kDwHeight, kStyle, dpi);
-    SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    PlaceControls();
-    InvalidateRect(hwnd_, nullptr, TRUE);
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(480, dpi_));
 }
 
 void Tfrmdraws::PlaceControls()
@@ -201,115 +139,34 @@ void Tfrmdraws::PlaceControls()
         PlaceField(Control(static_cast<TDwControl>(i)), nullptr, places[i], dpi_);
 }
 
-bool Tfrmdraws::PreTranslate(MSG &message)
-{
-    if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
-        return false;
-    return IsDialogMessageW(hwnd_, &message);
-}
-
-void Tfrmdraws::Run(void (form::Tfrmdraws::*handler)())
-{
-    ++handling_;
-    form_.Guarded(handler);
-    --handling_;
-}
-
 void Tfrmdraws::Close()
 {
     // A wait under way is not wanted any more: the file stays as it was.
-    Run(&form::Tfrmdraws::btncancelClick);
+    Run(form_, &form::Tfrmdraws::btncancelClick);
     ShowWindow(hwnd_, SW_HIDE);
 }
 
-void Tfrmdraws::Withdraw()
+// A wait first, the window after.
+void Tfrmdraws::Escape()
 {
-    reader_.Cancel();
-    ShowWindow(hwnd_, SW_HIDE);
-}
-
-LRESULT CALLBACK Tfrmdraws::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmdraws::hwnd_, &Tfrmdraws::Handle);
-}
-
-LRESULT Tfrmdraws::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc: a wait first, the window after
-            bool gaveUp = false;
-            RunGuarded([&] { gaveUp = form_.Escape(); });
-            if (!gaveUp)
-                Close();
-            return 0;
-        }
-        if (controls_.Command(wParam, lParam))
-            return 0;
-        break;
-    case WM_NOTIFY: {
-        const NMHDR &header = *reinterpret_cast<const NMHDR *>(lParam);
-        if (draws_.Owns(header))
-            return draws_.Notify(
-                header, [this](int column) { RunGuarded([&] { form_.grddrawsHeaderClick(column); }); });
-        if (controls_.Notify(lParam))
-            return TRUE;
-        break;
-    }
-    case DM_GETDEFID: {
-        // Enter presses the focused button, and 添加 from anywhere else.
-        const std::optional<int> focused = controls_.ControlOf(GetFocus());
-        const TDwControl button = focused && IsButton(static_cast<TDwControl>(*focused))
-                                      ? static_cast<TDwControl>(*focused)
-                                      : form::kDwDefaultButton;
-        return MAKELRESULT(IdOf(button), DC_HASDEFID);
-    }
-    case THistoryReader::kDone:
-        if (reader_.Finish())
-            Run(&form::Tfrmdraws::JobFinished);
-        return 0;
-    case WM_SIZE:
-        PlaceControls();
-        return 0;
-    case WM_GETMINMAXINFO:
-        SetLeastSize(lParam, OuterSize(form::Scale(form::kDwMinWidth, dpi_),
-                                       form::Scale(form::kDwMinHeight, dpi_), kStyle, 0, dpi_));
-        return 0;
-    case WM_DPICHANGED:
-        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
-        return 0;
-    case WM_ACTIVATE:
-        if (KeepControlFocus(hwnd_, message, wParam, controls_.LastFocus()))
-            return 0;
-        break;
-    case WM_CLOSE: // the close box and Alt+F4: hidden, opened again as it was
+    bool gaveUp = false;
+    RunGuarded([&] { gaveUp = form_.Escape(); });
+    if (!gaveUp)
         Close();
-        return 0;
-    case WM_DESTROY:
-        hwnd_ = nullptr;
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void Tfrmdraws::ShowErrorBox(std::string_view ansiText)
+void Tfrmdraws::JobDone()
 {
-    ++handling_;
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
-    --handling_;
+    if (reader_.Finish())
+        Run(form_, &form::Tfrmdraws::JobFinished);
 }
 
-void Tfrmdraws::ShowMessage(std::string_view ansiText)
+LRESULT Tfrmdraws::Notify(const NMHDR &header)
 {
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK);
-}
-
-bool Tfrmdraws::AskYesNo(std::string_view ansiText)
-{
-    return MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(),
-                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    if (draws_.Owns(header))
+        return draws_.Notify(header,
+                             [this](int column) { RunGuarded([&] { form_.grddrawsHeaderClick(column); }); });
+    return TToolWindow::Notify(header);
 }
 
 std::optional<std::string> Tfrmdraws::AskImportFile(const std::string &folder)

@@ -5,51 +5,34 @@
 // over the form's table, as the back-test's periods.
 #pragma once
 
-#include <array>
 #include <optional>
-#include <stdexcept>
+#include <string>
 
 #include "form/ledgerwindow.h"
-#include "u_ctlview.h"
 #include "u_list.h"
-#include "u_loader.h"
-#include "winapi.h"
+#include "u_toolwindow.h"
 
 namespace vostrel::win32 {
 
-class Tfrmledger final : public form::TLedgerView {
+class Tfrmledger final : public TToolWindow, public form::TLedgerView {
 public:
     static constexpr const wchar_t *kClassName = L"Tfrmledger";
     // Creates the window hidden, with its controls, and runs FormCreate.
     explicit Tfrmledger(form::TSession &session);
     // Cancels a job under way and waits for its thread.
     ~Tfrmledger() override;
-    Tfrmledger(const Tfrmledger &) = delete;
-    Tfrmledger &operator=(const Tfrmledger &) = delete;
 
-    // Shows the window, restored if minimised, in front. Shown again, it
-    // reads the ledger and scores it afresh.
-    void Show();
-    // Tab, Enter and Esc for a message of this window. True when handled.
-    bool PreTranslate(MSG &message);
-
-    HWND Handle() const { return hwnd_; }
     HWND Control(form::TLgControl control) const { return controls_.Handle(static_cast<int>(control)); }
     HWND Arrows(form::TLgControl control) const { return controls_.Arrows(static_cast<int>(control)); }
-    int Dpi() const { return dpi_; }
     bool Loading() const { return reader_.Running(); }
-    // As the back-test window's: a handler waiting in a box or dialog of its
-    // own keeps the object alive; Withdraw hides the window meanwhile.
-    bool Handling() const { return handling_ > 0; }
-    void Withdraw();
     const form::Tfrmledger &Form() const { return form_; }
 
     // form::TLedgerView
     void SetProgress(int permille) override;
     void SetBusy(bool busy) override;
-    void ShowMessage(std::string_view ansiText) override;
-    void ShowErrorBox(std::string_view ansiText) override;
-    bool AskYesNo(std::string_view ansiText) override;
+    void ShowMessage(std::string_view ansiText) override { InfoBox(ansiText); }
+    void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
+    bool AskYesNo(std::string_view ansiText) override { return YesNoBox(ansiText); }
     std::optional<std::string> AskHistoryFile(const std::string &folder) override;
     std::optional<std::string> AskLedgerFile(const std::string &folder) override;
     void StartJob(form::TFormJob &job) override;
@@ -58,38 +41,22 @@ public:
     void SelectRow(int row) override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Notify(const NMHDR &header);
-    void Run(void (form::Tfrmledger::*handler)());
-    // Esc, the close box and Alt+F4.
-    void Close();
-    template <class F> void RunGuarded(F &&handler)
-    {
-        ++handling_;
-        try {
-            handler();
-        } catch (const std::exception &error) {
-            ShowErrorBox(error.what());
-        }
-        --handling_;
-    }
+    // TToolWindow
+    void CreateControls() override;
+    void PlaceControls() override;
+    void FontChanged() override;
+    void Escape() override;
+    void Close() override;
+    // Shown again, it reads the ledger and scores it afresh.
+    void Reopened() override;
+    void JobDone() override;
+    LRESULT Notify(const NMHDR &header) override;
+    LRESULT Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    void CreateControls();
-    void ApplyDpi(int dpi, const RECT *suggested);
-    void PlaceControls();
-
-    HWND hwnd_ = nullptr;
-    TWinControls controls_{hwnd_, form::kLgControlCount};
     form::Tfrmledger form_;
     TListTableOf<form::TLedgerTable> entryTable_{form_.Table()};
     TVirtualList entries_{entryTable_};
-    HFONT font_ = nullptr;
-    int dpi_ = 96;
     bool busy_ = false;
-    bool opened_ = false;
-    int handling_ = 0;
-    THistoryReader reader_;
 };
 
 } // namespace vostrel::win32

@@ -21,26 +21,6 @@ void Tfrmledger::SetBusy(bool busy)
     ShowBusyCursor(hwnd_, busy);
 }
 
-void Tfrmledger::ShowMessage(std::string_view ansiText)
-{
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK);
-}
-
-void Tfrmledger::ShowErrorBox(std::string_view ansiText)
-{
-    // The session may run a handler that ends here (an entry recorded
-    // elsewhere): the box keeps the window alive as the handlers' boxes do.
-    ++handling_;
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
-    --handling_;
-}
-
-bool Tfrmledger::AskYesNo(std::string_view ansiText)
-{
-    return MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(),
-                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-}
-
 std::optional<std::string> Tfrmledger::AskHistoryFile(const std::string &folder)
 {
     return AskOpenFile(hwnd_, folder, form::kOpenHistoryTitle,

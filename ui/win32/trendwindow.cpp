@@ -16,13 +16,11 @@ using form::TTrControl;
 
 namespace {
 
-constexpr int kFirstId = 100;
-constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kTipWidth = 320; // at 96 DPI
 
 int IdOf(TTrControl control)
 {
-    return kFirstId + static_cast<int>(control);
+    return TToolWindow::ControlId(static_cast<int>(control));
 }
 
 // Tab walks the children in the order they were made, and a group of radios
@@ -33,53 +31,16 @@ constexpr std::array<TTrControl, form::kTrControlCount> kMakeOrder = {
     TTrControl::radforms, TTrControl::grdmiss,   TTrControl::lblspan,  TTrControl::lblmiss,
     TTrControl::chtsums,  TTrControl::lblhonest, TTrControl::lblstatus};
 
+const TToolShape kShape{Tfrmtrend::kClassName,  form::kTrTitle,       form::kTrWidth,
+                        form::kTrHeight,        form::kTrMinWidth,    form::kTrMinHeight,
+                        form::kTrendWindowPart, form::kTrControlCount};
+
 } // namespace
 
-void Tfrmtrend::RegisterClasses()
+Tfrmtrend::Tfrmtrend(form::TSession &session) : TToolWindow(kShape), form_(*this, controls_, session)
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpfnWndProc = &Tfrmtrend::ChartProc;
-    wc.lpszClassName = kChartClassName;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    RegisterClassExW(&wc); // painted whole each time: no background brush
-    wc.style = 0;
-    wc.lpfnWndProc = &Tfrmtrend::WindowProc;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    wc.hIconSm =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    RegisterClassExW(&wc);
-}
-
-Tfrmtrend::Tfrmtrend(form::TSession &session) : form_(*this, controls_, session)
-{
-    RegisterClasses();
-    dpi_ = WindowDpi(nullptr);
-    const RECT place = FirstPlace(form::kTrWidth, form::kTrHeight, kStyle, dpi_);
-    CreateWindowExW(0, kClassName, Widen(form::kTrTitle).c_str(), kStyle, place.left, place.top,
-                    place.right - place.left, place.bottom - place.top, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), this);
-    if (!hwnd_)
-        ThrowNotMade(form::kTrendWindowPart);
-    try {
-        CreateControls();
-    } catch (...) {
-        DestroyWindow(hwnd_); // no window may outlive the object it calls
-        throw;
-    }
-    ApplyDpi(WindowDpi(hwnd_), nullptr);
+    RegisterChartClass();
+    Make();
     RunGuarded([&] { form_.FormCreate(); });
     // Connected after FormCreate: the form checks the first choices itself.
     controls_.Connect(
@@ -90,25 +51,14 @@ Tfrmtrend::Tfrmtrend(form::TSession &session) : form_(*this, controls_, session)
 
 Tfrmtrend::~Tfrmtrend()
 {
-    reader_.Stop();
-    if (hwnd_)
-        DestroyWindow(hwnd_);
-    if (font_)
-        DeleteObject(font_);
+    Destroy();
 }
 
-void Tfrmtrend::Show()
+// Draws may have been added meanwhile; the first time the window has just
+// started reading them.
+void Tfrmtrend::Reopened()
 {
-    const bool again = opened_;
-    opened_ = true;
-    if (IsIconic(hwnd_))
-        ShowWindow(hwnd_, SW_RESTORE);
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
-    // Draws may have been added meanwhile; the first time the window has
-    // just started reading them.
-    if (again)
-        Run(&form::Tfrmtrend::Reread);
+    Run(form_, &form::Tfrmtrend::Reread);
 }
 
 void Tfrmtrend::CreateControls()
@@ -170,24 +120,12 @@ void Tfrmtrend::CreateControls()
     }
 }
 
-void Tfrmtrend::ApplyDpi(int dpi, const RECT *suggested)
+void Tfrmtrend::FontChanged()
 {
-    dpi_ = dpi;
-    HFONT font = CreateWindowFont(dpi);
-    for (std::size_t i = 0; i < form::kTrControlCount; ++i)
-        SendMessageW(Control(static_cast<TTrControl>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (font_)
-        DeleteObject(font_);
-    font_ = font;
-    trend_.SetColumnWidths(font_, dpi);
-    miss_.ColumnsChanged(font_, dpi);
+    trend_.SetColumnWidths(font_, dpi_);
+    miss_.ColumnsChanged(font_, dpi_);
     if (chartTip_)
-        SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kTipWidth, dpi));
-    const RECT place = suggested ? *suggested : FirstPlace(form::kTrWidth, form::kTrHeight, kStyle, dpi);
-    SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    PlaceControls();
-    InvalidateRect(hwnd_, nullptr, TRUE);
+        SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kTipWidth, dpi_));
 }
 
 void Tfrmtrend::PlaceControls()
@@ -200,94 +138,28 @@ void Tfrmtrend::PlaceControls()
         PlaceField(Control(static_cast<TTrControl>(i)), nullptr, places[i], dpi_);
 }
 
-bool Tfrmtrend::PreTranslate(MSG &message)
-{
-    if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
-        return false;
-    return IsDialogMessageW(hwnd_, &message);
-}
-
-void Tfrmtrend::Run(void (form::Tfrmtrend::*handler)())
-{
-    ++handling_;
-    form_.Guarded(handler);
-    --handling_;
-}
-
 void Tfrmtrend::Close()
 {
     HideChartTip();
     ShowWindow(hwnd_, SW_HIDE);
 }
 
-void Tfrmtrend::Withdraw()
+void Tfrmtrend::JobDone()
 {
-    reader_.Cancel();
-    ShowWindow(hwnd_, SW_HIDE);
+    if (reader_.Finish())
+        Run(form_, &form::Tfrmtrend::JobFinished);
 }
 
-LRESULT CALLBACK Tfrmtrend::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Tfrmtrend::Notify(const NMHDR &header)
 {
-    return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmtrend::hwnd_, &Tfrmtrend::Handle);
-}
-
-LRESULT Tfrmtrend::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc
-            Close();
-            return 0;
-        }
-        if (controls_.Command(wParam, lParam))
-            return 0;
-        break;
-    case WM_NOTIFY: {
-        NMHDR &header = *reinterpret_cast<NMHDR *>(lParam);
-        if (header.code == NM_CUSTOMDRAW && header.hwndFrom == trend_.Handle())
-            return TrendCustomDraw(header);
-        if (trend_.Owns(header))
-            return trend_.Notify(header, [](int) {});
-        if (miss_.Owns(header))
-            return miss_.Notify(
-                header, [this](int column) { RunGuarded([&] { form_.grdmissHeaderClick(column); }); });
-        break;
-    }
-    case THistoryReader::kDone:
-        if (reader_.Finish())
-            Run(&form::Tfrmtrend::JobFinished);
-        return 0;
-    case WM_SIZE:
-        PlaceControls();
-        return 0;
-    case WM_GETMINMAXINFO:
-        SetLeastSize(lParam, OuterSize(form::Scale(form::kTrMinWidth, dpi_),
-                                       form::Scale(form::kTrMinHeight, dpi_), kStyle, 0, dpi_));
-        return 0;
-    case WM_DPICHANGED:
-        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
-        return 0;
-    case WM_ACTIVATE:
-        if (KeepControlFocus(hwnd_, message, wParam, controls_.LastFocus()))
-            return 0;
-        break;
-    case WM_CLOSE: // the close box and Alt+F4: hidden, opened again as it was
-        Close();
-        return 0;
-    case WM_DESTROY:
-        hwnd_ = nullptr;
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void Tfrmtrend::ShowErrorBox(std::string_view ansiText)
-{
-    ++handling_;
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
-    --handling_;
+    if (header.code == NM_CUSTOMDRAW && header.hwndFrom == trend_.Handle())
+        return TrendCustomDraw(const_cast<NMHDR &>(header));
+    if (trend_.Owns(header))
+        return trend_.Notify(header, [](int) {});
+    if (miss_.Owns(header))
+        return miss_.Notify(header,
+                            [this](int column) { RunGuarded([&] { form_.grdmissHeaderClick(column); }); });
+    return 0;
 }
 
 void Tfrmtrend::StartJob(form::TFormJob &job)

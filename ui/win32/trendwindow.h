@@ -5,14 +5,11 @@
 // which owns it and runs its messages through PreTranslate.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 #include "form/trendwindow.h"
-#include "u_ctlview.h"
 #include "u_list.h"
-#include "u_loader.h"
-#include "winapi.h"
+#include "u_toolwindow.h"
 
 namespace vostrel::win32 {
 
@@ -36,7 +33,7 @@ private:
     const form::TMissTable &table_;
 };
 
-class Tfrmtrend final : public form::TTrendView {
+class Tfrmtrend final : public TToolWindow, public form::TTrendView {
 public:
     static constexpr const wchar_t *kClassName = L"Tfrmtrend";
     static constexpr const wchar_t *kChartClassName = L"TTrendChart";
@@ -44,61 +41,37 @@ public:
     explicit Tfrmtrend(form::TSession &session);
     // Cancels a reading under way and waits for its thread.
     ~Tfrmtrend() override;
-    Tfrmtrend(const Tfrmtrend &) = delete;
-    Tfrmtrend &operator=(const Tfrmtrend &) = delete;
 
-    // Shows the window in front; shown again, it reads the draws afresh.
-    void Show();
-    // Tab, the arrows and Esc for a message of this window. True when handled.
-    bool PreTranslate(MSG &message);
-
-    HWND Handle() const { return hwnd_; }
     HWND Control(form::TTrControl control) const { return controls_.Handle(static_cast<int>(control)); }
     HWND ChartTip() const { return chartTip_; }
-    int Dpi() const { return dpi_; }
     bool Reading() const { return form_.Reading(); }
-    // A handler waiting in a box of its own keeps the object alive.
-    bool Handling() const { return handling_ > 0; }
-    // Hidden, any reading given up, while such a handler returns.
-    void Withdraw();
     const form::Tfrmtrend &Form() const { return form_; }
 
     // form::TTrendView
-    void ShowErrorBox(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
     void StartJob(form::TFormJob &job) override;
     void TrendChanged() override;
     void MissChanged() override;
     void ChartChanged() override;
 
 private:
-    static void RegisterClasses();
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void Run(void (form::Tfrmtrend::*handler)());
-    template <class F> void RunGuarded(F &&handler)
-    {
-        ++handling_;
-        try {
-            handler();
-        } catch (const std::exception &error) {
-            ShowErrorBox(error.what());
-        }
-        --handling_;
-    }
-    void Close();
-    void CreateControls();
-    void ApplyDpi(int dpi, const RECT *suggested);
-    void PlaceControls();
+    // TToolWindow
+    void CreateControls() override;
+    void PlaceControls() override;
+    void FontChanged() override;
+    void Close() override;
+    void Reopened() override;
+    void JobDone() override;
+    LRESULT Notify(const NMHDR &header) override;
 
     // trendwindow_view.cpp: the drawn digits, the sums' chart and its tip.
     LRESULT TrendCustomDraw(NMHDR &header) const;
+    static void RegisterChartClass();
     static LRESULT CALLBACK ChartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void PaintChart(HWND chart);
     void ChartMouseMove(int x, int y);
     void HideChartTip();
 
-    HWND hwnd_ = nullptr;
-    TWinControls controls_{hwnd_, form::kTrControlCount};
     form::Tfrmtrend form_;
     TListTableOf<form::TTrendTable> trendTable_{form_.TrendTable()};
     TVirtualList trend_{trendTable_};
@@ -108,11 +81,6 @@ private:
     HWND chartTip_ = nullptr;
     int hoverSum_ = -1;
     std::wstring tipText_;
-    HFONT font_ = nullptr;
-    int dpi_ = 96;
-    bool opened_ = false;
-    int handling_ = 0;
-    THistoryReader reader_;
 };
 
 } // namespace vostrel::win32

@@ -47,6 +47,23 @@ LRESULT Tfrmtrend::TrendCustomDraw(NMHDR &header) const
     }
 }
 
+// Once per process, before the first window.
+void Tfrmtrend::RegisterChartClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpfnWndProc = &Tfrmtrend::ChartProc;
+    wc.lpszClassName = kChartClassName;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    RegisterClassExW(&wc); // painted whole each time: no background brush
+}
+
 LRESULT CALLBACK Tfrmtrend::ChartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE)

@@ -26,6 +26,7 @@ public:
              HWND arrows = nullptr);
     HWND Handle(int control) const { return At(control).hwnd; }
     HWND Arrows(int control) const { return At(control).arrows; }
+    form::TControlKind Kind(int control) const { return At(control).kind; }
     std::optional<int> ControlOf(HWND hwnd) const;
     // The window's tooltip, made by it with its own delays, which shows the
     // hints; without one a hint is not shown.
