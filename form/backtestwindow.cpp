@@ -163,7 +163,7 @@ void Tfrmbacktest::btnopenClick()
 {
     if (Loading())
         return;
-    const std::optional<std::string> path = view_.AskHistoryFile(FolderOf(FieldPath()));
+    const std::optional<std::string> path = view_.AskHistoryFile(DialogFolderOf(FieldPath()));
     if (path)
         Load(*path);
 }
@@ -183,7 +183,7 @@ void Tfrmbacktest::btncsvClick()
 {
     if (Loading() || report_.periods == 0)
         return;
-    const std::optional<std::string> path = view_.AskCsvFile(FolderOf(path_), CsvFileName(path_));
+    const std::optional<std::string> path = view_.AskCsvFile(DialogFolderOf(path_), CsvFileName(path_));
     if (!path)
         return;
     ThrowIfNotWritten(view_.WriteFile(*path, CsvBytes(*history_, report_)), Utf8ToAnsi(*path));

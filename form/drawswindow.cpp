@@ -105,7 +105,7 @@ void Tfrmdraws::btnimportClick()
     const std::optional<std::string> path = view_.AskImportFile(folder_);
     if (!path)
         return;
-    folder_ = FolderOf(*path);
+    folder_ = DialogFolderOf(*path);
     Start(TDrawsJob::ImportFile(Place(), *path));
 }
 

@@ -53,7 +53,7 @@ std::string FileNameOf(const std::string &path)
     return path.substr(NameStart(path));
 }
 
-std::string FolderOf(const std::string &path)
+std::string DialogFolderOf(const std::string &path)
 {
     const std::size_t start = NameStart(path);
     return start == 0 ? std::string() : path.substr(0, start == 1 ? 1 : start - 1);

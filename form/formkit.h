@@ -103,9 +103,10 @@ inline constexpr std::array<TFileFilter, 2> kHistoryFilters = {{
     {"所有文件", "*.*"},
 }};
 
-// The folder a path names its file in ("" for a bare name), where the next
-// dialog opens.
-std::string FolderOf(const std::string &path);
+// Where the next file dialog opens: the folder a path names its file in, or
+// "" for a bare name, which leaves the dialog where it was. A file's folder
+// to make or read is vostrel::FolderOf's ("." for a bare name).
+std::string DialogFolderOf(const std::string &path);
 // The file's own name, without its folder.
 std::string FileNameOf(const std::string &path);
 

@@ -61,7 +61,8 @@ void Tfrmledger::btnledgerClick()
 {
     if (Loading())
         return;
-    if (const std::optional<std::string> path = view_.AskLedgerFile(FolderOf(session_.LedgerPlace().path))) {
+    if (const std::optional<std::string> path =
+            view_.AskLedgerFile(DialogFolderOf(session_.LedgerPlace().path))) {
         session_.ChooseLedger(*path);
         ShowPath(TLgControl::edtledger, *path);
         btnscoreClick();
@@ -72,7 +73,7 @@ void Tfrmledger::btnhistoryClick()
 {
     if (Loading())
         return;
-    std::string folder = FolderOf(HistoryFieldPath());
+    std::string folder = DialogFolderOf(HistoryFieldPath());
     if (const std::optional<std::string> path = view_.AskHistoryFile(folder)) {
         ShowPath(TLgControl::edthistory, *path);
         btnscoreClick();

@@ -259,7 +259,7 @@ TFileError TPlaySettings::Set(const TPlayChoice &choice)
         return saveError_ = {};
     if (!held_.Ok())
         return saveError_ = held_;
-    if (TFileError folder = MakeFolders(FolderOf(path_)); !folder.Ok())
+    if (TFileError folder = MakeFolders(vostrel::FolderOf(path_)); !folder.Ok())
         return saveError_ = folder;
     return saveError_ = WriteError(WriteFileSafely(path_, PlayFileText(choice_)));
 }

@@ -106,7 +106,8 @@ void TToolWindow::ApplyDpi(int dpi, const RECT *suggested)
     dpi_ = dpi;
     HFONT font = CreateWindowFont(dpi);
     for (std::size_t i = 0; i < shape_.controls; ++i)
-        SendMessageW(controls_.Handle(static_cast<int>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(controls_.Handle(static_cast<int>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font),
+                     FALSE);
     if (font_)
         DeleteObject(font_);
     font_ = font;
@@ -178,8 +179,9 @@ LRESULT TToolWindow::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         // Enter presses the focused button, and the default one from
         // anywhere else.
         const std::optional<int> focused = controls_.ControlOf(GetFocus());
-        const int button =
-            focused && controls_.Kind(*focused) == form::TControlKind::Button ? *focused : shape_.defaultButton;
+        const int button = focused && controls_.Kind(*focused) == form::TControlKind::Button
+                               ? *focused
+                               : shape_.defaultButton;
         return MAKELRESULT(ControlId(button), DC_HASDEFID);
     }
     case THistoryReader::kDone:
@@ -189,8 +191,8 @@ LRESULT TToolWindow::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         PlaceControls();
         return 0;
     case WM_GETMINMAXINFO:
-        SetLeastSize(lParam, OuterSize(form::Scale(shape_.minWidth, dpi_), form::Scale(shape_.minHeight, dpi_),
-                                       kStyle, 0, dpi_));
+        SetLeastSize(lParam, OuterSize(form::Scale(shape_.minWidth, dpi_),
+                                       form::Scale(shape_.minHeight, dpi_), kStyle, 0, dpi_));
         return 0;
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));

@@ -17,12 +17,12 @@ namespace vostrel::win32 {
 
 struct TToolShape {
     const wchar_t *className;
-    const char *title; // UTF-8
-    int width, height;         // at 96 DPI, the client area
-    int minWidth, minHeight;   // likewise, the least it may be dragged to
-    const char *part;          // names the window when it cannot be made
-    std::size_t controls;      // of its layout table
-    int defaultButton = -1;    // Enter presses it from any control but a button
+    const char *title;       // UTF-8
+    int width, height;       // at 96 DPI, the client area
+    int minWidth, minHeight; // likewise, the least it may be dragged to
+    const char *part;        // names the window when it cannot be made
+    std::size_t controls;    // of its layout table
+    int defaultButton = -1;  // Enter presses it from any control but a button
 };
 
 class TToolWindow {
