@@ -57,7 +57,8 @@ BENCHMARK(TrendTableOpen)
     ->Arg(static_cast<int>(vostrel::form::TTrendSpan::All))
     ->Unit(benchmark::kMillisecond);
 
-// Scrolling through "all": one screen's cells from rows already worked out.
+// Scrolling through "all", a jump at each step: one screen's cells, its rows
+// worked out from the start of their block.
 void TrendTableScreen(benchmark::State &state)
 {
     vostrel::form::TTrendTable table;

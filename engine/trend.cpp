@@ -193,22 +193,17 @@ TTrend ComputeTrend(const THistory &history, int last)
     return trend;
 }
 
-std::vector<TTrendRow> TrendRows(const THistory &history, int rows)
+void StepTrendRows(const THistory &history, std::size_t from, std::size_t to, TLastSeen &lastAt,
+                   std::vector<TTrendRow> *out)
 {
-    const std::size_t total = history.draws.size();
-    const std::size_t first = rows > 0 && total > static_cast<std::size_t>(rows) ? total - rows : 0;
-    std::vector<TTrendRow> out;
-    out.reserve(total - first);
-    // Where each digit last came at each place, as a draw position from 1.
-    std::array<std::array<std::int32_t, 10>, 3> lastAt{};
-    for (std::size_t i = 0; i < total; ++i) {
+    for (std::size_t i = from; i < to && i < history.draws.size(); ++i) {
         const TPrevDigits &digits = history.draws[i].digits;
         const auto at = static_cast<std::int32_t>(i + 1);
         for (std::size_t place = 0; place < 3; ++place)
             lastAt[place][static_cast<std::size_t>(digits[place])] = at;
-        if (i < first)
+        if (!out)
             continue;
-        TTrendRow &row = out.emplace_back();
+        TTrendRow &row = out->emplace_back();
         row.draw = static_cast<int>(i);
         for (std::size_t place = 0; place < 3; ++place)
             for (std::size_t digit = 0; digit < 10; ++digit)
@@ -218,6 +213,17 @@ std::vector<TTrendRow> TrendRows(const THistory &history, int rows)
         row.span = static_cast<std::uint8_t>(ConditionValue(kCondSpan, number));
         row.form = static_cast<std::uint8_t>(ConditionValue(kCondForm, number));
     }
+}
+
+std::vector<TTrendRow> TrendRows(const THistory &history, int rows)
+{
+    const std::size_t total = history.draws.size();
+    const std::size_t first = rows > 0 && total > static_cast<std::size_t>(rows) ? total - rows : 0;
+    std::vector<TTrendRow> out;
+    out.reserve(total - first);
+    TLastSeen lastAt{};
+    StepTrendRows(history, 0, first, lastAt, nullptr);
+    StepTrendRows(history, first, total, lastAt, &out);
     return out;
 }
 

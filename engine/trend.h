@@ -73,6 +73,15 @@ struct TTrendRow {
 // oldest first, in one pass over the history.
 std::vector<TTrendRow> TrendRows(const THistory &history, int rows);
 
+// Where each digit last came at each place, as a draw's position from 1 (0:
+// not yet): all a row needs of the draws before it.
+using TLastSeen = std::array<std::array<std::int32_t, 10>, 3>;
+// Takes the draws [from, to) into lastAt, which held what came before
+// `from`, adding their rows to out when one is given: a chart may keep
+// lastAt every so many draws and work out only the rows on screen.
+void StepTrendRows(const THistory &history, std::size_t from, std::size_t to, TLastSeen &lastAt,
+                   std::vector<TTrendRow> *out);
+
 // The report as tables in Chinese, ending with what the figures mean; GBK.
 std::string TrendText(const TTrend &trend);
 

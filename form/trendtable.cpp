@@ -13,9 +13,6 @@ namespace vostrel::form {
 namespace {
 
 constexpr int kSpanDraws[kTrendSpanCount] = {30, 50, 100, 0};
-// The widest span short of all: worked out at once, since it costs hardly
-// more than 30 rows and serves the narrower spans too.
-constexpr int kWidestBounded = 100;
 
 } // namespace
 
@@ -79,25 +76,36 @@ int TTrendTable::ColumnChars(int column)
 void TTrendTable::Set(const THistory *history, TTrendSpan span)
 {
     history_ = history;
-    rows_.clear();
-    allRows_ = false;
+    blockStarts_.clear();
+    block_.clear();
+    const std::size_t total = history ? history->draws.size() : 0;
+    TLastSeen lastAt{};
+    for (std::size_t first = 0; first < total; first += kBlock) {
+        blockStarts_.push_back(lastAt);
+        StepTrendRows(*history, first, first + kBlock, lastAt, nullptr);
+    }
     SetSpan(span);
 }
 
 void TTrendTable::SetSpan(TTrendSpan span)
 {
     span_ = span;
-    shown_ = 0;
-    if (!history_ || history_->draws.empty())
-        return;
-    const std::size_t total = history_->draws.size();
+    const std::size_t total = history_ ? history_->draws.size() : 0;
     const int wanted = TrendSpanDraws(span);
-    if (!allRows_ && (wanted == 0 || rows_.empty())) {
-        rows_ = TrendRows(*history_, wanted == 0 ? 0 : std::max(wanted, kWidestBounded));
-        allRows_ = rows_.size() == total;
+    shown_ = static_cast<int>(wanted == 0 ? total : std::min(total, static_cast<std::size_t>(wanted)));
+}
+
+const TTrendRow &TTrendTable::Row(int row) const
+{
+    const std::size_t draw = history_->draws.size() - 1 - static_cast<std::size_t>(row);
+    const std::size_t index = draw / kBlock;
+    if (block_.empty() || blockIndex_ != index) {
+        block_.clear();
+        TLastSeen lastAt = blockStarts_[index];
+        StepTrendRows(*history_, index * kBlock, (index + 1) * kBlock, lastAt, &block_);
+        blockIndex_ = index;
     }
-    shown_ = static_cast<int>(wanted == 0 ? rows_.size()
-                                          : std::min(rows_.size(), static_cast<std::size_t>(wanted)));
+    return block_[draw - index * kBlock];
 }
 
 std::string TTrendTable::Cell(int row, int column) const

@@ -5,6 +5,7 @@
 // history costs nothing to show.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,8 +47,7 @@ public:
     // running misses are counted from the history's first draw, whatever the
     // span shows.
     void Set(const THistory *history, TTrendSpan span = kDefaultTrendSpan);
-    // Another span of the same history: the rows already worked out serve
-    // every narrower span, so switching back and forth works nothing out again.
+    // Another span of the same history.
     void SetSpan(TTrendSpan span);
     TTrendSpan Span() const { return span_; }
 
@@ -64,12 +64,20 @@ public:
     std::string StatusText() const;
 
 private:
+    // Rows are worked out a block at a time from where each digit last came
+    // before the block, kept for every block: a screen of rows costs two
+    // blocks at most, and a history of two million draws keeps about a
+    // megabyte rather than the quarter gigabyte its rows would take.
+    static constexpr std::size_t kBlock = 256;
+
     bool Shown(int row) const { return row >= 0 && row < shown_; }
-    const TTrendRow &Row(int row) const { return rows_[rows_.size() - 1 - static_cast<std::size_t>(row)]; }
+    // Valid until the next call.
+    const TTrendRow &Row(int row) const;
 
     const THistory *history_ = nullptr;
-    std::vector<TTrendRow> rows_; // the newest draws, oldest first
-    bool allRows_ = false;        // rows_ holds every draw of the history
+    std::vector<TLastSeen> blockStarts_; // before each block's first draw
+    mutable std::vector<TTrendRow> block_;
+    mutable std::size_t blockIndex_ = 0; // of block_, when it holds rows
     TTrendSpan span_ = kDefaultTrendSpan;
     int shown_ = 0;
 };

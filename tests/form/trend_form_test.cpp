@@ -96,7 +96,9 @@ TEST(TrendTable, ShowsDrawnDigitsAndRunningMissesNewestFirst)
 
 TEST(TrendTable, EverySpanMatchesTheEngineRowsWhicheverWayItIsChosen)
 {
-    const THistory history = GeneratedHistory(250);
+    // Several of the blocks the table works its rows out in, the last one
+    // short.
+    const THistory history = GeneratedHistory(700);
     const int total = static_cast<int>(history.draws.size());
     const std::vector<TTrendRow> all = TrendRows(history, 0);
     TTrendTable table;
@@ -116,7 +118,9 @@ TEST(TrendTable, EverySpanMatchesTheEngineRowsWhicheverWayItIsChosen)
         table.SetSpan(s.span);
         SCOPED_TRACE(testing::Message() << "span of " << s.rows);
         ASSERT_EQ(table.Rows(), s.rows);
-        for (int row = 0; row < table.Rows(); ++row) {
+        // Rows asked for out of order, as a list scrolled both ways asks.
+        for (int k = 0; k < table.Rows(); ++k) {
+            const int row = static_cast<int>((k * 337L) % table.Rows());
             const TTrendRow &want = all[static_cast<std::size_t>(total - 1 - row)];
             ASSERT_EQ(table.DrawOfRow(row), want.draw);
             for (int place = 0; place < 3; ++place)
@@ -132,7 +136,7 @@ TEST(TrendTable, EverySpanMatchesTheEngineRowsWhicheverWayItIsChosen)
     }
     table.SetSpan(TTrendSpan::Last50);
     EXPECT_EQ(table.StatusText(),
-              A("共 250 期，2001001–") + THistory::Issue(history.draws.back()) + A("，走势图显示最近 50 期"));
+              A("共 700 期，2001001–") + THistory::Issue(history.draws.back()) + A("，走势图显示最近 50 期"));
 
     // A list that has not yet heard of the narrower span asks past its end.
     EXPECT_EQ(table.Cell(50, Digit(0, 0)), "");
