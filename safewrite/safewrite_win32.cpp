@@ -9,19 +9,11 @@
 
 #include <cstdio>
 
+#include "fileaccess.h"
+
 namespace vostrel {
 
 namespace {
-
-std::wstring Widen(const std::string &utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
-    return wide;
-}
 
 class THandle {
 public:
@@ -142,7 +134,7 @@ TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes)
 
 TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes, TAwaitReader await)
 {
-    const std::wstring target = Widen(path);
+    const std::wstring target = WidePath(path);
     if (target.empty())
         return Failure(TWriteResult::Status::CannotCreate, ERROR_INVALID_NAME);
     if (IsDevicePath(target))

@@ -25,52 +25,6 @@ using wintest::Pump;
 using wintest::PumpUntil;
 using wintest::WindowText;
 
-// %APPDATA% and the AppData known folder of the test's own while it lives
-// (Wine reads the known folder from the registry, not from the variable), so
-// the user's conditions are never read.
-class TTestAppData {
-public:
-    TTestAppData()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"vostrel-cond-test-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(folder_.c_str(), nullptr);
-        SetEnvironmentVariableW(L"APPDATA", folder_.c_str());
-        RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_WRITE, &key_);
-        wchar_t old[MAX_PATH];
-        DWORD size = sizeof(old);
-        if (RegQueryValueExW(key_, L"AppData", nullptr, &oldType_, reinterpret_cast<BYTE *>(old), &size) ==
-            ERROR_SUCCESS)
-            old_ = old;
-        Store(folder_, REG_EXPAND_SZ);
-    }
-    ~TTestAppData()
-    {
-        if (old_.empty())
-            RegDeleteValueW(key_, L"AppData");
-        else
-            Store(old_, oldType_);
-        RegCloseKey(key_);
-        RemoveDirectoryW(folder_.c_str());
-    }
-    TTestAppData(const TTestAppData &) = delete;
-    TTestAppData &operator=(const TTestAppData &) = delete;
-    const std::wstring &Path() const { return folder_; }
-
-private:
-    static constexpr const wchar_t *kShellFolders =
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-    void Store(const std::wstring &value, DWORD type)
-    {
-        RegSetValueExW(key_, L"AppData", 0, type, reinterpret_cast<const BYTE *>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    }
-    std::wstring folder_, old_;
-    DWORD oldType_ = REG_EXPAND_SZ;
-    HKEY key_ = nullptr;
-};
-
 class ConditionsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,7 +82,8 @@ protected:
         Pump(*window);
     }
 
-    TTestAppData appData;
+    // The user's own conditions are never read.
+    wintest::TAppDataFolder appData;
     std::unique_ptr<Tfrmmain> window;
 };
 
