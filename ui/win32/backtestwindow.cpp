@@ -16,8 +16,6 @@ using form::TControlKind;
 namespace {
 
 constexpr int kFirstArrowsId = 200;
-// At 96 DPI the chart's hover text breaks its lines no narrower than this.
-constexpr int kTipWidth = 400;
 
 int IdOf(TBtControl control)
 {
@@ -33,7 +31,6 @@ const TToolShape kShape{
 
 Tfrmbacktest::Tfrmbacktest(form::TSession &session) : TToolWindow(kShape), form_(*this, controls_, session)
 {
-    RegisterChartClass();
     Make();
     // The controls' own creation sends notices: only what follows counts.
     controls_.Connect([this](int control) {
@@ -85,10 +82,13 @@ void Tfrmbacktest::CreateControls()
             windowClass = WC_BUTTONW;
             style |= WS_TABSTOP | (control == form::kBtDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
-        case TControlKind::Chart:
-            windowClass = kChartClassName;
-            text.clear();
-            break;
+        case TControlKind::Chart: {
+            HWND chart = chart_.Create(hwnd_, IdOf(control), 0);
+            if (!chart)
+                ThrowNotMade(form::kBacktestWindowPart);
+            controls_.Add(static_cast<int>(control), chart, entry.kind);
+            return;
+        }
         case TControlKind::Table:
             controls_.Add(static_cast<int>(control), periods_.Create(hwnd_, IdOf(control)), entry.kind);
             return;
@@ -103,7 +103,7 @@ void Tfrmbacktest::CreateControls()
         const bool placeholder = entry.kind == TControlKind::Field;
         HWND hwnd =
             CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, this);
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
             ThrowNotMade(form::kBacktestWindowPart);
         if (placeholder && !text.empty())
@@ -121,22 +121,11 @@ void Tfrmbacktest::CreateControls()
     for (std::size_t i = 0; i < form::kBtControlCount; ++i)
         if (!Control(static_cast<TBtControl>(i)))
             make(static_cast<TBtControl>(i));
-
-    chartTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE, 0, 0, 0,
-                                0, hwnd_, nullptr, instance, nullptr);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
-    tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(TBtControl::chart));
-    tool.lpszText = const_cast<wchar_t *>(L"");
-    SendMessageW(chartTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Tfrmbacktest::FontChanged()
 {
-    SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kTipWidth, dpi_));
+    chart_.SetFont(font_, dpi_);
     chartStale_ = true; // its labels are measured in the font
     periods_.SetColumnWidths(font_, dpi_);
 }

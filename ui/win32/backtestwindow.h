@@ -9,15 +9,15 @@
 
 #include "form/backtestwindow.h"
 #include "playchoice.h"
+#include "u_chart.h"
 #include "u_list.h"
 #include "u_toolwindow.h"
 
 namespace vostrel::win32 {
 
-class Tfrmbacktest final : public TToolWindow, public form::TBacktestView {
+class Tfrmbacktest final : public TToolWindow, public form::TBacktestView, private TChartControl::THost {
 public:
     static constexpr const wchar_t *kClassName = L"Tfrmbacktest";
-    static constexpr const wchar_t *kChartClassName = L"TBacktestChart";
 
     // Creates the window hidden, with its controls, and runs FormCreate.
     explicit Tfrmbacktest(form::TSession &session);
@@ -27,7 +27,7 @@ public:
     HWND Control(form::TBtControl control) const { return controls_.Handle(static_cast<int>(control)); }
     // The up-down arrows of a number field.
     HWND Arrows(form::TBtControl control) const { return controls_.Arrows(static_cast<int>(control)); }
-    HWND ChartTip() const { return chartTip_; }
+    HWND ChartTip() const { return chart_.Tip(); }
     bool Busy() const { return busy_; }
     bool Loading() const { return reader_.Running(); }
     const form::Tfrmbacktest &Form() const { return form_; }
@@ -59,24 +59,20 @@ private:
     LRESULT Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The chart (backtestwindow_chart.cpp).
-    static void RegisterChartClass();
-    static LRESULT CALLBACK ChartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void PaintChart(HWND chart);
-    void ChartMouseMove(int x, int y);
-    void HideChartTip();
+    const form::TChartLayout &ChartLayout(int width, int height, const form::TTextMetrics &metrics) override;
+    int ChartItemAt(int x, int y, int width, int height) override;
+    std::string ChartItemText(int item) override;
 
     form::Tfrmbacktest form_;
     TListTableOf<form::TPeriodTable> periodTable_{form_.Table()};
     TVirtualList periods_{periodTable_};
-    HWND chartTip_ = nullptr;
     bool busy_ = false;
-    int hoverPeriod_ = -1;
     // The chart's last layout, kept while neither the report nor the size
     // changes: a tooltip moving over two million periods repaints often.
     form::TChartLayout chartLayout_;
     SIZE chartSize_{};
     bool chartStale_ = true;
-    std::wstring tipText_;
+    TChartControl chart_{*this, 400}; // the tip's width at 96 DPI
 };
 
 } // namespace vostrel::win32

@@ -44,9 +44,8 @@ void Tfrmbacktest::SetBusy(bool busy)
 void Tfrmbacktest::ReportChanged()
 {
     periods_.Changed();
-    HideChartTip();
     chartStale_ = true;
-    InvalidateRect(Control(TBtControl::chart), nullptr, FALSE);
+    chart_.Changed();
 }
 
 void Tfrmbacktest::CloseWindow()

@@ -16,8 +16,6 @@ using form::TTrControl;
 
 namespace {
 
-constexpr int kTipWidth = 320; // at 96 DPI
-
 int IdOf(TTrControl control)
 {
     return TToolWindow::ControlId(static_cast<int>(control));
@@ -39,7 +37,6 @@ const TToolShape kShape{Tfrmtrend::kClassName,  form::kTrTitle,       form::kTrW
 
 Tfrmtrend::Tfrmtrend(form::TSession &session) : TToolWindow(kShape), form_(*this, controls_, session)
 {
-    RegisterChartClass();
     Make();
     RunGuarded([&] { form_.FormCreate(); });
     // Connected after FormCreate: the form checks the first choices itself.
@@ -91,32 +88,22 @@ void Tfrmtrend::CreateControls()
             controls_.Add(static_cast<int>(control), hwnd, entry.kind);
             continue;
         }
-        case TControlKind::Chart:
-            windowClass = kChartClassName;
-            style |= WS_GROUP;
-            break;
+        case TControlKind::Chart: {
+            HWND hwnd = chart_.Create(hwnd_, IdOf(control), WS_GROUP);
+            if (!hwnd)
+                ThrowNotMade(form::kTrendWindowPart);
+            controls_.Add(static_cast<int>(control), hwnd, entry.kind);
+            continue;
+        }
         default:
             ThrowLayoutFault(form::kTrendWindowPart);
         }
-        HWND hwnd = CreateWindowExW(0, windowClass, text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance,
-                                    entry.kind == TControlKind::Chart ? this : nullptr);
+        HWND hwnd =
+            CreateWindowExW(0, windowClass, text.c_str(), style, 0, 0, 0, 0, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
             ThrowNotMade(form::kTrendWindowPart);
         controls_.Add(static_cast<int>(control), hwnd, entry.kind);
-    }
-
-    chartTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE, 0, 0, 0,
-                                0, hwnd_, nullptr, instance, nullptr);
-    if (chartTip_) { // the chart works without it
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
-        tool.hwnd = hwnd_;
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(TTrControl::chtsums));
-        tool.lpszText = const_cast<wchar_t *>(L"");
-        SendMessageW(chartTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
 
@@ -124,8 +111,7 @@ void Tfrmtrend::FontChanged()
 {
     trend_.SetColumnWidths(font_, dpi_);
     miss_.ColumnsChanged(font_, dpi_);
-    if (chartTip_)
-        SendMessageW(chartTip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kTipWidth, dpi_));
+    chart_.SetFont(font_, dpi_);
 }
 
 void Tfrmtrend::PlaceControls()
@@ -140,7 +126,7 @@ void Tfrmtrend::PlaceControls()
 
 void Tfrmtrend::Close()
 {
-    HideChartTip();
+    chart_.HideTip();
     ShowWindow(hwnd_, SW_HIDE);
 }
 
@@ -180,8 +166,7 @@ void Tfrmtrend::MissChanged()
 
 void Tfrmtrend::ChartChanged()
 {
-    HideChartTip();
-    InvalidateRect(Control(TTrControl::chtsums), nullptr, FALSE);
+    chart_.Changed();
 }
 
 } // namespace vostrel::win32

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "form/trendwindow.h"
+#include "u_chart.h"
 #include "u_list.h"
 #include "u_toolwindow.h"
 
@@ -33,17 +34,16 @@ private:
     const form::TMissTable &table_;
 };
 
-class Tfrmtrend final : public TToolWindow, public form::TTrendView {
+class Tfrmtrend final : public TToolWindow, public form::TTrendView, private TChartControl::THost {
 public:
     static constexpr const wchar_t *kClassName = L"Tfrmtrend";
-    static constexpr const wchar_t *kChartClassName = L"TTrendChart";
     // Creates the window hidden, with its controls, and reads the draws.
     explicit Tfrmtrend(form::TSession &session);
     // Cancels a reading under way and waits for its thread.
     ~Tfrmtrend() override;
 
     HWND Control(form::TTrControl control) const { return controls_.Handle(static_cast<int>(control)); }
-    HWND ChartTip() const { return chartTip_; }
+    HWND ChartTip() const { return chart_.Tip(); }
     bool Reading() const { return form_.Reading(); }
     const form::Tfrmtrend &Form() const { return form_; }
 
@@ -66,11 +66,9 @@ private:
 
     // trendwindow_view.cpp: the drawn digits, the sums' chart and its tip.
     LRESULT TrendCustomDraw(NMHDR &header) const;
-    static void RegisterChartClass();
-    static LRESULT CALLBACK ChartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void PaintChart(HWND chart);
-    void ChartMouseMove(int x, int y);
-    void HideChartTip();
+    const form::TChartLayout &ChartLayout(int width, int height, const form::TTextMetrics &metrics) override;
+    int ChartItemAt(int x, int y, int width, int height) override;
+    std::string ChartItemText(int item) override;
 
     form::Tfrmtrend form_;
     TListTableOf<form::TTrendTable> trendTable_{form_.TrendTable()};
@@ -78,9 +76,7 @@ private:
     TMissList missTable_{form_.MissTable()};
     TVirtualList miss_{missTable_};
     form::TChartLayout chartLayout_;
-    HWND chartTip_ = nullptr;
-    int hoverSum_ = -1;
-    std::wstring tipText_;
+    TChartControl chart_{*this, 320}; // the tip's width at 96 DPI
 };
 
 } // namespace vostrel::win32

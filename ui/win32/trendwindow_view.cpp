@@ -1,6 +1,6 @@
 // The trend window's own painting: a drawn digit stands out in its cell of
-// the trend list, and the sums' chart is painted as the back-test's is, with
-// a tip for the sum under the pointer.
+// the trend list, and the sums' chart is what the form lays out, with a tip
+// for the sum under the pointer.
 #include "trendwindow.h"
 
 #include <commctrl.h> // after windows.h, which trendwindow.h brings
@@ -47,110 +47,21 @@ LRESULT Tfrmtrend::TrendCustomDraw(NMHDR &header) const
     }
 }
 
-// Once per process, before the first window.
-void Tfrmtrend::RegisterChartClass()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpfnWndProc = &Tfrmtrend::ChartProc;
-    wc.lpszClassName = kChartClassName;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    RegisterClassExW(&wc); // painted whole each time: no background brush
-}
-
-LRESULT CALLBACK Tfrmtrend::ChartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(
-            hwnd, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
-    auto *self = reinterpret_cast<Tfrmtrend *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1; // the painting covers every pixel
-    case WM_PAINT:
-        if (self) {
-            self->PaintChart(hwnd);
-            return 0;
-        }
-        break;
-    case WM_MOUSEMOVE:
-        if (self)
-            self->ChartMouseMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        return 0;
-    case WM_MOUSELEAVE:
-        if (self)
-            self->HideChartTip();
-        return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
-    default:
-        break;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void Tfrmtrend::PaintChart(HWND chart)
+const form::TChartLayout &Tfrmtrend::ChartLayout(int width, int height, const form::TTextMetrics &metrics)
 {
     // Twenty-eight bars: laid out afresh at each paint, never stale.
-    PaintChartWindow(
-        chart, font_,
-        [this](int width, int height, const form::TTextMetrics &metrics) -> const form::TChartLayout & {
-            chartLayout_ = form_.SumChart().Layout(width, height, metrics, dpi_);
-            return chartLayout_;
-        });
+    chartLayout_ = form_.SumChart().Layout(width, height, metrics, dpi_);
+    return chartLayout_;
 }
 
-// The tip follows the pointer from sum to sum, and goes when it leaves.
-void Tfrmtrend::ChartMouseMove(int x, int y)
+int Tfrmtrend::ChartItemAt(int x, int y, int width, int height)
 {
-    if (!chartTip_)
-        return;
-    HWND chart = Control(TTrControl::chtsums);
-    RECT client;
-    GetClientRect(chart, &client);
-    const int sum =
-        form_.SumChart().SumAt(x, y, client.right, client.bottom, ChartMetrics(chart, font_), dpi_);
-    if (sum < 0) {
-        HideChartTip();
-        return;
-    }
-    TRACKMOUSEEVENT leave{sizeof(leave), TME_LEAVE, chart, 0};
-    TrackMouseEvent(&leave);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(chart);
-    if (sum != hoverSum_) {
-        hoverSum_ = sum;
-        tipText_ = FromAnsi(form_.SumChart().HoverText(sum));
-        tool.lpszText = tipText_.data();
-        SendMessageW(chartTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-    POINT at{x, y};
-    ClientToScreen(chart, &at);
-    const int gap = form::Scale(16, dpi_);
-    SendMessageW(chartTip_, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x + gap, at.y + gap));
-    SendMessageW(chartTip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    return form_.SumChart().SumAt(x, y, width, height, ChartMetrics(chart_.Handle(), font_), dpi_);
 }
 
-void Tfrmtrend::HideChartTip()
+std::string Tfrmtrend::ChartItemText(int item)
 {
-    if (!chartTip_)
-        return;
-    hoverSum_ = -1;
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(TTrControl::chtsums));
-    SendMessageW(chartTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    return form_.SumChart().HoverText(item);
 }
 
 } // namespace vostrel::win32

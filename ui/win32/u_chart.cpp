@@ -1,5 +1,7 @@
 #include "u_chart.h"
 
+#include <commctrl.h> // after windows.h, which u_chart.h brings
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -152,6 +154,145 @@ void PaintChartWindow(HWND chart, HFONT font,
         DeleteDC(dc);
     }
     EndPaint(chart, &paint);
+}
+
+namespace {
+
+constexpr const wchar_t *kChartClass = L"TVostrelChart";
+
+void RegisterChartClass(WNDPROC procedure)
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpfnWndProc = procedure;
+    wc.lpszClassName = kChartClass;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    RegisterClassExW(&wc); // painted whole each time: no background brush
+}
+
+} // namespace
+
+HWND TChartControl::Create(HWND parent, int id, DWORD style)
+{
+    RegisterChartClass(&TChartControl::Procedure);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    parent_ = parent;
+    chart_ = CreateWindowExW(0, kChartClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    if (!chart_)
+        return nullptr;
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE, 0, 0, 0, 0,
+                           parent, nullptr, instance, nullptr);
+    if (tip_) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
+        tool.hwnd = parent;
+        tool.uId = reinterpret_cast<UINT_PTR>(chart_);
+        tool.lpszText = const_cast<wchar_t *>(L"");
+        SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    return chart_;
+}
+
+void TChartControl::SetFont(HFONT font, int dpi)
+{
+    font_ = font;
+    dpi_ = dpi;
+    if (tip_)
+        SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(tipWidth_, dpi));
+}
+
+void TChartControl::Changed()
+{
+    HideTip();
+    InvalidateRect(chart_, nullptr, FALSE);
+}
+
+LRESULT CALLBACK TChartControl::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(
+            hwnd, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
+    auto *self = reinterpret_cast<TChartControl *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1; // the painting covers every pixel
+    case WM_PAINT:
+        if (self) {
+            PaintChartWindow(hwnd, self->font_,
+                             [self](int width, int height,
+                                    const form::TTextMetrics &metrics) -> const form::TChartLayout & {
+                                 return self->host_.ChartLayout(width, height, metrics);
+                             });
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (self)
+            self->MouseMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case WM_MOUSELEAVE:
+        if (self)
+            self->HideTip();
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void TChartControl::MouseMove(int x, int y)
+{
+    if (!tip_)
+        return;
+    RECT client;
+    GetClientRect(chart_, &client);
+    const int item = host_.ChartItemAt(x, y, client.right, client.bottom);
+    if (item < 0) {
+        HideTip();
+        return;
+    }
+    TRACKMOUSEEVENT leave{sizeof(leave), TME_LEAVE, chart_, 0};
+    TrackMouseEvent(&leave);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = parent_;
+    tool.uId = reinterpret_cast<UINT_PTR>(chart_);
+    if (item != hover_) {
+        hover_ = item;
+        tipText_ = FromAnsi(host_.ChartItemText(item));
+        tool.lpszText = tipText_.data();
+        SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    POINT at{x, y};
+    ClientToScreen(chart_, &at);
+    const int gap = form::Scale(16, dpi_);
+    SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x + gap, at.y + gap));
+    SendMessageW(tip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TChartControl::HideTip()
+{
+    if (!tip_)
+        return;
+    hover_ = -1;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = parent_;
+    tool.uId = reinterpret_cast<UINT_PTR>(chart_);
+    SendMessageW(tip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 } // namespace vostrel::win32
