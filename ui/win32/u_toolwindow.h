@@ -1,8 +1,8 @@
 // What the resizable windows beside the main one (back-test, ledger, draws,
-// trend) share on Win32: their class, their making from the layout table,
-// the font and places at each DPI, the keys and messages every one of them
-// answers alike, the error box, and the thread that reads their files. Each
-// window adds its controls, its places and the messages of its own.
+// trend) share on Win32: their class, their making, the font and places at
+// each DPI, the keys and messages every one of them answers alike, the
+// boxes, and the thread that reads their files. Each window adds its
+// controls from its layout table, their places and the messages of its own.
 #pragma once
 
 #include <cstddef>
