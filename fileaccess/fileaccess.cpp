@@ -32,6 +32,8 @@ std::string FileFaultText(const TFileError &error)
         return "管道没有读取方";
     case TFileFault::NameTooLong:
         return "路径太长";
+    case TFileFault::FolderRefuses:
+        return "所在文件夹不允许新建或替换文件";
     case TFileFault::Other:
         break;
     }

@@ -26,6 +26,7 @@ enum class TFileFault {
     HardLinked,    // the file has other names that a safe rewrite would part from it
     NoReader,      // a FIFO that nobody reads
     NameTooLong,   // the path or one of its names is longer than the system takes
+    FolderRefuses, // the folder takes no new file, or no replacement of this one
     Other,         // anything else: systemError says what
 };
 

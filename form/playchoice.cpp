@@ -58,16 +58,6 @@ bool ValidUtf8(std::string_view bytes)
     return true;
 }
 
-TFileError WriteError(const TWriteResult &written)
-{
-    if (written.Ok())
-        return {};
-    const TFileError error = FileErrorOf(written.systemError);
-    if (!error.Ok())
-        return error;
-    return {written.status == TWriteResult::Status::ShortWrite ? TFileFault::DiskFull : TFileFault::Other, 0};
-}
-
 } // namespace
 
 bool TPlayChoice::operator==(const TPlayChoice &other) const
@@ -261,7 +251,7 @@ TFileError TPlaySettings::Set(const TPlayChoice &choice)
         return saveError_ = held_;
     if (TFileError folder = MakeFolders(vostrel::FolderOf(path_)); !folder.Ok())
         return saveError_ = folder;
-    return saveError_ = WriteError(WriteFileSafely(path_, PlayFileText(choice_)));
+    return saveError_ = ReplaceFileWhole(path_, PlayFileText(choice_)).Error();
 }
 
 } // namespace vostrel::form

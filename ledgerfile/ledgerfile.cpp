@@ -45,14 +45,7 @@ TFileError PlaceRefusal(const std::string &path, bool makeFolder, bool writing, 
 
 TFileError SaveFile(const std::string &path, std::string_view bytes)
 {
-    const TWriteResult result = WriteFileSafely(path, bytes);
-    if (!result.Ok()) {
-        TFileError file = FileErrorOf(result.systemError);
-        if (result.status == TWriteResult::Status::ShortWrite && file.Ok())
-            file = {TFileFault::DiskFull, 0};
-        return file;
-    }
-    return {};
+    return ReplaceFileWhole(path, bytes).Error();
 }
 
 } // namespace ledgerfile

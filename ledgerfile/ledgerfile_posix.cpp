@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -112,6 +113,14 @@ TFileError Append(const std::string &path, const TStamp &stamp, std::string_view
         return {TFileFault::InUse, 0}; // changed by a program that took no lock
     }
     const auto at = static_cast<off_t>(stamp.size);
+    // Past a file-size limit the entry could only be cut short, or the
+    // program killed for it halfway: it is refused before a byte is written.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        stamp.size + bytes.size() > limit.rlim_cur) {
+        ::close(fd);
+        return FileErrorOf(EFBIG);
+    }
     std::size_t done = 0;
     int error = 0;
     while (done < bytes.size()) {

@@ -54,7 +54,8 @@ TFileError CutTo(const std::string &path, std::uint64_t size);
 // exist and is not to be made. Missing tells a file not made yet; the
 // default place's folder is made when writing.
 TFileError PlaceRefusal(const std::string &path, bool makeFolder, bool writing, bool &missing);
-// Replaces the file through the safe writer; a short write is a full disk.
+// Replaces the file whole through the safe writer, or leaves it byte for
+// byte: never written in place, where a kill would cut it mid-line.
 TFileError SaveFile(const std::string &path, std::string_view bytes);
 
 } // namespace vostrel::ledgerfile

@@ -50,11 +50,26 @@ enum class TAwaitReader { No, Yes };
 // new bytes are complete and flushed, keeping the old file's mode; a symbolic
 // link is followed and its final target replaced; a FIFO, device or a file
 // with several hard links is written in place; so is a writable file in a
-// folder where no temporary file can be made. A folder or a socket is refused
-// before anything is opened or made beside it, and so is a file the user may
-// not write, never replaced by a rename.
+// folder where no temporary file can be made. A regular file written in place
+// first has the room for the new bytes reserved, so that a full disk or a
+// file-size limit refuses the write before a byte of the old file changes. A
+// folder or a socket is refused before anything is opened or made beside it,
+// and so is a file the user may not write, never replaced by a rename.
 TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes, TAwaitReader await);
 // The same without waiting for a reader.
 TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes);
+
+// For a file the program keeps (the ledger, the draws, the conditions): the
+// file is replaced whole or not at all, never written in place, since a kill
+// halfway would leave it cut mid-line. Where the folder takes no new file or
+// lets no file of ours take the old one's place, the write is refused with
+// FolderRefuses; a FIFO, device or a file with several hard links is refused
+// too. The old file stays byte for byte on every failure.
+TWriteResult ReplaceFileWhole(const std::string &path, std::string_view bytes);
+
+// A temporary file is named after the file it is to replace, so that one a
+// killed write left behind is found and removed by the next write of that
+// file: the start of every such name in the target's folder.
+std::string TemporaryPrefix(std::string_view targetName);
 
 } // namespace vostrel

@@ -3,10 +3,14 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <random>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vostrel {
@@ -52,14 +56,6 @@ bool ResolveLinks(std::string &path, int &error)
         }
         path = std::move(target);
     }
-}
-
-std::string FolderOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A reader that goes away while we write must cost a failed save, not the
@@ -120,24 +116,72 @@ int WriteAll(int fd, std::string_view bytes)
     return 0;
 }
 
+std::string NameOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Join(const std::string &folder, const std::string &name)
+{
+    return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
+constexpr std::size_t kRandomChars = 6;
+
+// A temporary file of a write under way is locked by its writer; one that
+// nobody locks was left by a write that was killed, and goes. A folder we may
+// not change keeps its leftovers: nothing of ours can be made there either.
+void RemoveLeftovers(const std::string &folder, const std::string &prefix)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + kRandomChars || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = Join(folder, std::string(name));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {
+        }, named{};
+        // The name must still be the file locked: a writer may have renamed it
+        // into place since.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 // A short name of our own, so that a target name of the longest length the
 // file system allows still leaves room for it; hidden, so a folder view does
-// not flash it.
-int CreateTemporary(const std::string &folder, std::string &name)
+// not flash it; locked while it lives, through lock, a second descriptor that
+// outlives the writing one until the rename is done.
+int CreateTemporary(const std::string &folder, const std::string &prefix, std::string &name, int &lock)
 {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()) ^
                                      static_cast<unsigned>(std::time(nullptr)));
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + (folder.back() == '/' ? "" : "/") + ".vostrel-";
-        for (int i = 0; i < 6; ++i)
+        name = Join(folder, prefix);
+        for (std::size_t i = 0; i < kRandomChars; ++i)
             name += kChars[pick(random)];
         // 0666 through the umask (and a default ACL) gives a new file the mode
         // a plain create would.
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd >= 0) {
+            lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (lock >= 0)
+                (void)::flock(lock, LOCK_EX | LOCK_NB);
+        }
+        return fd;
     }
     errno = EEXIST;
     return -1;
@@ -154,7 +198,39 @@ void SyncFolder(const std::string &folder)
 
 enum class TTarget { Regular, Fifo, Device };
 
-// Opens the existing target for writing with truncation and writes over it.
+// The room the new bytes need beyond the old file's, taken before any of them
+// goes over the old ones: 0, or why there is none. The old bytes and size stay.
+int Reserve(int fd, std::uint64_t oldSize, std::uint64_t newSize)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && newSize > limit.rlim_cur)
+        return EFBIG;
+    if (newSize <= oldSize)
+        return 0;
+    int error = 0;
+#ifdef FALLOC_FL_KEEP_SIZE
+    do
+        error = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0 ? 0 : errno;
+    while (error == EINTR);
+    if (error != EOPNOTSUPP && error != ENOSYS)
+        return error;
+#endif
+    error = ::posix_fallocate(fd, static_cast<off_t>(oldSize), static_cast<off_t>(newSize - oldSize));
+    if (error == 0)
+        return 0;
+    (void)!::ftruncate(fd, static_cast<off_t>(oldSize)); // blocks it took before the disk filled
+    if (error != EOPNOTSUPP && error != EINVAL && error != ENOSYS)
+        return error;
+    // A file system that reserves nothing: the free room must do.
+    struct statvfs disk {};
+    if (::fstatvfs(fd, &disk) == 0 &&
+        static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize < newSize - oldSize)
+        return ENOSPC;
+    return 0;
+}
+
+// Writes over the existing target. A regular file keeps its bytes until the
+// room for the new ones is reserved, and is cut to the new size after them.
 // A FIFO or device is opened without blocking: a FIFO with no reader, or a
 // serial line waiting for its carrier, would hang the program for good. Only
 // a FIFO whose reader the caller awaits is opened as the shell opens it.
@@ -167,7 +243,7 @@ TWriteResult WriteInPlace(const std::string &path, std::string_view bytes, TTarg
     if (nonBlocking)
         flags |= O_NONBLOCK;
     if (target == TTarget::Regular)
-        flags |= O_CREAT | O_TRUNC;
+        flags |= O_CREAT;
     int fd;
     do
         fd = ::open(path.c_str(), flags, 0666);
@@ -177,7 +253,22 @@ TWriteResult WriteInPlace(const std::string &path, std::string_view bytes, TTarg
     if (nonBlocking)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-    int error = WriteAll(fd, bytes);
+    int error = 0;
+    struct stat st {};
+    if (target == TTarget::Regular) {
+        if (::fstat(fd, &st) != 0)
+            error = errno;
+        else if (S_ISREG(st.st_mode))
+            error = Reserve(fd, static_cast<std::uint64_t>(st.st_size), bytes.size());
+        if (error != 0) {
+            ::close(fd);
+            return Fail(Status::ShortWrite, error);
+        }
+    }
+    error = WriteAll(fd, bytes);
+    if (error == 0 && target == TTarget::Regular && S_ISREG(st.st_mode) &&
+        (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0))
+        error = errno;
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     return error == 0 ? TWriteResult{} : Fail(Status::ShortWrite, error);
@@ -187,20 +278,26 @@ enum class TReplace { Done, InPlace };
 
 // Writes a temporary file in the target's folder and renames it over the
 // target once every byte is on disk. Hands back InPlace when the folder does
-// not let us make or rename a file there, so a writable file is still saved.
+// not let us make or rename a file there, with result saying why.
 TReplace Replace(const std::string &path, std::string_view bytes, const struct stat *old,
                  TWriteResult &result)
 {
     const std::string folder = FolderOf(path);
+    const std::string prefix = TemporaryPrefix(NameOf(path));
+    RemoveLeftovers(folder, prefix);
     std::string temp;
-    const int fd = CreateTemporary(folder, temp);
+    int lock = -1;
+    const int fd = CreateTemporary(folder, prefix, temp, lock);
     if (fd < 0) {
-        if (old && (errno == EACCES || errno == EPERM || errno == EROFS))
+        const int error = errno;
+        if (old && (error == EACCES || error == EPERM || error == EROFS)) {
+            result = Fail(Status::CannotCreate, error, TFileFault::FolderRefuses);
             return TReplace::InPlace;
+        }
         // No temporary file in a folder that is not there: it is the folder
         // the player must make, not the file.
         result =
-            Fail(Status::CannotCreate, errno, errno == ENOENT ? TFileFault::FolderMissing : TFileFault::None);
+            Fail(Status::CannotCreate, error, error == ENOENT ? TFileFault::FolderMissing : TFileFault::None);
         return TReplace::Done;
     }
     if (old) {
@@ -217,34 +314,38 @@ TReplace Replace(const std::string &path, std::string_view bytes, const struct s
         error = errno;
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
+    auto release = [&] {
+        if (lock >= 0)
+            ::close(lock);
+    };
     if (error != 0) {
         ::unlink(temp.c_str());
+        release();
         result = Fail(Status::ShortWrite, error);
         return TReplace::Done;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int renameError = errno;
         ::unlink(temp.c_str());
+        release();
         // A sticky folder such as /tmp lets only the owner replace a file
         // that we may still write.
-        if (old && (renameError == EACCES || renameError == EPERM))
+        if (old && (renameError == EACCES || renameError == EPERM)) {
+            result = Fail(Status::CannotCreate, renameError, TFileFault::FolderRefuses);
             return TReplace::InPlace;
+        }
         result = Fail(Status::CannotCreate, renameError);
         return TReplace::Done;
     }
+    release();
     SyncFolder(folder);
     result = {};
     return TReplace::Done;
 }
 
-} // namespace
+enum class TPolicy { InPlaceWhereNeeded, Whole };
 
-TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes)
-{
-    return WriteFileSafely(path, bytes, TAwaitReader::No);
-}
-
-TWriteResult WriteFileSafely(const std::string &pathIn, std::string_view bytes, TAwaitReader await)
+TWriteResult Write(const std::string &pathIn, std::string_view bytes, TAwaitReader await, TPolicy policy)
 {
     if (pathIn.empty())
         return Fail(Status::CannotCreate, ENOENT);
@@ -262,27 +363,48 @@ TWriteResult WriteFileSafely(const std::string &pathIn, std::string_view bytes, 
         return result;
     }
 
+    const bool whole = policy == TPolicy::Whole;
     // A file the user may not write is refused, as opening it would be; a
     // rename in a writable folder would otherwise replace it all the same.
     if (S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0)
         return Fail(Status::CannotCreate, errno);
     if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
         TWriteResult result;
-        if (Replace(path, bytes, &st, result) == TReplace::Done)
+        if (Replace(path, bytes, &st, result) == TReplace::Done || whole)
             return result;
         return WriteInPlace(path, bytes, TTarget::Regular);
     }
-    if (S_ISREG(st.st_mode))
-        return WriteInPlace(path, bytes, TTarget::Regular); // a rename would break the other links
+    if (S_ISDIR(st.st_mode))
+        return Fail(Status::CannotCreate, EISDIR, TFileFault::IsFolder);
+    if (S_ISREG(st.st_mode)) // a rename would break the other links
+        return whole ? Fail(Status::CannotCreate, 0, TFileFault::HardLinked)
+                     : WriteInPlace(path, bytes, TTarget::Regular);
+    if (whole)
+        return Fail(Status::CannotCreate, 0, TFileFault::NotRegular);
     if (S_ISFIFO(st.st_mode))
         return WriteInPlace(path, bytes, TTarget::Fifo, await);
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
         return WriteInPlace(path, bytes, TTarget::Device);
-    if (S_ISDIR(st.st_mode))
-        return Fail(Status::CannotCreate, EISDIR, TFileFault::IsFolder);
     // A socket takes no bytes through open(), which would answer as a FIFO
     // without a reader does.
     return Fail(Status::CannotCreate, S_ISSOCK(st.st_mode) ? ENXIO : EINVAL, TFileFault::NotRegular);
+}
+
+} // namespace
+
+TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes)
+{
+    return Write(path, bytes, TAwaitReader::No, TPolicy::InPlaceWhereNeeded);
+}
+
+TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes, TAwaitReader await)
+{
+    return Write(path, bytes, await, TPolicy::InPlaceWhereNeeded);
+}
+
+TWriteResult ReplaceFileWhole(const std::string &path, std::string_view bytes)
+{
+    return Write(path, bytes, TAwaitReader::No, TPolicy::Whole);
 }
 
 } // namespace vostrel
