@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "messages.h"
 #include "process.h"
@@ -343,25 +344,38 @@ private slots:
     void shortWriteKeepsTheEarlierFile()
     {
         filter("000");
-        WriteFileBytes(*dir / "out.txt", "earlier");
-        // A file-size limit below the text's size makes the write fall short,
-        // as a full disk does. Only the soft limit moves, so it can be lifted.
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const QList<TModalSeen> seen = saveTo(path("out.txt"));
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        // A file with a second name is written in place, not replaced: the
+        // room for the text is reserved first, so the limit refuses the Save
+        // before the earlier text is cut to it.
+        for (const bool twin : {false, true}) {
+            WriteFileBytes(*dir / "out.txt", "earlier");
+            if (twin)
+                QCOMPARE(link((*dir / "out.txt").c_str(), (*dir / "twin.txt").c_str()), 0);
+            // A file-size limit below the text's size makes the write fall
+            // short, as a full disk does. Only the soft limit moves, so it can
+            // be lifted.
+            rlimit saved{};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = saved;
+            limit.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const QList<TModalSeen> seen = saveTo(path("out.txt"));
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
 
-        QCOMPARE(seen.size(), 1);
-        // The file-size limit is what the system names, not the disk.
-        QCOMPARE(seen[0].text, QStringLiteral("写流出错：文件太大."));
-        QCOMPARE(seen[0].icon, QMessageBox::Critical);
-        QCOMPARE(ReadFileBytes(*dir / "out.txt"), std::string("earlier"));
-        QCOMPARE(QDir(dir->path().c_str()).entryList(QDir::Files), QStringList{"out.txt"});
+            QCOMPARE(seen.size(), 1);
+            // The file-size limit is what the system names, not the disk.
+            QCOMPARE(seen[0].text, QStringLiteral("写流出错：文件太大."));
+            QCOMPARE(seen[0].icon, QMessageBox::Critical);
+            QCOMPARE(ReadFileBytes(*dir / "out.txt"), std::string("earlier"));
+            const QStringList names = twin ? QStringList{"out.txt", "twin.txt"} : QStringList{"out.txt"};
+            QCOMPARE(QDir(dir->path().c_str()).entryList(QDir::Files | QDir::Hidden), names);
+            if (twin) {
+                QCOMPARE(ReadFileBytes(*dir / "twin.txt"), std::string("earlier"));
+                QCOMPARE(unlink((*dir / "twin.txt").c_str()), 0);
+            }
+        }
     }
 };
 
