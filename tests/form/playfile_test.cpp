@@ -214,6 +214,31 @@ TEST(PlayFile, OpeningTheWindowWritesNothingAndAChangeKeepsWhatTheWindowCannotTi
     EXPECT_TRUE(view.errors.empty());
 }
 
+// The conditions file is replaced whole or not at all, never written in place
+// where a kill would leave it cut: one with a second name is not changed, and
+// the status line says why.
+TEST(PlayFile, AFileWithASecondNameIsNotWrittenInPlace)
+{
+    TTempDir folder;
+    const std::string file = folder / "conditions.txt";
+    const std::string kept = "sum=10-17\n";
+    WriteFileBytes(file, kept);
+    ASSERT_EQ(::link(file.c_str(), (folder / "twin.txt").c_str()), 0);
+    form::TSession session;
+    ASSERT_EQ(session.Play().Load(file), "");
+    TFakeConditionsView view;
+    form::Tfrmconditions frm{view, view, session};
+    view.form = &frm;
+    frm.FormCreate();
+
+    view.SetText(TCdControl::edtsum, "1-3");
+    EXPECT_EQ(view.Text(TCdControl::lblstatus),
+              A("不能保存条件文件 ") + file + A("：") + A(FileFaultText({TFileFault::HardLinked})));
+    EXPECT_EQ(ReadFileBytes(file), kept);
+    EXPECT_EQ(ReadFileBytes(folder / "twin.txt"), kept);
+    EXPECT_TRUE(view.errors.empty());
+}
+
 TEST(PlayFile, ASaveThatFailsIsSaidInTheStatusLineAndTakesNoKeystroke)
 {
     TTempDir folder;

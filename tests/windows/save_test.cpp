@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "safewrite.h"
 #include "u_public.h"
 
 namespace vostrel {
@@ -272,6 +273,58 @@ TEST_F(SaveTest, AFullDiskLeavesTheEarlierFileAsItWas)
     EXPECT_EQ(boxes.Seen()[1].text, L"写流出错：磁盘已满.");
     EXPECT_TRUE(boxes.Seen()[1].hasIcon);
     EXPECT_EQ(ReadFile(path), "earlier");
+}
+
+// A temporary file a killed write left beside the file is removed by the next
+// write of it; one a write under way holds open, and one of another file, stay.
+// A file of the program's own is never written in place: one with a second
+// name is refused and keeps its bytes.
+TEST(SafeWrite, TheNextWriteRemovesWhatAKilledOneLeftAndAStoreIsNeverWrittenInPlace)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder =
+        MakeFolder(std::wstring(temp) + L"vostrel-left-" + std::to_wstring(GetCurrentProcessId())) + L"\\";
+    const std::wstring prefix = win32::Widen(TemporaryPrefix("out.txt"));
+    const std::wstring dead = prefix + L"Ab3dEf", live = prefix + L"xyz123",
+                       other = win32::Widen(TemporaryPrefix("other.txt")) + L"Ab3dEf";
+    const auto put = [&](const std::wstring &name, const std::string &bytes) {
+        std::ofstream((folder + name).c_str(), std::ios::binary) << bytes;
+    };
+    for (const std::wstring &name : {dead, live, other})
+        put(name, std::string(70'000, 'x'));
+    const HANDLE held = CreateFileW((folder + live).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    EXPECT_TRUE(WriteFileSafely(win32::Narrow(folder + L"out.txt"), "new").Ok());
+    EXPECT_EQ(ReadFile(folder + L"out.txt"), "new");
+    // The held one cannot be read while held: only whether it is there.
+    const auto there = [&](const std::wstring &name) {
+        return GetFileAttributesW((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    };
+    EXPECT_FALSE(there(dead));
+    EXPECT_TRUE(there(live));
+    EXPECT_TRUE(there(other));
+    CloseHandle(held);
+    put(dead, "left");
+    EXPECT_TRUE(ReplaceFileWhole(win32::Narrow(folder + L"out.txt"), "whole").Ok());
+    EXPECT_EQ(ReadFile(folder + L"out.txt"), "whole");
+    EXPECT_FALSE(there(dead));
+    EXPECT_FALSE(there(live));
+
+    ASSERT_TRUE(CreateHardLinkW((folder + L"twin.txt").c_str(), (folder + L"out.txt").c_str(), nullptr));
+    const TWriteResult linked = ReplaceFileWhole(win32::Narrow(folder + L"out.txt"), "changed");
+    EXPECT_EQ(linked.Error().fault, TFileFault::HardLinked);
+    EXPECT_EQ(ReadFile(folder + L"out.txt"), "whole");
+    EXPECT_EQ(ReadFile(folder + L"twin.txt"), "whole");
+    // A Save may still write it in place, where both names see the new text.
+    EXPECT_TRUE(WriteFileSafely(win32::Narrow(folder + L"out.txt"), "saved").Ok());
+    EXPECT_EQ(ReadFile(folder + L"twin.txt"), "saved");
+
+    for (const std::wstring &name : {std::wstring(L"out.txt"), std::wstring(L"twin.txt"), other})
+        DeleteFileW((folder + name).c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace
