@@ -112,7 +112,7 @@ int TMissTable::ColumnChars(TField field)
     case kValue:
         return 5;
     case kChance:
-        return 16; // 遗漏这么久的机会
+        return 12; // 不到 0.01%
     default:
         return 8; // four characters of a header
     }

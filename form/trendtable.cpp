@@ -107,9 +107,9 @@ int TTrendTable::ColumnChars(int column)
 {
     switch (column) {
     case kIssue:
-        return 9; // 出现次数 under the issues
+        return 8; // 出现次数 under the issues
     case kDraw:
-        return 8;
+        return 6; // its header: 开奖号码
     case kSum:
     case kSpan:
     case kForm:

@@ -224,7 +224,7 @@ void TTrendWindow::SetTrendWidths(QTableView *table)
     const int digit = table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int column = 0; column < form::TTrendTable::Columns(); ++column)
         table->setColumnWidth(column, form::TTrendTable::ColumnChars(column) * digit +
-                                          (form::TTrendTable::PlaceOf(column) >= 0 ? 5 : 8));
+                                          (form::TTrendTable::PlaceOf(column) >= 0 ? 2 : 8));
 }
 
 void TTrendWindow::TrendChanged()

@@ -128,7 +128,7 @@ void Tfrmtrend::NarrowDigitColumns()
     for (int column = 0; column < form::TTrendTable::Columns(); ++column)
         if (form::TTrendTable::PlaceOf(column) >= 0)
             ListView_SetColumnWidth(list, column + 1, // after the spacer
-                                    form::TTrendTable::ColumnChars(column) * digit.cx + form::Scale(5, dpi_));
+                                    form::TTrendTable::ColumnChars(column) * digit.cx + form::Scale(3, dpi_));
 }
 
 void Tfrmtrend::PlaceControls()
