@@ -110,7 +110,7 @@ int TMissTable::ColumnChars(TField field)
     switch (field) {
     case kPlace:
     case kValue:
-        return 5;
+        return 4; // 组六
     case kChance:
         return 12; // 不到 0.01%
     default:

@@ -82,7 +82,7 @@ std::array<TRect, kTrControlCount> TrendLayout(int clientWidth, int clientHeight
     place(grdtrend, margin, top, right - margin, trendHeight);
 
     const int missTop = top + trendHeight + gap;
-    const int side = std::clamp(clientWidth - 2 * margin - gap - px(640), px(300), px(440));
+    const int side = std::clamp(clientWidth - 2 * margin - gap - px(700), px(300), px(440));
     const int missRight = right - side - gap;
     place(lblmiss, margin, missTop + px(4), label - px(12), row - px(4));
     for (std::size_t i = 0; i < kMissRadios.size(); ++i)

@@ -239,15 +239,22 @@ TEST_F(TrendTest, TheChartBandsItsPlacesMarksTheirDigitsAndKeepsItsIssuesInSight
         EXPECT_EQ(pixel(header, item.left + 3, headerBox.bottom - 3), GetSysColor(COLOR_BTNFACE)) << place;
     }
 
-    // Scrolled so that the 个位 6, green, would stand under the issue
-    // column: the issue column stays, white, over it.
-    const RECT six = cellAt(newest, TTrendTable::kDigits + 26);
-    const RECT issue = cellAt(newest, TTrendTable::kIssue);
-    ListView_Scroll(trend, six.left - issue.left, 0);
+    // At its least width, scrolled so that the 百位 4, red, would stand
+    // under the issue column: the issue column stays, white, over it, and
+    // its header over the band.
+    RECT outer{};
+    GetWindowRect(Trend()->Handle(), &outer);
+    SetWindowPos(Trend()->Handle(), nullptr, 0, 0, 100, outer.bottom - outer.top, SWP_NOZORDER | SWP_NOMOVE);
     Pump(*window, 200);
-    ASSERT_LT(cellAt(newest, TTrendTable::kDigits + 26).left, issue.left + 20) << "the list did not scroll";
+    const RECT four = cellAt(newest, TTrendTable::kDigits + 4);
+    const RECT issue = cellAt(newest, TTrendTable::kIssue);
+    ListView_Scroll(trend, four.left - issue.left, 0);
+    Pump(*window, 200);
+    ASSERT_LT(cellAt(newest, TTrendTable::kDigits + 4).left, issue.left + 4) << "the list did not scroll";
     EXPECT_EQ(pixel(trend, issue.left + 4, issue.bottom - 3), GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(pixel(header, issue.left + 4 + (six.left - issue.left), 2), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pixel(header, issue.left + 4 + (four.left - issue.left), 2), GetSysColor(COLOR_BTNFACE));
+    // Where nothing is frozen the digits scrolled as they should.
+    EXPECT_EQ(colourAt(TTrendTable::kDigits + 10), rgb(TTrendTable::PlaceColour(1)));
 }
 
 TEST_F(TrendTest, TheRadiosAndAHeaderClickReachTheForm)

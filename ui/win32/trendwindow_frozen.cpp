@@ -138,7 +138,8 @@ void TFrozenColumns::PaintHeaderItem(HDC dc, int column, RECT cell, bool banded)
         Fill(dc, RECT{cell.left, cell.top, cell.right, text.top}, Colour(TTrendTable::PlaceTint(place)));
     }
     Text(dc, FromAnsi(table_.Header(column)), text, GetSysColor(COLOR_BTNTEXT), true);
-    Edges(dc, cell, GetSysColor(COLOR_BTNSHADOW));
+    // Under the band only: the band runs unbroken over its ten digits.
+    Edges(dc, RECT{cell.left, text.top, cell.right, cell.bottom}, GetSysColor(COLOR_BTNSHADOW));
 }
 
 void TFrozenColumns::PaintHeader(HDC dc, bool all) const
