@@ -263,4 +263,17 @@ TEST(TrendLayouts, KeepEveryControlInsideAndApart)
                              [](std::size_t i) { return form::TrEntry(static_cast<TTrControl>(i)).name; });
 }
 
+// The least size with a frame around it fits the work area of the screens
+// players have: 1366×768 at 144 DPI under a taskbar, 1280×720 at 150% (the
+// sizes given in logical pixels, as Qt takes them) under a panel.
+TEST(TrendLayouts, TheLeastSizeWithItsFrameFitsSmallScreens)
+{
+    for (const auto &[dpi, areaWidth, areaHeight, frameWidth, frameHeight] :
+         {std::tuple{144, 1366, 728, 24, 60}, std::tuple{96, 1280, 690, 16, 40}}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_LE(form::Scale(form::kTrMinWidth, dpi) + frameWidth, areaWidth);
+        EXPECT_LE(form::Scale(form::kTrMinHeight, dpi) + frameHeight, areaHeight);
+    }
+}
+
 } // namespace
