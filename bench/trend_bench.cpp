@@ -57,6 +57,28 @@ BENCHMARK(TrendTableOpen)
     ->Arg(static_cast<int>(vostrel::form::TTrendSpan::All))
     ->Unit(benchmark::kMillisecond);
 
+// Two million draws, every one shown: the table works out its blocks and the
+// statistics rows of all of them, then the screen the window opens on, the
+// newest draws over those rows.
+void TrendTableAllTwoMillion(benchmark::State &state)
+{
+    static const vostrel::THistory history = [] {
+        vostrel::THistoryResult read = vostrel::ReadHistory(vostrel::test::MakeHistoryText(2'000'000, 3));
+        if (!read.Ok()) {
+            std::fprintf(stderr, "trend_bench: the history did not read\n");
+            std::exit(1);
+        }
+        return std::move(read.history);
+    }();
+    for (auto _ : state) {
+        vostrel::form::TTrendTable table;
+        table.Set(&history, vostrel::form::TTrendSpan::All);
+        benchmark::DoNotOptimize(FillScreen(table, table.Rows() - kScreenRows));
+    }
+    state.SetLabel("all 2,000,000 draws, the newest screen");
+}
+BENCHMARK(TrendTableAllTwoMillion)->Unit(benchmark::kMillisecond);
+
 // Scrolling through "all", a jump at each step: one screen's cells, its rows
 // worked out from the start of their block.
 void TrendTableScreen(benchmark::State &state)

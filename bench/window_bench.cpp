@@ -343,7 +343,7 @@ void TrendTableScrollPageTenThousandDraws(benchmark::State &state)
     QCoreApplication::processEvents();
     auto *table = trend.findChild<QAbstractScrollArea *>("grdtrend");
     QScrollBar *bar = table->verticalScrollBar();
-    if (trend.Form().TrendTable().Rows() != 10000 || bar->maximum() <= 0) {
+    if (trend.Form().TrendTable().DrawRows() != 10000 || bar->maximum() <= 0) {
         state.SkipWithError("the chart does not show all 10,000 draws");
         return;
     }
@@ -355,7 +355,7 @@ void TrendTableScrollPageTenThousandDraws(benchmark::State &state)
         spent += Clock::now() - start;
     }
     const double ms = std::chrono::duration<double, std::milli>(spent).count() / state.iterations();
-    state.counters["rows"] = trend.Form().TrendTable().Rows();
+    state.counters["rows"] = trend.Form().TrendTable().DrawRows();
     state.counters["within_16.7ms"] = ms < 16.7 ? 1 : 0;
 }
 BENCHMARK(TrendTableScrollPageTenThousandDraws)->Unit(benchmark::kMillisecond);

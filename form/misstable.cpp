@@ -13,18 +13,23 @@ namespace vostrel::form {
 
 namespace {
 
-// An expected count has at most three decimals (draws × ways / 1000); the
-// zeros after the last that tells are dropped.
+// Every expected count with one decimal, so that a column of them reads
+// alike: the counts beside them are whole draws.
 std::string Decimal(double value)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", value);
-    std::string text = buffer;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-    return text == "-0" ? std::string("0") : text;
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return std::string(buffer) == "-0.0" ? std::string("0.0") : std::string(buffer);
+}
+
+// A value's chance in one draw, ways in 1000: 10%, 7.5%, 0.1%.
+std::string NextChanceText(double chance)
+{
+    char buffer[32];
+    const double percent = chance * 100;
+    std::snprintf(buffer, sizeof buffer, "%.*f%%", std::fabs(percent - std::round(percent)) < 1e-9 ? 0 : 1,
+                  percent);
+    return buffer;
 }
 
 // As the command-line tool writes it: one decimal, two below 1%, and a
@@ -69,8 +74,9 @@ std::string TMissTable::Header(int column) const
     case kMaxMiss:
         return Utf8ToAnsi("最长遗漏");
     case kChance:
-        return Utf8ToAnsi(kind_ == TMissKind::Digits ? "如此遗漏的机会（0.9^遗漏）"
-                                                     : "如此遗漏的机会（(1-q)^遗漏）");
+        return Utf8ToAnsi("遗漏这么久的机会");
+    case kNextChance:
+        return Utf8ToAnsi("下期机会");
     }
     return {};
 }
@@ -92,6 +98,8 @@ std::string TMissTable::HeaderTip(int column) const
                                 "无论遗漏多久，下一期出现的机会仍是十分之一"
                               : "开奖随机时，这个值连续遗漏这么多期的机会：(1-q) 的遗漏期数次方，q 为 1000 "
                                 "个号码中有这个值的个数除以 1000。无论遗漏多久，下一期出现的机会仍是 q");
+    case kNextChance:
+        return Utf8ToAnsi("下一期出现的机会：开奖随机时每一期都一样，与遗漏多久无关，遗漏再久也不是“该出了”");
     default:
         return {};
     }
@@ -102,11 +110,11 @@ int TMissTable::ColumnChars(TField field)
     switch (field) {
     case kPlace:
     case kValue:
-        return 6;
+        return 4; // 组六
     case kChance:
-        return 14;
+        return 12; // 不到 0.01%
     default:
-        return 9;
+        return 8; // four characters of a header
     }
 }
 
@@ -119,8 +127,8 @@ void TMissTable::Set(const TTrend &trend)
 {
     rows_.clear();
     const TValueWays &ways = ValueWays();
-    const auto add = [&](int place, int value, const TMiss &miss, double chance) {
-        rows_.push_back({place, value, miss, chance});
+    const auto add = [&](int place, int value, const TMiss &miss, double chance, double next) {
+        rows_.push_back({place, value, miss, chance, next});
     };
     switch (kind_) {
     case TMissKind::Digits:
@@ -129,23 +137,23 @@ void TMissTable::Set(const TTrend &trend)
                 const TMiss &miss =
                     trend.places[static_cast<std::size_t>(place)][static_cast<std::size_t>(digit)];
                 // The same figure the command-line tool shows beside a digit.
-                add(place, digit, miss, DigitMissChance(miss.currentMiss));
+                add(place, digit, miss, DigitMissChance(miss.currentMiss), 0.1);
             }
         break;
     case TMissKind::Sums:
         for (std::size_t v = 0; v < trend.sums.size(); ++v)
             add(0, static_cast<int>(v), trend.sums[v],
-                MissChance(ways.sums[v] / 1000.0, trend.sums[v].currentMiss));
+                MissChance(ways.sums[v] / 1000.0, trend.sums[v].currentMiss), ways.sums[v] / 1000.0);
         break;
     case TMissKind::Spans:
         for (std::size_t v = 0; v < trend.spans.size(); ++v)
             add(0, static_cast<int>(v), trend.spans[v],
-                MissChance(ways.spans[v] / 1000.0, trend.spans[v].currentMiss));
+                MissChance(ways.spans[v] / 1000.0, trend.spans[v].currentMiss), ways.spans[v] / 1000.0);
         break;
     case TMissKind::Forms:
         for (std::size_t v = 0; v < trend.forms.size(); ++v)
             add(0, static_cast<int>(v), trend.forms[v],
-                MissChance(ways.forms[v] / 1000.0, trend.forms[v].currentMiss));
+                MissChance(ways.forms[v] / 1000.0, trend.forms[v].currentMiss), ways.forms[v] / 1000.0);
         break;
     }
     order_.resize(rows_.size());
@@ -174,6 +182,8 @@ std::string TMissTable::Cell(int row, int column) const
         return std::to_string(r.miss.maxMiss);
     case kChance:
         return ChanceText(r.chance);
+    case kNextChance:
+        return NextChanceText(r.next);
     }
     return {};
 }
@@ -195,6 +205,8 @@ double TMissTable::Key(const TRow &row, TField field) const
         return row.miss.maxMiss;
     case kChance:
         return row.chance;
+    case kNextChance:
+        return row.next;
     }
     return 0;
 }

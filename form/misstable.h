@@ -1,7 +1,8 @@
 // The miss tables (遗漏) as both windows show them: one model for the four of
 // them (each digit at each place, the sums, the spans, the forms), each value
 // with its count beside what chance predicts, its current and longest miss,
-// and how likely so long a miss is when the draws are random.
+// how likely so long a miss is when the draws are random, and beside that its
+// chance in the next draw, which no miss changes: a long miss is not "due".
 #pragma once
 
 #include <string>
@@ -17,21 +18,24 @@ class TMissTable {
 public:
     // What a column holds. The digits' table starts with the place; the
     // others start with the value.
-    enum TField { kPlace, kValue, kCount, kExpected, kCurrentMiss, kMaxMiss, kChance };
+    enum TField { kPlace, kValue, kCount, kExpected, kCurrentMiss, kMaxMiss, kChance, kNextChance };
 
     explicit TMissTable(TMissKind kind = TMissKind::Digits) : kind_(kind) {}
     TMissKind Kind() const { return kind_; }
 
-    int Columns() const { return kind_ == TMissKind::Digits ? 7 : 6; }
+    int Columns() const { return kind_ == TMissKind::Digits ? 8 : 7; }
+    // The columns that name a row (the place and digit, or the value): they
+    // stay in sight while the figures scroll.
+    int FrozenColumns() const { return kind_ == TMissKind::Digits ? 2 : 1; }
     TField FieldOf(int column) const
     {
         return static_cast<TField>(kind_ == TMissKind::Digits ? column : column + 1);
     }
-    std::string Header(int column) const; // GBK; the chance's says how it is reckoned
+    std::string Header(int column) const; // GBK
     // A longer word on the column for its tooltip (GBK), empty when the
     // header says it all.
     std::string HeaderTip(int column) const;
-    static int ColumnChars(TField field);
+    static int ColumnChars(TField field); // in digit widths, the header's included
 
     // Copies the figures of its kind, so the trend may go away afterwards;
     // the rows stand in their natural order (place, then value).
@@ -56,6 +60,7 @@ private:
         int value = 0; // digit, sum, span, or form by TForm
         TMiss miss;
         double chance = 0;
+        double next = 0; // its chance in any one draw
     };
     double Key(const TRow &row, TField field) const;
 

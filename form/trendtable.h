@@ -1,10 +1,12 @@
 // The trend chart (走势图) as the table both windows show: one row a draw,
-// newest first, and for every place and digit either the digit, where it came
-// in that draw, or the draws it has been missing. A front end shows it as a
-// virtual list asking only for the rows on screen, so every draw of a long
-// history costs nothing to show.
+// running down in time as players read such charts, the newest draw last,
+// and for every place and digit either the digit, where it came in that
+// draw, or the draws it has been missing; under the draws the rows of their
+// statistics. A front end shows it as a virtual list asking only for the rows
+// on screen, so every draw of a long history costs nothing to show.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,7 +27,16 @@ int TrendSpanDraws(TTrendSpan span);
 
 enum class TTrendCell {
     Plain,
-    Drawn, // the digit came at this place in this draw: marked
+    Drawn, // the digit came at this place in this draw: marked in its place's colour
+    Stat,  // a statistics row under the draws
+};
+
+// The statistics rows under the draws shown, in their order.
+enum class TTrendStat { Count, AverageMiss, MaxMiss, MaxRun };
+inline constexpr int kTrendStatCount = 4;
+
+struct TRgb {
+    unsigned char r, g, b;
 };
 
 class TTrendTable {
@@ -40,6 +51,13 @@ public:
     // others; and the header over the place's ten columns (GBK).
     static int PlaceOf(int column);
     static std::string PlaceHeader(int place);
+    // Each place's own colour: its drawn digits, and the band over its
+    // columns in a pale tint of it, so the eye follows one place down.
+    static TRgb PlaceColour(int place);
+    static TRgb PlaceTint(int place);
+    static TRgb StatTint();
+    // What a statistics row counts (GBK), for its tooltip.
+    static std::string StatTip(TTrendStat stat);
     static int ColumnChars(int column); // width in digit widths
     static bool Centred(int) { return true; }
 
@@ -51,13 +69,21 @@ public:
     void SetSpan(TTrendSpan span);
     TTrendSpan Span() const { return span_; }
 
-    int Rows() const { return shown_; }
-    // Row 0 is the newest draw. Text in GBK. A row past the end, which a
-    // list may still ask for while it learns of a narrower span, is empty.
+    // The draws shown, then, when there are any, the statistics rows.
+    int Rows() const { return shown_ > 0 ? shown_ + kTrendStatCount : 0; }
+    int DrawRows() const { return shown_; }
+    // Row 0 is the oldest draw shown, row DrawRows() - 1 the newest. Text in
+    // GBK. A row past the end, which a list may still ask for while it
+    // learns of a narrower span, is empty.
     std::string Cell(int row, int column) const;
     TTrendCell Kind(int row, int column) const;
     // The index into the history's draws of the draw on this row, or -1.
     int DrawOfRow(int row) const { return Shown(row) ? Row(row).draw : -1; }
+    // The statistics row's figure for a place's digit, over the draws shown.
+    // The average miss is the draws without the digit over the runs they
+    // make ((shown - count) / (count + 1)); the longest miss is the longest
+    // one the column shows, the miss it came in with counted.
+    double Stat(TTrendStat stat, int place, int digit) const;
 
     // "共 N 期，FIRST–LAST" over the whole history (GBK), and what the chart
     // shows of it when that is less.
@@ -73,6 +99,9 @@ private:
     bool Shown(int row) const { return row >= 0 && row < shown_; }
     // Valid until the next call.
     const TTrendRow &Row(int row) const;
+    void CountStats();
+
+    using TPlaceFigures = std::array<std::array<std::int32_t, 10>, 3>;
 
     const THistory *history_ = nullptr;
     std::vector<TLastSeen> blockStarts_; // before each block's first draw
@@ -80,6 +109,7 @@ private:
     mutable std::size_t blockIndex_ = 0; // of block_, when it holds rows
     TTrendSpan span_ = kDefaultTrendSpan;
     int shown_ = 0;
+    TPlaceFigures counts_{}, maxMisses_{}, maxRuns_{};
 };
 
 } // namespace vostrel::form

@@ -103,18 +103,25 @@ void Tfrmtrend::JobFinished()
     history_ = std::move(job->History());
     trend_ = job->Trend();
     trendTable_.Set(&history_, trendTable_.Span());
-    // The player's order stays when the draws are read again.
-    const int sortColumn = missTable_.SortColumn();
-    const bool ascending = missTable_.Ascending();
-    missTable_.Set(trend_);
-    if (sortColumn >= 0)
-        missTable_.Sort(sortColumn, ascending);
     sumChart_.Set(trend_);
     controls_.SetText(TTrControl::lblhonest, TrendHonestLine(trend_));
     ShowStatus();
     view_.TrendChanged();
-    view_.MissChanged();
+    ShowSpanMisses();
     view_.ChartChanged();
+}
+
+void Tfrmtrend::ShowSpanMisses()
+{
+    const int draws = TrendSpanDraws(trendTable_.Span());
+    spanTrend_ = draws == 0 || draws >= trend_.draws ? trend_ : ComputeTrend(history_, draws);
+    // The player's order stays when the draws are read again.
+    const int sortColumn = missTable_.SortColumn();
+    const bool ascending = missTable_.Ascending();
+    missTable_.Set(spanTrend_);
+    if (sortColumn >= 0)
+        missTable_.Sort(sortColumn, ascending);
+    view_.MissChanged();
 }
 
 void Tfrmtrend::SpanChanged()
@@ -124,6 +131,7 @@ void Tfrmtrend::SpanChanged()
             trendTable_.SetSpan(static_cast<TTrendSpan>(i));
             ShowStatus();
             view_.TrendChanged();
+            ShowSpanMisses();
         }
 }
 
@@ -137,7 +145,7 @@ void Tfrmtrend::MissKindChanged()
 void Tfrmtrend::ShowMissKind(TMissKind kind)
 {
     missTable_ = TMissTable(kind);
-    missTable_.Set(trend_);
+    missTable_.Set(spanTrend_);
     view_.MissChanged();
 }
 

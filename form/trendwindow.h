@@ -66,7 +66,9 @@ inline constexpr std::array<TTrControl, 4> kTrTabOrder = {TTrControl::rad30, TTr
 
 inline constexpr const char *kTrTitle = "走势与遗漏 - Vostrel";
 inline constexpr int kTrWidth = 1000, kTrHeight = 680;
-inline constexpr int kTrMinWidth = 760, kTrMinHeight = 520;
+// Small enough that with its frame it fits a 1366×768 screen at 144 DPI
+// (912×480 a side at 96) and a 1280×720 one at 150%.
+inline constexpr int kTrMinWidth = 640, kTrMinHeight = 440;
 // The controls' places in a client area of this size.
 std::array<TRect, kTrControlCount> TrendLayout(int clientWidth, int clientHeight, int dpi);
 
@@ -125,12 +127,16 @@ public:
 
     const THistory &History() const { return history_; }
     const TTrend &Trend() const { return trend_; }
+    // The trend of the draws the span shows, which the miss table shows.
+    const TTrend &SpanTrend() const { return spanTrend_; }
     const TTrendTable &TrendTable() const { return trendTable_; }
     const TMissTable &MissTable() const { return missTable_; }
     const TSumChart &SumChart() const { return sumChart_; }
 
 private:
     void ShowMissKind(TMissKind kind);
+    // The miss table over the span's draws, in the player's order.
+    void ShowSpanMisses();
     void ShowStatus();
 
     TTrendView &view_;
@@ -141,6 +147,7 @@ private:
     std::string error_;        // GBK: why the draws could not be read
     THistory history_;
     TTrend trend_;
+    TTrend spanTrend_;
     TTrendTable trendTable_;
     TMissTable missTable_;
     TSumChart sumChart_;

@@ -14,7 +14,7 @@ constexpr TTrEntry Entry(TTrControl c)
     using enum TControlKind;
     // clang-format off
     switch (c) {
-    case lblspan:   return {c, "lblspan",   Label, "走势图："};
+    case lblspan:   return {c, "lblspan",   Label, "期数："};
     case rad30:     return {c, "rad30",     Radio, "近 30 期", &Tfrmtrend::SpanChanged};
     case rad50:     return {c, "rad50",     Radio, "近 50 期", &Tfrmtrend::SpanChanged};
     case rad100:    return {c, "rad100",    Radio, "近 100 期", &Tfrmtrend::SpanChanged};
@@ -67,26 +67,30 @@ std::array<TRect, kTrControlCount> TrendLayout(int clientWidth, int clientHeight
     const int honest = status - gap - honestHeight;
     place(lblhonest, margin, honest, right - margin, honestHeight);
 
-    // The chart of every draw on the left, as wide as it can be; on the
-    // right the miss table over the sums' chart.
-    const int side = std::clamp((clientWidth - 2 * margin) * 2 / 5, px(300), px(440));
-    const int sideLeft = right - side;
-    const int trendRight = sideLeft - gap;
+    // The chart of every draw across the window, wide enough at the first
+    // size for every place's ten columns; under it the miss table, every
+    // column in sight at the first size, beside the sums' chart. The span
+    // chosen over the chart holds for the miss table too.
     const int label = px(56), spanRadio = px(80), missRadio = px(60);
     place(lblspan, margin, margin + px(4), label, row - px(4));
     for (std::size_t i = 0; i < kSpanRadios.size(); ++i)
         place(kSpanRadios[i], margin + label + static_cast<int>(i) * spanRadio, margin, spanRadio, row);
-    place(lblmiss, sideLeft, margin + px(4), label - px(12), row - px(4));
-    for (std::size_t i = 0; i < kMissRadios.size(); ++i)
-        place(kMissRadios[i], sideLeft + label - px(12) + static_cast<int>(i) * missRadio, margin, missRadio,
-              row);
 
     const int top = margin + row + gap;
     const int middle = std::max(0, honest - gap - top);
-    place(grdtrend, margin, top, trendRight - margin, middle);
-    const int miss = (middle - gap) / 2;
-    place(grdmiss, sideLeft, top, side, miss);
-    place(chtsums, sideLeft, top + miss + gap, side, middle - miss - gap);
+    const int trendHeight = middle * 11 / 20;
+    place(grdtrend, margin, top, right - margin, trendHeight);
+
+    const int missTop = top + trendHeight + gap;
+    const int side = std::clamp(clientWidth - 2 * margin - gap - px(700), px(300), px(440));
+    const int missRight = right - side - gap;
+    place(lblmiss, margin, missTop + px(4), label - px(12), row - px(4));
+    for (std::size_t i = 0; i < kMissRadios.size(); ++i)
+        place(kMissRadios[i], margin + label - px(12) + static_cast<int>(i) * missRadio, missTop, missRadio,
+              row);
+    const int missTable = missTop + row + gap;
+    place(grdmiss, margin, missTable, missRight - margin, honest - gap - missTable);
+    place(chtsums, missRight + gap, missTop, side, honest - gap - missTop);
     return at;
 }
 

@@ -1,6 +1,6 @@
-// The trend window's half without a toolkit: the chart table's cells against
-// the engine's rows, the miss tables' order and chances, the sums' chart
-// against its binomial band, and the words always shown.
+// The trend window's half without a toolkit: the miss tables' order and
+// chances, the sums' chart against its binomial band, and the words always
+// shown. The chart's table is tested in trend_table_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,145 +8,16 @@
 
 #include "fakes.h"
 #include "form/trendwindow.h"
-#include "history_gen.h"
 #include "misstable.h"
 #include "sumchart.h"
-#include "trendtable.h"
 #include "trendtext.h"
 
 using namespace vostrel;
 using namespace vostrel::test;
 using form::TMissKind;
 using form::TMissTable;
-using form::TTrendCell;
-using form::TTrendSpan;
-using form::TTrendTable;
 
 namespace {
-
-THistory HistoryOf(std::initializer_list<TPrevDigits> draws)
-{
-    THistory history;
-    int i = 0;
-    for (const TPrevDigits &digits : draws) {
-        TDraw &d = history.draws.emplace_back();
-        d.number = 2024001 + i++;
-        d.issueWidth = 7;
-        d.digits = digits;
-    }
-    history.gapBefore.assign(history.draws.size(), false);
-    return history;
-}
-
-THistory GeneratedHistory(int draws)
-{
-    THistoryResult read = ReadHistory(MakeHistoryText(draws, 7));
-    EXPECT_TRUE(read.Ok());
-    return std::move(read.history);
-}
-
-constexpr int Digit(int place, int digit)
-{
-    return TTrendTable::kDigits + place * 10 + digit;
-}
-
-TEST(TrendTable, ShowsDrawnDigitsAndRunningMissesNewestFirst)
-{
-    const THistory history = HistoryOf({{1, 2, 3}, {4, 5, 6}, {1, 2, 2}, {0, 0, 0}, {4, 7, 3}});
-    TTrendTable table;
-    table.Set(&history);
-    ASSERT_EQ(table.Rows(), 5); // fewer draws than the 30 asked for
-
-    const struct {
-        int row, column;
-        const char *text;
-        TTrendCell kind;
-    } cases[] = {
-        {0, TTrendTable::kIssue, "2024005", TTrendCell::Plain},
-        {0, TTrendTable::kDraw, "473", TTrendCell::Plain},
-        {0, Digit(0, 4), "4", TTrendCell::Drawn},
-        {0, Digit(0, 1), "2", TTrendCell::Plain}, // last at 122, two draws back
-        {0, Digit(0, 9), "5", TTrendCell::Plain}, // never: counted from the first draw
-        {0, Digit(2, 3), "3", TTrendCell::Drawn}, // 3 again at 个位, after three draws away
-        {1, Digit(2, 3), "3", TTrendCell::Plain},
-        {4, Digit(2, 3), "3", TTrendCell::Drawn}, // the oldest row is last
-        {4, TTrendTable::kIssue, "2024001", TTrendCell::Plain},
-        {1, Digit(1, 0), "0", TTrendCell::Drawn},
-        {2, Digit(1, 2), "2", TTrendCell::Drawn},
-        {2, Digit(1, 5), "1", TTrendCell::Plain},
-        {0, TTrendTable::kSum, "14", TTrendCell::Plain},
-        {0, TTrendTable::kSpan, "4", TTrendCell::Plain},
-        {0, TTrendTable::kForm, "组六", TTrendCell::Plain},
-        {1, TTrendTable::kForm, "豹子", TTrendCell::Plain},
-        {2, TTrendTable::kForm, "组三", TTrendCell::Plain},
-        {2, TTrendTable::kSum, "5", TTrendCell::Plain},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column);
-        EXPECT_EQ(table.Cell(c.row, c.column), A(c.text));
-        EXPECT_EQ(table.Kind(c.row, c.column), c.kind);
-    }
-
-    EXPECT_EQ(TTrendTable::Header(Digit(1, 3)), "3");
-    EXPECT_EQ(TTrendTable::PlaceOf(Digit(1, 3)), 1);
-    EXPECT_EQ(TTrendTable::PlaceHeader(2), A("个位"));
-    EXPECT_EQ(TTrendTable::PlaceOf(TTrendTable::kSum), -1);
-    EXPECT_EQ(table.StatusText(), A("共 5 期，2024001–2024005"));
-}
-
-TEST(TrendTable, EverySpanMatchesTheEngineRowsWhicheverWayItIsChosen)
-{
-    // Several of the blocks the table works its rows out in, the last one
-    // short.
-    const THistory history = GeneratedHistory(700);
-    const int total = static_cast<int>(history.draws.size());
-    const std::vector<TTrendRow> all = TrendRows(history, 0);
-    TTrendTable table;
-    table.Set(&history);
-    EXPECT_EQ(table.Span(), TTrendSpan::Last30);
-
-    // Wide and back again: narrowing after "all" must not show the oldest draws.
-    const struct {
-        TTrendSpan span;
-        int rows;
-    } spans[] = {{TTrendSpan::Last30, 30},
-                 {TTrendSpan::All, total},
-                 {TTrendSpan::Last50, 50},
-                 {TTrendSpan::Last100, 100},
-                 {TTrendSpan::Last30, 30}};
-    for (const auto &s : spans) {
-        table.SetSpan(s.span);
-        SCOPED_TRACE(testing::Message() << "span of " << s.rows);
-        ASSERT_EQ(table.Rows(), s.rows);
-        // Rows asked for out of order, as a list scrolled both ways asks.
-        for (int k = 0; k < table.Rows(); ++k) {
-            const int row = static_cast<int>((k * 337L) % table.Rows());
-            const TTrendRow &want = all[static_cast<std::size_t>(total - 1 - row)];
-            ASSERT_EQ(table.DrawOfRow(row), want.draw);
-            for (int place = 0; place < 3; ++place)
-                for (int digit = 0; digit < 10; ++digit) {
-                    const int miss =
-                        want.misses[static_cast<std::size_t>(place)][static_cast<std::size_t>(digit)];
-                    ASSERT_EQ(table.Kind(row, Digit(place, digit)),
-                              miss == 0 ? TTrendCell::Drawn : TTrendCell::Plain);
-                    ASSERT_EQ(table.Cell(row, Digit(place, digit)), std::to_string(miss == 0 ? digit : miss));
-                }
-            ASSERT_EQ(table.Cell(row, TTrendTable::kSum), std::to_string(want.sum));
-        }
-    }
-    table.SetSpan(TTrendSpan::Last50);
-    EXPECT_EQ(table.StatusText(),
-              A("共 700 期，2001001–") + THistory::Issue(history.draws.back()) + A("，走势图显示最近 50 期"));
-
-    // A list that has not yet heard of the narrower span asks past its end.
-    EXPECT_EQ(table.Cell(50, Digit(0, 0)), "");
-    EXPECT_EQ(table.DrawOfRow(-1), -1);
-
-    THistory empty;
-    table.Set(&empty, TTrendSpan::All);
-    EXPECT_EQ(table.Rows(), 0);
-    EXPECT_EQ(table.StatusText(), A("没有开奖数据"));
-}
 
 std::vector<std::string> Column(const TMissTable &table, int column)
 {
@@ -167,7 +38,8 @@ TEST(MissTable, SortsAsNumbersBothWaysAndKeepsNaturalOrderInTies)
     }
     TMissTable table(TMissKind::Spans);
     table.Set(trend);
-    ASSERT_EQ(table.Columns(), 6);
+    ASSERT_EQ(table.Columns(), 7);
+    ASSERT_EQ(table.FrozenColumns(), 1);
     ASSERT_EQ(table.FieldOf(2), TMissTable::kExpected);
     const int miss = 3, value = 0, count = 1, chance = 5;
 
@@ -216,11 +88,14 @@ TEST(MissTable, ChanceOfSoLongAMissFollowsEachValuesOwnOdds)
     const struct {
         TMissKind kind;
         int row;
-        const char *value, *expected, *chance;
+        const char *value, *expected, *chance, *next;
     } cases[] = {
-        {TMissKind::Digits, 5, "5", "100", "3.8%"},   {TMissKind::Sums, 0, "0", "1", "50.0%"},
-        {TMissKind::Sums, 13, "13", "75", "100.0%"},  {TMissKind::Spans, 0, "0", "10", "1.0%"},
-        {TMissKind::Forms, 0, "豹子", "10", "36.6%"}, {TMissKind::Forms, 2, "组六", "720", "不到 0.01%"},
+        {TMissKind::Digits, 5, "5", "100.0", "3.8%", "10%"},
+        {TMissKind::Sums, 0, "0", "1.0", "50.0%", "0.1%"},
+        {TMissKind::Sums, 13, "13", "75.0", "100.0%", "7.5%"},
+        {TMissKind::Spans, 0, "0", "10.0", "1.0%", "1%"},
+        {TMissKind::Forms, 0, "豹子", "10.0", "36.6%", "1%"},
+        {TMissKind::Forms, 2, "组六", "720.0", "不到 0.01%", "72%"},
     };
     for (const auto &c : cases) {
         TMissTable table(c.kind);
@@ -230,9 +105,13 @@ TEST(MissTable, ChanceOfSoLongAMissFollowsEachValuesOwnOdds)
         EXPECT_EQ(table.Cell(c.row, first), A(c.value));
         EXPECT_EQ(table.Cell(c.row, first + 2), c.expected);
         EXPECT_EQ(table.Cell(c.row, first + 5), A(c.chance));
+        // Beside it the chance in the next draw, which no miss changes.
+        EXPECT_EQ(table.Cell(c.row, first + 6), c.next);
+        EXPECT_EQ(table.Header(first + 6), A("下期机会"));
+        EXPECT_EQ(table.Columns(), first + 7);
     }
-    EXPECT_NE(TMissTable(TMissKind::Digits).Header(6).find("0.9"), std::string::npos);
-    EXPECT_NE(TMissTable(TMissKind::Forms).Header(5).find("(1-q)"), std::string::npos);
+    EXPECT_NE(TMissTable(TMissKind::Digits).HeaderTip(6).find("0.9"), std::string::npos);
+    EXPECT_NE(TMissTable(TMissKind::Forms).HeaderTip(5).find("(1-q)"), std::string::npos);
 }
 
 // A trend whose sums came exactly as often as 1000 draws predict.

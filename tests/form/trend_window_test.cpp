@@ -114,13 +114,14 @@ TEST(TrendWindow, OpensOnItsDrawsFileWithTheFiguresComputeTrendGives)
             EXPECT_EQ(shown.places[place][digit].currentMiss, expected.places[place][digit].currentMiss);
         }
 
-    // The newest 30 draws, newest first, and the miss table of the digits.
+    // The newest 30 draws, oldest first, and the miss table of the digits.
     const TTrendTable &table = w.form.TrendTable();
-    ASSERT_EQ(table.Rows(), 30);
-    EXPECT_EQ(table.Cell(0, TTrendTable::kIssue), "2026120");
+    ASSERT_EQ(table.DrawRows(), 30);
+    EXPECT_EQ(table.Cell(0, TTrendTable::kIssue), "2026091");
+    EXPECT_EQ(table.Cell(29, TTrendTable::kIssue), "2026120");
     char newest[4];
     std::snprintf(newest, sizeof newest, "%03d", draws.back());
-    EXPECT_EQ(table.Cell(0, TTrendTable::kDraw), newest);
+    EXPECT_EQ(table.Cell(29, TTrendTable::kDraw), newest);
     EXPECT_EQ(w.form.MissTable().Kind(), TMissKind::Digits);
     EXPECT_EQ(w.form.MissTable().Rows(), 30);
     EXPECT_EQ(w.form.SumChart().Draws(), 120);
@@ -149,9 +150,18 @@ TEST(TrendWindow, SpanAndMissChoicesReshowTheTablesAndKeepTheSort)
                  {TTrControl::rad30, 30}};
     for (const auto &span : spans) {
         const int before = w.view.trendChanges;
+        const int missBefore = w.view.missChanges;
         w.view.Choose(form::kSpanRadios, span.radio);
-        EXPECT_EQ(w.form.TrendTable().Rows(), span.rows);
+        EXPECT_EQ(w.form.TrendTable().DrawRows(), span.rows);
         EXPECT_EQ(w.view.trendChanges, before + 1);
+        // The miss table counts the same draws: each place's ten digits
+        // came span.rows times between them.
+        EXPECT_EQ(w.view.missChanges, missBefore + 1);
+        EXPECT_EQ(w.form.SpanTrend().draws, span.rows);
+        int count = 0;
+        for (int row = 0; row < 10; ++row)
+            count += std::stoi(w.form.MissTable().Cell(row, 2));
+        EXPECT_EQ(count, span.rows);
     }
 
     const struct {
@@ -239,7 +249,7 @@ TEST(TrendWindow, OpenedAgainOrTheDrawsChangedReadsAgainEvenWhileAReadingRuns)
     EXPECT_EQ(w.form.Trend().draws, 40); // nothing of the stale reading shown
     w.FinishReading();
     EXPECT_EQ(w.form.Trend().draws, 60);
-    EXPECT_EQ(w.form.TrendTable().Cell(0, TTrendTable::kIssue), "2026060");
+    EXPECT_EQ(w.form.TrendTable().Cell(w.form.TrendTable().DrawRows() - 1, TTrendTable::kIssue), "2026060");
 }
 
 TEST(TrendLayouts, KeepEveryControlInsideAndApart)
@@ -251,6 +261,19 @@ TEST(TrendLayouts, KeepEveryControlInsideAndApart)
           std::tuple{1920, 1080, 144}})
         ExpectInsideAndApart(form::TrendLayout(width, height, dpi), width, height,
                              [](std::size_t i) { return form::TrEntry(static_cast<TTrControl>(i)).name; });
+}
+
+// The least size with a frame around it fits the work area of the screens
+// players have: 1366×768 at 144 DPI under a taskbar, 1280×720 at 150% (the
+// sizes given in logical pixels, as Qt takes them) under a panel.
+TEST(TrendLayouts, TheLeastSizeWithItsFrameFitsSmallScreens)
+{
+    for (const auto &[dpi, areaWidth, areaHeight, frameWidth, frameHeight] :
+         {std::tuple{144, 1366, 728, 24, 60}, std::tuple{96, 1280, 690, 16, 40}}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_LE(form::Scale(form::kTrMinWidth, dpi) + frameWidth, areaWidth);
+        EXPECT_LE(form::Scale(form::kTrMinHeight, dpi) + frameHeight, areaHeight);
+    }
 }
 
 } // namespace

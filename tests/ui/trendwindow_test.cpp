@@ -12,12 +12,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <memory>
 
 #include "drawsfile.h"
 #include "ui/qt/trendwindow.h"
+#include "ui/qt/trendwindow_tables.h"
 #include "ui/qt/u_main.h"
 #include "uitest.h"
 
@@ -71,21 +73,26 @@ private slots:
         data.reset();
     }
 
-    void ctrlGOpensItOnTheDrawsWithTheNewestFirst()
+    void ctrlGOpensItOnTheDrawsOldestFirstScrolledToTheNewest()
     {
         writeDraws(120);
         QVERIFY(openByKey());
         QTRY_VERIFY_WITH_TIMEOUT(!trendWindow()->Form().Reading(), 10000);
         QTableView *trend = table("grdtrend");
-        QCOMPARE(trend->model()->rowCount(), 30);
-        QCOMPARE(trend->model()->index(0, TTrendTable::kIssue).data().toString(), QStringLiteral("2026120"));
+        QCOMPARE(trend->model()->rowCount(), 30 + form::kTrendStatCount);
+        QCOMPARE(trend->model()->index(0, TTrendTable::kIssue).data().toString(), QStringLiteral("2026091"));
+        QCOMPARE(trend->model()->index(29, TTrendTable::kIssue).data().toString(), QStringLiteral("2026120"));
+        QCOMPARE(trend->model()->index(30, TTrendTable::kIssue).data().toString(),
+                 QStringLiteral("出现次数"));
+        QTRY_VERIFY(trend->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(trend->verticalScrollBar()->value(), trend->verticalScrollBar()->maximum());
         QVERIFY(Find<QRadioButton>(trendWindow(), "rad30")->isChecked());
         QVERIFY(Find<QLabel>(trendWindow(), "lblstatus")->text().contains(QStringLiteral("共 120 期")));
         QVERIFY(!Find<QLabel>(trendWindow(), "lblhonest")->text().isEmpty());
 
         // The span's radio, then the miss table's kind and its header.
         QTest::mouseClick(Find<QRadioButton>(trendWindow(), "radall"), Qt::LeftButton);
-        QCOMPARE(trend->model()->rowCount(), 120);
+        QCOMPARE(trend->model()->rowCount(), 120 + form::kTrendStatCount);
         QTest::mouseClick(Find<QRadioButton>(trendWindow(), "radsums"), Qt::LeftButton);
         QTableView *miss = table("grdmiss");
         QCOMPARE(miss->model()->rowCount(), 28);
@@ -100,6 +107,58 @@ private slots:
         for (int row = 1; row < miss->model()->rowCount(); ++row)
             QVERIFY(miss->model()->index(row - 1, currentMiss).data().toInt() <=
                     miss->model()->index(row, currentMiss).data().toInt());
+    }
+
+    // Over each place's ten digits a band in its tint, its drawn digits in
+    // its colour; 期号 and 开奖号码 stay in sight while the digits scroll.
+    void theHeaderBandsThePlacesAndTheIssuesStayWhileTheDigitsScroll()
+    {
+        writeDraws(120);
+        QVERIFY(openByKey());
+        QTRY_VERIFY_WITH_TIMEOUT(!trendWindow()->Form().Reading(), 10000);
+        QTableView *trend = table("grdtrend");
+        QHeaderView *header = trend->horizontalHeader();
+        QVERIFY(header->height() >= 2 * header->fontMetrics().height());
+        const QImage shot = header->grab().toImage();
+        for (int place = 0; place < 3; ++place) {
+            // By the block's left edge: the place's name stands in its middle.
+            const int column = TTrendTable::kDigits + place * 10;
+            const int x = header->sectionViewportPosition(column) + 3;
+            if (x >= header->viewport()->width())
+                continue; // a narrow screen: the band is tested where it shows
+            const QPoint band(x + header->viewport()->x(), 2);
+            QCOMPARE(shot.pixelColor(band), ColourOf(TTrendTable::PlaceTint(place)));
+            QVERIFY(shot.pixelColor(band.x(), header->height() - 3) !=
+                    ColourOf(TTrendTable::PlaceTint(place)));
+        }
+        // The newest draw's digits, each in its place's colour.
+        const int newest = trendWindow()->Form().TrendTable().DrawRows() - 1;
+        const auto drawn = QString::number((119 * 379 + 17) % 1000).rightJustified(3, QLatin1Char('0'));
+        QCOMPARE(trend->model()->index(newest, TTrendTable::kDraw).data().toString(), drawn);
+        for (int place = 0; place < 3; ++place) {
+            const int column = TTrendTable::kDigits + place * 10 + drawn[place].digitValue();
+            QCOMPARE(trend->model()->index(newest, column).data(Qt::BackgroundRole).value<QColor>(),
+                     ColourOf(TTrendTable::PlaceColour(place)));
+        }
+
+        // Scrolled all the way sideways, the frozen columns still show the
+        // issues, over the digits that went under them.
+        QTableView *frozen = table("grdtrendfrozen");
+        QVERIFY(frozen->isVisible());
+        QVERIFY(frozen->isColumnHidden(TTrendTable::kDigits));
+        QVERIFY(!frozen->isColumnHidden(TTrendTable::kIssue) && !frozen->isColumnHidden(TTrendTable::kDraw));
+        trend->horizontalScrollBar()->setValue(trend->horizontalScrollBar()->maximum());
+        QTest::qWait(50);
+        QCOMPARE(frozen->verticalScrollBar()->value(), trend->verticalScrollBar()->value());
+        QVERIFY(frozen->geometry().left() <= trend->frameWidth());
+        const QRect issue = frozen->visualRect(frozen->model()->index(newest, TTrendTable::kIssue));
+        QVERIFY(frozen->viewport()->rect().intersects(issue));
+        QCOMPARE(frozen->model()->index(newest, TTrendTable::kIssue).data().toString(),
+                 QStringLiteral("2026120"));
+
+        // The miss table keeps its value columns in sight the same way.
+        QTableView *missFrozen = table("grdmissfrozen");
+        QVERIFY(!missFrozen->isColumnHidden(1) && missFrozen->isColumnHidden(2));
     }
 
     void theMenuAndTheButtonOpenItAndAgainItRereads()
@@ -134,7 +193,7 @@ private slots:
         Find<QPushButton>(window.get(), "btntrend")->click();
         QVERIFY(QTest::qWaitForWindowExposed(trendWindow()));
         QTRY_VERIFY_WITH_TIMEOUT(!trendWindow()->Form().Reading(), 10000);
-        QCOMPARE(table("grdtrend")->model()->rowCount(), 30);
+        QCOMPARE(table("grdtrend")->model()->rowCount(), 30 + form::kTrendStatCount);
         QCOMPARE(trendWindow()->Form().Trend().draws, 50);
     }
 };

@@ -42,6 +42,7 @@ constexpr char kDraws[] =
     "2026034,2026-01-06,642\r\n2026035,2026-01-07,596\r\n2026036,2026-01-08,970\r\n2026037,2026-01-09,063\r\n"
     "2026038,2026-01-10,590\r\n2026039,2026-01-11,599\r\n2026040,2026-01-12,406\r\n";
 constexpr int kDrawCount = 39;
+constexpr int kShown = 30; // the window's first span: the newest 30
 
 // vostrel-cli.exe with these arguments, as a player runs it; what it prints.
 // VOSTREL_CLI_EXE is its path as the build knows it, on Wine's Z: drive.
@@ -137,16 +138,19 @@ TEST_F(TrendTest, CtrlGShowsTheDrawsWithTheFiguresOfVostrelCli)
         << "Ctrl+G opened no trend window";
     EXPECT_EQ(wintest::WindowText(Trend()->Handle()), L"走势与遗漏 - Vostrel");
 
-    // The last 30 draws, the newest first.
+    // The last 30 draws, oldest first, then their statistics rows.
     HWND trend = Get(TTrControl::grdtrend);
-    ASSERT_EQ(Rows(trend), 30);
-    EXPECT_EQ(Cell(trend, 0, TTrendTable::kIssue), L"2026040");
-    EXPECT_EQ(Cell(trend, 0, TTrendTable::kDraw), L"406");
+    ASSERT_EQ(Rows(trend), kShown + form::kTrendStatCount);
+    EXPECT_EQ(Cell(trend, 0, TTrendTable::kIssue), L"2026010");
+    EXPECT_EQ(Cell(trend, kShown - 1, TTrendTable::kIssue), L"2026040");
+    EXPECT_EQ(Cell(trend, kShown - 1, TTrendTable::kDraw), L"406");
+    EXPECT_EQ(Cell(trend, kShown, TTrendTable::kIssue), L"出现次数");
 
-    const std::string json = RunCli(L"trend --draws \"" + DrawsPath() + L"\" --json");
+    // The miss table counts the same 30 draws as the chart.
+    const std::string json = RunCli(L"trend --draws \"" + DrawsPath() + L"\" --last 30 --json");
     ASSERT_NE(json.find("\"sum_test\""), std::string::npos) << "vostrel-cli.exe printed: " << json;
     std::size_t at = 0;
-    ASSERT_EQ(NumberAfter(json, at, "draws"), kDrawCount);
+    ASSERT_EQ(NumberAfter(json, at, "draws"), kShown);
 
     // Every place's every digit, in the order both give them.
     HWND miss = Get(TTrControl::grdmiss);
@@ -159,8 +163,12 @@ TEST_F(TrendTest, CtrlGShowsTheDrawsWithTheFiguresOfVostrelCli)
         EXPECT_EQ(Number(miss, row, TMissTable::kCurrentMiss), NumberAfter(json, at, "current_miss"));
         EXPECT_EQ(Number(miss, row, TMissTable::kMaxMiss), NumberAfter(json, at, "max_miss"));
     }
+    // The sum test stays over every draw.
+    const std::string all = RunCli(L"trend --draws \"" + DrawsPath() + L"\" --json");
+    at = 0;
+    ASSERT_EQ(NumberAfter(all, at, "draws"), kDrawCount);
     char chi2[32];
-    std::snprintf(chi2, sizeof chi2, "%.2f", NumberAfter(json, at, "chi2"));
+    std::snprintf(chi2, sizeof chi2, "%.2f", NumberAfter(all, at, "chi2"));
     const std::wstring status = wintest::WindowText(Get(TTrControl::lblstatus));
     EXPECT_NE(status.find(win32::Widen(chi2)), std::wstring::npos)
         << wintest::Utf8(status) << " has not " << chi2;
@@ -175,14 +183,17 @@ TEST_F(TrendTest, CtrlGShowsTheDrawsWithTheFiguresOfVostrelCli)
     SetFocus(window->Control(TControl::memcode));
     wintest::PressChord(*window, window->Handle(), {VK_CONTROL, 'G'});
     ASSERT_TRUE(PumpUntil(
-        *window, [&] { return Ready() && Cell(trend, 0, TTrendTable::kIssue) == L"2026041"; }, 10000))
-        << wintest::Utf8(Cell(trend, 0, TTrendTable::kIssue));
+        *window, [&] { return Ready() && Cell(trend, kShown - 1, TTrendTable::kIssue) == L"2026041"; },
+        10000))
+        << wintest::Utf8(Cell(trend, kShown - 1, TTrendTable::kIssue));
     EXPECT_EQ(Trend(), first);
 }
 
-// The newest draw, 406: its hundreds' 4 stands out in its cell, the 5 beside
-// it is a plain miss.
-TEST_F(TrendTest, ADrawnDigitIsMarkedInItsCell)
+// The newest draw, 406, on the last draw row and in sight: each drawn digit
+// stands out in its place's colour, the 5 beside the 4 is a plain miss;
+// over each place's ten digits a band in its tint; and 期号 and 开奖号码 stay
+// where they are while the digits scroll under them.
+TEST_F(TrendTest, TheChartBandsItsPlacesMarksTheirDigitsAndKeepsItsIssuesInSight)
 {
     SendMessageW(window->Control(TControl::btntrend), BM_CLICK, 0, 0);
     ASSERT_TRUE(PumpUntil(
@@ -191,16 +202,59 @@ TEST_F(TrendTest, ADrawnDigitIsMarkedInItsCell)
     HWND trend = Get(TTrControl::grdtrend);
     SetForegroundWindow(Trend()->Handle());
     Pump(*window, 200);
-    const auto colourAt = [&](int column) {
-        RECT cell{};
-        ListView_GetSubItemRect(trend, 0, column + 1, LVIR_BOUNDS, &cell);
-        HDC dc = GetDC(trend);
-        const COLORREF colour = GetPixel(dc, cell.left + 3, cell.bottom - 3);
-        ReleaseDC(trend, dc);
+    const int newest = kShown - 1;
+    ASSERT_LT(newest, ListView_GetTopIndex(trend) + ListView_GetCountPerPage(trend))
+        << "not scrolled to the newest";
+    ASSERT_GE(newest, ListView_GetTopIndex(trend));
+    const auto pixel = [](HWND hwnd, int x, int y) {
+        HDC dc = GetDC(hwnd);
+        const COLORREF colour = GetPixel(dc, x, y);
+        ReleaseDC(hwnd, dc);
         return colour;
     };
-    EXPECT_EQ(colourAt(TTrendTable::kDigits + 4), RGB(214, 39, 40));
+    const auto cellAt = [&](int row, int column) {
+        RECT cell{};
+        ListView_GetSubItemRect(trend, row, column + 1, LVIR_BOUNDS, &cell);
+        return cell;
+    };
+    const auto colourAt = [&](int column) {
+        const RECT cell = cellAt(newest, column);
+        return pixel(trend, cell.left + 3, cell.bottom - 3);
+    };
+    const auto rgb = [](form::TRgb c) { return RGB(c.r, c.g, c.b); };
+    EXPECT_EQ(colourAt(TTrendTable::kDigits + 4), rgb(TTrendTable::PlaceColour(0)));
+    EXPECT_EQ(colourAt(TTrendTable::kDigits + 10), rgb(TTrendTable::PlaceColour(1)));
+    EXPECT_EQ(colourAt(TTrendTable::kDigits + 26), rgb(TTrendTable::PlaceColour(2)));
     EXPECT_EQ(colourAt(TTrendTable::kDigits + 5), GetSysColor(COLOR_WINDOW));
+
+    // The header: two lines, the upper one each place's tint.
+    HWND header = ListView_GetHeader(trend);
+    RECT headerBox{};
+    GetClientRect(header, &headerBox);
+    EXPECT_GT(headerBox.bottom, (cellAt(newest, 0).bottom - cellAt(newest, 0).top) * 3 / 2);
+    for (int place = 0; place < 3; ++place) {
+        RECT item{};
+        Header_GetItemRect(header, TTrendTable::kDigits + place * 10 + 1, &item);
+        EXPECT_EQ(pixel(header, item.left + 3, 2), rgb(TTrendTable::PlaceTint(place))) << place;
+        EXPECT_EQ(pixel(header, item.left + 3, headerBox.bottom - 3), GetSysColor(COLOR_BTNFACE)) << place;
+    }
+
+    // At its least width, scrolled so that the 百位 4, red, would stand
+    // under the issue column: the issue column stays, white, over it, and
+    // its header over the band.
+    RECT outer{};
+    GetWindowRect(Trend()->Handle(), &outer);
+    SetWindowPos(Trend()->Handle(), nullptr, 0, 0, 100, outer.bottom - outer.top, SWP_NOZORDER | SWP_NOMOVE);
+    Pump(*window, 200);
+    const RECT four = cellAt(newest, TTrendTable::kDigits + 4);
+    const RECT issue = cellAt(newest, TTrendTable::kIssue);
+    ListView_Scroll(trend, four.left - issue.left, 0);
+    Pump(*window, 200);
+    ASSERT_LT(cellAt(newest, TTrendTable::kDigits + 4).left, issue.left + 4) << "the list did not scroll";
+    EXPECT_EQ(pixel(trend, issue.left + 4, issue.bottom - 3), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(pixel(header, issue.left + 4 + (four.left - issue.left), 2), GetSysColor(COLOR_BTNFACE));
+    // Where nothing is frozen the digits scrolled as they should.
+    EXPECT_EQ(colourAt(TTrendTable::kDigits + 10), rgb(TTrendTable::PlaceColour(1)));
 }
 
 TEST_F(TrendTest, TheRadiosAndAHeaderClickReachTheForm)
@@ -213,7 +267,7 @@ TEST_F(TrendTest, TheRadiosAndAHeaderClickReachTheForm)
 
     wintest::ClickAt(Get(TTrControl::radall));
     ASSERT_TRUE(PumpUntil(
-        *window, [&] { return Rows(Get(TTrControl::grdtrend)) > 30; }, 5000));
+        *window, [&] { return Rows(Get(TTrControl::grdtrend)) > kShown + form::kTrendStatCount; }, 5000));
     EXPECT_EQ(Rows(Get(TTrControl::grdtrend)), form.TrendTable().Rows());
 
     // The sums' table has a column less, and the list follows it.
@@ -222,7 +276,7 @@ TEST_F(TrendTest, TheRadiosAndAHeaderClickReachTheForm)
     ASSERT_TRUE(PumpUntil(
         *window, [&] { return Rows(miss) == 28; }, 5000));
     HWND header = ListView_GetHeader(miss);
-    EXPECT_EQ(Header_GetItemCount(header), 1 + 6);
+    EXPECT_EQ(Header_GetItemCount(header), 1 + 7);
     wchar_t title[64] = {};
     HDITEMW item{};
     item.mask = HDI_TEXT;

@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QToolTip>
@@ -16,6 +17,7 @@
 #include "loadthread.h"
 #include "messages.h"
 #include "tablemodel.h"
+#include "trendwindow_tables.h"
 #include "u_public.h"
 
 namespace vostrel {
@@ -24,99 +26,6 @@ using form::TControlKind;
 using form::TTrControl;
 
 namespace {
-
-// The chart of every draw: a drawn digit stands out in its cell, a miss is a
-// plain number. The place over each digit column is its header's tip.
-class TTrendModel final : public QAbstractTableModel {
-public:
-    TTrendModel(const form::TTrendTable &table, QObject *parent) : QAbstractTableModel(parent), table_(table)
-    {
-    }
-    void Reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : table_.Rows();
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : form::TTrendTable::Columns();
-    }
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
-    {
-        if (!index.isValid() || index.row() >= table_.Rows())
-            return {};
-        const bool drawn = table_.Kind(index.row(), index.column()) == form::TTrendCell::Drawn;
-        switch (role) {
-        case Qt::DisplayRole:
-            return FromAnsi(table_.Cell(index.row(), index.column()));
-        case Qt::TextAlignmentRole:
-            return QVariant(Qt::AlignCenter);
-        case Qt::BackgroundRole:
-            return drawn ? QVariant(QColor(214, 39, 40)) : QVariant();
-        case Qt::ForegroundRole:
-            return drawn ? QVariant(QColor(Qt::white)) : QVariant();
-        default:
-            return {};
-        }
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
-    {
-        if (orientation != Qt::Horizontal)
-            return {};
-        if (role == Qt::DisplayRole)
-            return FromAnsi(form::TTrendTable::Header(section));
-        if (role == Qt::ToolTipRole && form::TTrendTable::PlaceOf(section) >= 0)
-            return FromAnsi(form::TTrendTable::PlaceHeader(form::TTrendTable::PlaceOf(section)));
-        return {};
-    }
-
-private:
-    const form::TTrendTable &table_;
-};
-
-// The miss table of the kind chosen, whose columns change with the kind.
-class TMissModel final : public QAbstractTableModel {
-public:
-    TMissModel(const form::TMissTable &table, QObject *parent) : QAbstractTableModel(parent), table_(table) {}
-    void Reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : table_.Rows();
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : table_.Columns();
-    }
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
-    {
-        if (!index.isValid() || index.row() >= table_.Rows())
-            return {};
-        if (role == Qt::TextAlignmentRole)
-            return QVariant(Qt::AlignCenter);
-        return role == Qt::DisplayRole ? FromAnsi(table_.Cell(index.row(), index.column())) : QVariant();
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
-    {
-        if (orientation != Qt::Horizontal || section >= table_.Columns())
-            return {};
-        if (role == Qt::DisplayRole)
-            return FromAnsi(table_.Header(section));
-        if (role == Qt::ToolTipRole && !table_.HeaderTip(section).empty())
-            return FromAnsi(table_.HeaderTip(section));
-        return {};
-    }
-
-private:
-    const form::TMissTable &table_;
-};
 
 class TSumChartView final : public QWidget {
 public:
@@ -160,7 +69,7 @@ TTrendWindow::TTrendWindow(form::TSession &session, QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     CreateControls();
     setMinimumSize(form::kTrMinWidth, form::kTrMinHeight);
-    resize(form::kTrWidth, form::kTrHeight);
+    FitScreen();
     loader_ = new TLoadThread([](int) {}, [this] { Run(&form::Tfrmtrend::JobFinished); }, this);
     form_.FormCreate();
     // Connected after FormCreate: the form checks the first choices itself.
@@ -216,8 +125,11 @@ void TTrendWindow::CreateControls()
                 auto *model = new TTrendModel(form_.TrendTable(), this);
                 trendModel_ = model;
                 table = NewTableView(model, &form::TTrendTable::ColumnChars, this);
+                table->setHorizontalHeader(new TBandHeader(table));
                 table->horizontalHeader()->setSortIndicatorShown(false);
                 table->horizontalHeader()->setSectionsClickable(false);
+                table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+                SetTrendWidths(table);
             } else {
                 auto *model = new TMissModel(form_.MissTable(), this);
                 missModel_ = model;
@@ -226,6 +138,11 @@ void TTrendWindow::CreateControls()
                 table->horizontalHeader()->setStretchLastSection(true);
             }
             table->setSelectionMode(QAbstractItemView::SingleSelection);
+            table->setObjectName(QLatin1String(entry.name));
+            auto *frozen =
+                new TFrozenColumns(table, entry.id == TTrControl::grdtrend ? new TBandHeader(table)
+                                                                           : new QHeaderView(Qt::Horizontal));
+            (entry.id == TTrControl::grdtrend ? frozenTrend_ : frozenMiss_) = frozen;
             widget = table;
             break;
         }
@@ -250,6 +167,25 @@ QTableView *TTrendWindow::Table(TTrControl control) const
 void TTrendWindow::Run(void (form::Tfrmtrend::*handler)())
 {
     form_.Guarded(handler);
+}
+
+// The first size, or less where the screen's work area is smaller, the
+// frame counted as a manager typically draws it: at 150% a 1280×720 screen
+// must hold the whole window, its status line too.
+void TTrendWindow::FitScreen()
+{
+    const QScreen *shown = screen();
+    QSize size(form::kTrWidth, form::kTrHeight);
+    if (shown) {
+        const QRect area = shown->availableGeometry();
+        const QSize frame(16, 48);
+        size = size.boundedTo(area.size() - frame).expandedTo(minimumSize());
+        resize(size);
+        move(area.left() + (area.width() - size.width()) / 2,
+             area.top() + std::max(0, (area.height() - size.height() - frame.height()) / 2));
+        return;
+    }
+    resize(size);
 }
 
 void TTrendWindow::showEvent(QShowEvent *event)
@@ -281,20 +217,41 @@ void TTrendWindow::StartJob(form::TFormJob &job)
     loader_->Start(job);
 }
 
+// Narrow digit columns, so that the three places fit side by side at the
+// window's first size: a miss of a few hundred draws still fits.
+void TTrendWindow::SetTrendWidths(QTableView *table)
+{
+    const int digit = table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int column = 0; column < form::TTrendTable::Columns(); ++column)
+        table->setColumnWidth(column, form::TTrendTable::ColumnChars(column) * digit +
+                                          (form::TTrendTable::PlaceOf(column) >= 0 ? 2 : 8));
+}
+
 void TTrendWindow::TrendChanged()
 {
     static_cast<TTrendModel *>(trendModel_)->Reset();
+    QTableView *table = Table(TTrControl::grdtrend);
+    frozenTrend_->SetColumns(2); // 期号 and 开奖号码
+    // The newest draw and the statistics under it in sight, as the chart
+    // is read upwards from the latest.
+    table->scrollToBottom();
 }
 
 void TTrendWindow::MissChanged()
 {
     static_cast<TMissModel *>(missModel_)->Reset();
     QTableView *table = Table(TTrControl::grdmiss);
+    const QFontMetrics metrics = table->horizontalHeader()->fontMetrics();
     const int digit = table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const form::TMissTable &miss = form_.MissTable();
+    // Each header whole, with room for the sort arrow.
     for (int column = 0; column < miss.Columns(); ++column)
-        table->setColumnWidth(column, form::TMissTable::ColumnChars(miss.FieldOf(column)) * digit + 12);
+        table->setColumnWidth(column,
+                              std::max(form::TMissTable::ColumnChars(miss.FieldOf(column)) * digit + 8,
+                                       metrics.horizontalAdvance(FromAnsi(miss.Header(column))) + 22));
+    frozenMiss_->SetColumns(miss.FrozenColumns());
     ShowSortIndicator(table, miss.SortColumn(), miss.Ascending());
+    ShowSortIndicator(frozenMiss_->View(), miss.SortColumn(), miss.Ascending());
 }
 
 void TTrendWindow::ChartChanged()

@@ -14,6 +14,7 @@ class QTableView;
 
 namespace vostrel {
 
+class TFrozenColumns;
 class TLoadThread;
 
 class TTrendWindow : public QWidget, public form::TTrendView {
@@ -39,6 +40,8 @@ protected:
 
 private:
     void CreateControls();
+    void FitScreen();
+    static void SetTrendWidths(QTableView *table);
     void Run(void (form::Tfrmtrend::*handler)());
     QTableView *Table(form::TTrControl control) const;
 
@@ -46,6 +49,8 @@ private:
     form::Tfrmtrend form_;
     QAbstractTableModel *trendModel_ = nullptr;
     QAbstractTableModel *missModel_ = nullptr;
+    TFrozenColumns *frozenTrend_ = nullptr;
+    TFrozenColumns *frozenMiss_ = nullptr;
     TLoadThread *loader_ = nullptr;
     bool shownOnce_ = false;
 };

@@ -85,6 +85,7 @@ void Tfrmtrend::CreateControls()
             TVirtualList &list = control == TTrControl::grdtrend ? trend_ : miss_;
             HWND hwnd = list.Create(hwnd_, IdOf(control));
             SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | LVS_SINGLESEL | WS_GROUP);
+            (control == TTrControl::grdtrend ? frozenTrend_ : frozenMiss_).Attach(hwnd);
             controls_.Add(static_cast<int>(control), hwnd, entry.kind);
             continue;
         }
@@ -110,8 +111,24 @@ void Tfrmtrend::CreateControls()
 void Tfrmtrend::FontChanged()
 {
     trend_.SetColumnWidths(font_, dpi_);
+    NarrowDigitColumns();
     miss_.ColumnsChanged(font_, dpi_);
     chart_.SetFont(font_, dpi_);
+}
+
+void Tfrmtrend::NarrowDigitColumns()
+{
+    HWND list = trend_.Handle();
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, font_);
+    SIZE digit{};
+    GetTextExtentPoint32W(dc, L"0", 1, &digit);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    for (int column = 0; column < form::TTrendTable::Columns(); ++column)
+        if (form::TTrendTable::PlaceOf(column) >= 0)
+            ListView_SetColumnWidth(list, column + 1, // after the spacer
+                                    form::TTrendTable::ColumnChars(column) * digit.cx + form::Scale(3, dpi_));
 }
 
 void Tfrmtrend::PlaceControls()
@@ -140,6 +157,8 @@ LRESULT Tfrmtrend::Notify(const NMHDR &header)
 {
     if (header.code == NM_CUSTOMDRAW && header.hwndFrom == trend_.Handle())
         return TrendCustomDraw(const_cast<NMHDR &>(header));
+    if (header.code == NM_CUSTOMDRAW && header.hwndFrom == miss_.Handle())
+        return frozenMiss_.CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW &>(const_cast<NMHDR &>(header)));
     if (trend_.Owns(header))
         return trend_.Notify(header, [](int) {});
     if (miss_.Owns(header))
@@ -156,12 +175,19 @@ void Tfrmtrend::StartJob(form::TFormJob &job)
 void Tfrmtrend::TrendChanged()
 {
     trend_.Changed();
+    frozenTrend_.SetColumns(2); // 期号 and 开奖号码
+    // The newest draw and the statistics under it in sight, as the chart is
+    // read upwards from the latest.
+    const int rows = form_.TrendTable().Rows();
+    if (rows > 0)
+        ListView_EnsureVisible(trend_.Handle(), rows - 1, FALSE);
 }
 
 void Tfrmtrend::MissChanged()
 {
     miss_.ColumnsChanged(font_, dpi_);
     miss_.Changed();
+    frozenMiss_.SetColumns(form_.MissTable().FrozenColumns());
 }
 
 void Tfrmtrend::ChartChanged()

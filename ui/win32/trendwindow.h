@@ -8,6 +8,7 @@
 #include <string>
 
 #include "form/trendwindow.h"
+#include "trendwindow_frozen.h"
 #include "u_chart.h"
 #include "u_list.h"
 #include "u_toolwindow.h"
@@ -66,15 +67,21 @@ private:
 
     // trendwindow_view.cpp: the drawn digits, the sums' chart and its tip.
     LRESULT TrendCustomDraw(NMHDR &header) const;
+    // Narrow digit columns, so that the three places fit side by side at the
+    // window's first size.
+    void NarrowDigitColumns();
     const form::TChartLayout &ChartLayout(int width, int height, const form::TTextMetrics &metrics) override;
     int ChartItemAt(int x, int y, int width, int height) override;
+    COLORREF RowBack(int row) const; // a statistics row's tint
     std::string ChartItemText(int item) override;
 
     form::Tfrmtrend form_;
     TListTableOf<form::TTrendTable> trendTable_{form_.TrendTable()};
     TVirtualList trend_{trendTable_};
+    TFrozenColumns frozenTrend_{trendTable_, true, [this](int row) { return RowBack(row); }};
     TMissList missTable_{form_.MissTable()};
     TVirtualList miss_{missTable_};
+    TFrozenColumns frozenMiss_{missTable_, false};
     form::TChartLayout chartLayout_;
     TChartControl chart_{*this, 320}; // the tip's width at 96 DPI
 };

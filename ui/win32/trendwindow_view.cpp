@@ -15,9 +15,13 @@ using form::TTrControl;
 
 namespace {
 
-// The colours of a drawn digit, as the Qt window shows it.
-constexpr COLORREF kDrawnBack = RGB(214, 39, 40);
+// The colours of a drawn digit, its place's, as the Qt window shows it.
 constexpr COLORREF kDrawnText = RGB(255, 255, 255);
+
+COLORREF Colour(form::TRgb rgb)
+{
+    return RGB(rgb.r, rgb.g, rgb.b);
+}
 // The list's first column is its hidden spacer (u_list.cpp).
 constexpr int kSpacer = 1;
 
@@ -28,23 +32,34 @@ LRESULT Tfrmtrend::TrendCustomDraw(NMHDR &header) const
     auto &draw = reinterpret_cast<NMLVCUSTOMDRAW &>(header);
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW;
+        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_POSTPAINT:
+        return frozenTrend_.CustomDraw(draw);
     case CDDS_ITEMPREPAINT:
         return CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
         const int row = static_cast<int>(draw.nmcd.dwItemSpec);
         const int column = draw.iSubItem - kSpacer;
         const form::TTrendTable &table = form_.TrendTable();
-        const bool drawn =
-            column >= 0 && row < table.Rows() && table.Kind(row, column) == form::TTrendCell::Drawn;
+        const form::TTrendCell kind =
+            column >= 0 && row < table.Rows() ? table.Kind(row, column) : form::TTrendCell::Plain;
+        const bool drawn = kind == form::TTrendCell::Drawn;
         // Each cell sets its own colours: what one set stays for the next.
         draw.clrText = drawn ? kDrawnText : GetSysColor(COLOR_WINDOWTEXT);
-        draw.clrTextBk = drawn ? kDrawnBack : GetSysColor(COLOR_WINDOW);
+        draw.clrTextBk =
+            drawn ? Colour(form::TTrendTable::PlaceColour(form::TTrendTable::PlaceOf(column))) : RowBack(row);
         return CDRF_NEWFONT;
     }
     default:
         return CDRF_DODEFAULT;
     }
+}
+
+COLORREF Tfrmtrend::RowBack(int row) const
+{
+    const form::TTrendTable &table = form_.TrendTable();
+    return row >= table.DrawRows() && row < table.Rows() ? Colour(form::TTrendTable::StatTint())
+                                                         : GetSysColor(COLOR_WINDOW);
 }
 
 const form::TChartLayout &Tfrmtrend::ChartLayout(int width, int height, const form::TTextMetrics &metrics)
