@@ -278,4 +278,10 @@ bool IsIsoDate(std::string_view date)
            DayOfDate(date).has_value();
 }
 
+std::string DayAfter(std::string_view date)
+{
+    const std::optional<std::int64_t> day = DayOfDate(date);
+    return day ? draws_detail::IsoDate(*day + 1) : std::string();
+}
+
 } // namespace vostrel

@@ -129,5 +129,7 @@ std::string DrawsGapText(const TDrawsGap &gap);
 // A date in the one form the file keeps ("2026-08-20") naming a real day:
 // what a player gives is then exactly what is kept.
 bool IsIsoDate(std::string_view date);
+// The day after a date DayOfDate reads, as 2026-08-21; empty for no date.
+std::string DayAfter(std::string_view date);
 
 } // namespace vostrel
