@@ -75,7 +75,9 @@ TDrawsMerge MergeDrawsText(const THistory &held, const TDraws &from, std::string
 void WidenIssue(TDrawEntry &entry);
 
 // The draws of a history as the file keeps them: dates the reader cannot
-// tell a day in are left out rather than kept in a form nothing reads.
+// tell a day in are left out rather than kept in a form nothing reads, and
+// YYNNN issues are widened. In issue order, but a history may name one issue
+// under both widths, or issue 0: MergeDraws makes such a list the file's.
 TDraws DrawsOfHistory(const THistory &history);
 
 // The draws as the back-test and the ledger's scoring read a history: exactly
