@@ -16,7 +16,6 @@ struct TWord {
     std::string_view utf8, gbk;
 };
 constexpr TWord kNumberWord{"\xE7\xAC\xAC", "\xB5\xDA"};                     // 第
-constexpr TWord kIssueWord{"\xE6\x9C\x9F", "\xC6\xDA"};                      // 期
 constexpr TWord kIssueLabel{"\xE6\x9C\x9F\xE5\x8F\xB7", "\xC6\xDA\xBA\xC5"}; // 期号
 constexpr TWord kDrawLabel{"\xE5\xBC\x80\xE5\xA5\x96\xE5\x8F\xB7\xE7\xA0\x81",
                            "\xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB"};               // 开奖号码
