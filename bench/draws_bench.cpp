@@ -3,6 +3,11 @@
 // full file (read, check, merge and a safe rewrite, under the lock), through
 // the library a window calls and through vostrel-cli. Prints the figures; a
 // timed test would fail on a busy machine for nothing.
+//
+// Then at 2,000,000 draws: the time and peak memory (through /usr/bin/time)
+// of vostrel-cli trend on a file named as a history beside the same draws as
+// the program's draws, and of draws add to that file: the program's draws
+// should cost no more than the history.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +55,43 @@ double Command(const std::vector<std::string> &args, void (*prepare)(const std::
 }
 
 std::string gFull; // the draws file with every draw but the one added
+
+// vostrel-cli's seconds and peak memory in MB, as /usr/bin/time gives them.
+void Costly(const char *what, const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv = {"/usr/bin/time", "-f", "@%e %M", VOSTREL_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const test::TProcessResult r = test::RunProcess(argv);
+    const std::size_t at = r.err.rfind('@');
+    double seconds = 0, kb = 0;
+    if (r.status != 0 || at == std::string::npos ||
+        std::sscanf(r.err.c_str() + at, "@%lf %lf", &seconds, &kb) != 2) {
+        std::printf("  %s failed: %s\n", what, r.err.c_str());
+        return;
+    }
+    std::printf("%-58s %5.2f s %6.0f MB\n", what, seconds, kb / 1024);
+}
+
+void AtTwoMillion(const test::TTempDir &dir)
+{
+    constexpr int kMany = 2'000'000;
+    const std::string history = dir / "big-history.txt", draws = dir / "big-draws.csv";
+    {
+        const std::string text = test::MakeHistoryText(kMany, 11);
+        test::WriteFileBytes(history, text);
+        TDraws all = DrawsOfHistory(ReadHistory(text).history);
+        all.entries.pop_back(); // added again below
+        test::WriteFileBytes(draws, WriteDraws(all));
+    }
+    std::printf("\nat %d draws (one run each; /usr/bin/time):\n", kMany);
+    Costly("vostrel-cli trend HISTORY (the file named as a history)", {"trend", history});
+    Costly("vostrel-cli trend (the same draws as the program's)", {"trend", "--draws", draws});
+    const THistoryResult read = ReadHistory(test::ReadFileBytes(history));
+    const TDraw &last = read.history.draws.back();
+    Costly("vostrel-cli draws add (one draw to the program's)",
+           {"draws", "add", THistory::Issue(last),
+            CandidateText(last.digits[0] * 100 + last.digits[1] * 10 + last.digits[2]), "--draws", draws});
+}
 
 } // namespace
 
@@ -105,5 +147,6 @@ int main()
     std::printf("vostrel-cli --version (the start-up alone):        %6.1f ms\n", floor);
     std::printf("vostrel-cli draws import of %d draws:            %6.1f ms\n", kDraws + 1, cliImport);
     std::printf("vostrel-cli draws add to a %d-draw file:         %6.1f ms\n", kDraws, cliAdd);
+    AtTwoMillion(dir);
     return 0;
 }

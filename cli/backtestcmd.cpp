@@ -29,7 +29,7 @@ constexpr TOptionDecl kOptions[] = {
     {"--kill-file", Kind::Text},
     {"--banker", Kind::Text},
     {"--banker-file", Kind::Text},
-    {"--last", Kind::Whole, 1},
+    {"--last", Kind::Whole, 1, 0, false, true},
     {"--price", Kind::Amount, 0, 10'000, true},
     {"--prize", Kind::Amount, 0, 100'000'000},
     {"--prize-pair", Kind::Amount, 0, 100'000'000},

@@ -85,6 +85,7 @@ int Add(const TArgs &args, const TDrawsPlace &place)
         return Fail(Say(text::kBadDrawIssue, {ArgText(issue)}));
     entry.issue = issue;
     entry.number = *parsed;
+    WidenIssue(entry);
     if (number.size() != 3 || number.find_first_not_of("0123456789") != std::string::npos)
         return Fail(Say(text::kBadDrawNumber, {ArgText(number)}));
     entry.draw = std::stoi(number);
@@ -97,7 +98,8 @@ int Add(const TArgs &args, const TDrawsPlace &place)
     if (!change.error.Ok())
         return Fail(DrawsFailure(place, change.error));
     return Print(
-        Say(change.added ? text::kDrawAdded : text::kDrawKept, {issue, std::to_string(change.total)}) + "\n");
+        Say(change.added ? text::kDrawAdded : text::kDrawKept, {entry.issue, std::to_string(change.total)}) +
+        "\n");
 }
 
 int Remove(const TArgs &args, const TDrawsPlace &place)
@@ -105,9 +107,11 @@ int Remove(const TArgs &args, const TDrawsPlace &place)
     if (args.positionals.empty())
         return Fail(Say(text::kMissingDrawIssue));
     const std::string &issue = args.positionals.front();
-    const std::optional<std::int64_t> parsed = IssueArg(issue);
+    std::optional<std::int64_t> parsed = IssueArg(issue);
     if (!parsed)
         return Fail(Say(text::kBadDrawIssue, {ArgText(issue)}));
+    if (issue.size() == 5)
+        *parsed += 2000000; // the file keeps 26001 as 2026001
     const TDrawsChange change = RemoveDrawFromFile(place, *parsed);
     if (change.error.kind == TDrawsFileError::Kind::UnknownIssue)
         return Fail(Say(text::kUnknownIssue, {DisplayName(place.path), issue}));
@@ -186,7 +190,8 @@ std::string DrawsFailure(const TDrawsPlace &place, const TDrawsFileError &error)
     case K::None:
         return {};
     case K::NoPlace:
-        return Say(text::kDrawsNoPlace);
+        // The default place knows it is one; an empty --draws is the player's.
+        return Say(place.makeFolder ? text::kDrawsNoPlace : text::kDrawsEmptyName);
     case K::CannotRead:
         return Say(text::kCannotOpen, {name, reason});
     case K::TooLarge:

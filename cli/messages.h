@@ -114,6 +114,7 @@ inline constexpr std::string_view kNoDraws =
     "或者给出开奖历史文件";
 inline constexpr std::string_view kDrawsNoPlace =
     "不知道开奖历史放在哪里（没有主文件夹），请用 --draws 指定文件";
+inline constexpr std::string_view kDrawsEmptyName = "--draws 后面应是开奖历史文件的路径，不能为空";
 inline constexpr std::string_view kDrawsDamaged = "开奖历史 %s：%s。修好这一行之前，不会写入或使用这个文件";
 inline constexpr std::string_view kDrawsBusy =
     "开奖历史 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试";

@@ -21,7 +21,7 @@ namespace {
 using Kind = TOptionDecl::Kind;
 
 constexpr TOptionDecl kOptions[] = {
-    {"--last", Kind::Whole, 1},
+    {"--last", Kind::Whole, 1, 0, false, true},
     {"--json"},
     {"--draws", Kind::Text},
     {"--help"},

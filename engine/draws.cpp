@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "draws_detail.h"
 #include "history_detail.h"
 #include "ledger_detail.h"
 #include "texts.h"
@@ -14,15 +15,65 @@ using ledger_detail::Gbk;
 
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::string_view kHeader = "期号,开奖日期,开奖号码";
-
 std::string ThreeDigits(int draw)
 {
     char text[4] = {static_cast<char>('0' + draw / 100), static_cast<char>('0' + draw / 10 % 10),
                     static_cast<char>('0' + draw % 10), '\0'};
     return text;
 }
+
+std::string Issue(std::int64_t number, std::size_t width)
+{
+    std::string digits = std::to_string(number);
+    if (digits.size() < width)
+        digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+// The run of issues missing between draws a and b, which do not follow each
+// other by the reader's rules. YYYYNNN and YYNNN issues start again at 001
+// each year, and a year's length is known only once its last draw is held.
+constexpr std::int64_t kLeastYear = 300;
+
+TDrawsGap GapBetween(const TDrawEntry &a, const TDrawEntry &b)
+{
+    // Issues of one width keep it ("02358"); otherwise they are plain numbers.
+    const std::size_t width = a.issue.size() == b.issue.size() ? a.issue.size() : 0;
+    const bool yearForm = width == 5 || width == 7;
+    const std::int64_t yearA = a.number / 1000, yearB = b.number / 1000;
+    TDrawsGap gap;
+    if (!yearForm || yearA == yearB) {
+        gap.first = Issue(a.number + 1, width);
+        gap.last = Issue(b.number - 1, width);
+        gap.count = b.number - a.number - 1;
+        return gap;
+    }
+    // A year that reached its 300th issue may have ended with a, as the
+    // reader takes it to; one that did not surely went on after it. A year
+    // between them with no draw at all held at least 300, the least the
+    // reader takes a year to hold.
+    const bool yearEnded = a.number % 1000 >= 300;
+    std::int64_t wholeYears = yearB - yearA - 1;
+    if (wholeYears < 0)
+        wholeYears += 100; // YYNNN from 99 to 00
+    const std::int64_t newYearMissing = b.number % 1000 - 1;
+    if (newYearMissing <= 0 && wholeYears == 0) {
+        // Only the dates say that draws are missing: after a, in a's year.
+        gap.first = gap.last = Issue(a.number + 1, width);
+        gap.count = 1;
+        return gap;
+    }
+    const std::int64_t firstYear = yearA + 1 == 100 ? 0 : yearA + 1;
+    gap.first = Issue(yearEnded ? firstYear * 1000 + 1 : a.number + 1, width);
+    const std::int64_t lastYear = yearB == 0 ? 99 : yearB - 1;
+    gap.last = Issue(newYearMissing > 0 ? b.number - 1 : lastYear * 1000 + kLeastYear, width);
+    gap.count = std::max<std::int64_t>(newYearMissing, 0) + wholeYears * kLeastYear + (yearEnded ? 0 : 1);
+    return gap;
+}
+
+} // namespace
+
+namespace draws_detail {
 
 // The day as 2026-08-20: the one form the file keeps, whatever form a
 // history gave it in.
@@ -84,166 +135,7 @@ std::string Shown(std::string_view line)
     return out;
 }
 
-bool AllDigits(std::string_view text)
-{
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-struct TLineEntry {
-    TDrawEntry entry;
-    int line = 0;
-    std::string_view text;
-};
-
-// Checks one line's fields; an error text (UTF-8) or empty.
-std::string ReadLine(std::string_view text, TDrawEntry &entry)
-{
-    std::string_view fields[3];
-    std::size_t count = 0, at = 0;
-    for (;;) {
-        const std::size_t comma = std::min(text.find(',', at), text.size());
-        if (count < 3)
-            fields[count] = detail::TrimSpace(text.substr(at, comma - at));
-        ++count;
-        if (comma == text.size())
-            break;
-        at = comma + 1;
-    }
-    if (count != 3)
-        return "应有 3 列（期号,开奖日期,开奖号码），这一行有 " + std::to_string(count) + " 列";
-    // Any issue the history reader takes, so that every import is kept.
-    const std::optional<std::int64_t> issue = detail::IssueNumber(fields[0]);
-    if (!issue)
-        return "期号“" + Shown(fields[0]) + "”不是期号";
-    entry.issue = fields[0];
-    entry.number = *issue;
-    entry.date.clear();
-    if (!fields[1].empty()) {
-        entry.date = IsoDateOf(fields[1]);
-        if (entry.date.empty())
-            return "开奖日期“" + Shown(fields[1]) + "”不是日期，应如 2026-08-20";
-    }
-    if (fields[2].size() != 3 || !AllDigits(fields[2]))
-        return "开奖号码“" + Shown(fields[2]) + "”不是三位数";
-    entry.draw = (fields[2][0] - '0') * 100 + (fields[2][1] - '0') * 10 + (fields[2][2] - '0');
-    return {};
-}
-
-std::string Issue(std::int64_t number, std::size_t width)
-{
-    std::string digits = std::to_string(number);
-    if (digits.size() < width)
-        digits.insert(0, width - digits.size(), '0');
-    return digits;
-}
-
-// The run of issues missing between draws a and b, which do not follow each
-// other by the reader's rules. YYYYNNN and YYNNN issues start again at 001
-// each year, and a year's length is known only once its last draw is held.
-TDrawsGap GapBetween(const TDrawEntry &a, const TDrawEntry &b)
-{
-    // Issues of one width keep it ("02358"); otherwise they are plain numbers.
-    const std::size_t width = a.issue.size() == b.issue.size() ? a.issue.size() : 0;
-    const bool yearForm = width == 5 || width == 7;
-    const std::int64_t yearA = a.number / 1000, yearB = b.number / 1000;
-    TDrawsGap gap;
-    if (!yearForm || yearA == yearB) {
-        gap.first = Issue(a.number + 1, width);
-        gap.last = Issue(b.number - 1, width);
-        gap.count = b.number - a.number - 1;
-        return gap;
-    }
-    // A year that reached its 300th issue may have ended with a, as the
-    // reader takes it to; one that did not surely went on after it.
-    const bool yearEnded = a.number % 1000 >= 300;
-    const std::int64_t newYearMissing = b.number % 1000 - 1;
-    if (newYearMissing <= 0) {
-        // Only the dates say that draws are missing: after a, in a's year.
-        gap.first = gap.last = Issue(a.number + 1, width);
-        gap.count = 1;
-        return gap;
-    }
-    gap.first = Issue(yearEnded ? yearB * 1000 + 1 : a.number + 1, width);
-    gap.last = Issue(b.number - 1, width);
-    gap.count = newYearMissing + (yearEnded ? 0 : 1);
-    return gap;
-}
-
-} // namespace
-
-TDrawsRead ReadDraws(std::string_view bytes)
-{
-    TDrawsRead result;
-    auto fail = [&](int line, std::string_view text, const std::string &why) {
-        result.draws = {};
-        result.line = line;
-        result.error = FormatMessage(msg::kHistoryBadLine,
-                                     {std::to_string(line), Gbk(why + "（这一行：“" + Shown(text) + "”）")});
-        return result;
-    };
-    if (bytes.substr(0, kBom.size()) == kBom)
-        bytes.remove_prefix(kBom.size());
-    std::vector<TLineEntry> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-    bool header = false, sorted = true;
-    int line = 0;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
-        std::string_view text = bytes.substr(at, end - at);
-        at = end + 1;
-        ++line;
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        if (detail::TrimSpace(text).empty())
-            continue;
-        if (!header) {
-            if (text != kHeader)
-                return fail(line, text, "不是开奖历史的表头（期号,开奖日期,开奖号码）");
-            header = true;
-            continue;
-        }
-        TLineEntry &read = lines.emplace_back();
-        read.line = line;
-        read.text = text;
-        if (std::string why = ReadLine(text, read.entry); !why.empty())
-            return fail(line, text, why);
-        sorted = sorted && (lines.size() < 2 || lines[lines.size() - 2].entry.number <= read.entry.number);
-    }
-    // A hand-edited file may have its lines in any order.
-    if (!sorted)
-        std::stable_sort(lines.begin(), lines.end(), [](const TLineEntry &x, const TLineEntry &y) {
-            return x.entry.number < y.entry.number;
-        });
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        if (lines[i].entry.number == lines[i - 1].entry.number) {
-            const TLineEntry &later = lines[i].line > lines[i - 1].line ? lines[i] : lines[i - 1];
-            const TLineEntry &earlier = lines[i].line > lines[i - 1].line ? lines[i - 1] : lines[i];
-            return fail(later.line, later.text,
-                        "第 " + later.entry.issue + " 期与第 " + std::to_string(earlier.line) + " 行重复");
-        }
-    result.draws.entries.reserve(lines.size());
-    for (TLineEntry &read : lines)
-        result.draws.entries.push_back(std::move(read.entry));
-    return result;
-}
-
-std::string WriteDraws(const TDraws &draws)
-{
-    std::string out(kBom);
-    out.reserve(64 + draws.entries.size() * 24);
-    out += kHeader;
-    out += "\r\n";
-    for (const TDrawEntry &e : draws.entries) {
-        out += e.issue;
-        out += ',';
-        out += e.date;
-        out += ',';
-        out += ThreeDigits(e.draw);
-        out += "\r\n";
-    }
-    return out;
-}
+} // namespace draws_detail
 
 TDraws DrawsOfHistory(const THistory &history)
 {
@@ -254,17 +146,14 @@ TDraws DrawsOfHistory(const THistory &history)
         e.issue = THistory::Issue(d);
         e.number = d.number;
         if (d.dateSize > 0)
-            e.date = IsoDateOf(history.Date(d));
+            e.date = draws_detail::IsoDateOf(history.Date(d));
         e.draw = d.digits[0] * 100 + d.digits[1] * 10 + d.digits[2];
+        WidenIssue(e);
     }
+    // 26001 and 2026001 in one history are one issue twice.
+    std::stable_sort(draws.entries.begin(), draws.entries.end(),
+                     [](const TDrawEntry &x, const TDrawEntry &y) { return x.number < y.number; });
     return draws;
-}
-
-THistory HistoryOfDraws(const TDraws &draws)
-{
-    if (draws.entries.empty())
-        return {};
-    return ReadHistory(WriteDraws(draws)).history;
 }
 
 TDrawsMerge MergeDraws(TDraws &into, const TDraws &from)
@@ -273,6 +162,11 @@ TDrawsMerge MergeDraws(TDraws &into, const TDraws &from)
     const std::vector<TDrawEntry> &have = into.entries, &add = from.entries;
     std::vector<TDrawEntry> merged;
     merged.reserve(have.size() + add.size());
+    for (const TDrawEntry &e : add)
+        if (e.number == 0) {
+            result.error = Gbk("第 " + e.issue + " 期不是期号：期号不能是 0");
+            return result;
+        }
     std::size_t i = 0, j = 0;
     while (i < have.size() || j < add.size()) {
         if (j == add.size() || (i < have.size() && have[i].number < add[j].number)) {
@@ -306,6 +200,14 @@ TDrawsMerge MergeDraws(TDraws &into, const TDraws &from)
     }
     into.entries = std::move(merged);
     return result;
+}
+
+void WidenIssue(TDrawEntry &entry)
+{
+    if (entry.issue.size() != 5)
+        return;
+    entry.issue.insert(0, "20");
+    entry.number += 2000000;
 }
 
 bool RemoveDraw(TDraws &draws, std::int64_t issue)
@@ -374,6 +276,12 @@ bool IsIsoDate(std::string_view date)
     return date.size() == 10 && date[4] == '-' && date[7] == '-' &&
            std::count_if(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }) == 8 &&
            DayOfDate(date).has_value();
+}
+
+std::string DayAfter(std::string_view date)
+{
+    const std::optional<std::int64_t> day = DayOfDate(date);
+    return day ? draws_detail::IsoDate(*day + 1) : std::string();
 }
 
 } // namespace vostrel

@@ -37,17 +37,47 @@ struct TDrawsRead {
     bool Ok() const { return error.empty(); }
 };
 
-// Reads draws.csv; empty bytes are no draws. A byte-order mark is optional,
-// blank lines are skipped, lines in any order are sorted; the date may be in
-// any form DayOfDate reads and is kept as 2026-08-20. Any line that cannot be
-// read, or an issue listed twice, makes the whole file an error.
+// Reads draws.csv; empty bytes are no draws. UTF-8 (a byte-order mark is
+// optional), GBK or UTF-16 with LF, CRLF or CR line ends, as an editor may
+// save it again; the first line is a header only when it names 期号 and 号码.
+// Blank lines are skipped, lines in any order are sorted; the date may be in
+// any form DayOfDate reads and is kept as 2026-08-20; a YYNNN issue is read
+// as YYYYNNN. Any line that cannot be read, issue 0, or an issue listed
+// twice (in either form) makes the whole file an error.
 TDrawsRead ReadDraws(std::string_view bytes);
 
 // The file's bytes, "\r\n" line ends; ReadDraws reads them back exactly.
 std::string WriteDraws(const TDraws &draws);
 
+// The file read straight into a history, for the back-test, the trend and
+// every change of the file: a tenth of the memory of TDraws, and what
+// HistoryOfDraws(ReadDraws(bytes).draws) gives. The same errors as ReadDraws.
+struct TDrawsHistoryRead {
+    THistory history;
+    std::string error; // GBK
+    int line = 0;
+    bool Ok() const { return error.empty(); }
+};
+TDrawsHistoryRead ReadDrawsHistory(std::string_view bytes);
+
+// The file's bytes of a history read so, without the draw of issue `without`
+// (none for -1).
+std::string WriteDraws(const THistory &held, std::int64_t without = -1);
+
+// MergeDraws for a history read by ReadDrawsHistory: counts what `from`
+// adds and skips, or refuses it; out gets the merged file's bytes when
+// anything is added, and is left alone otherwise.
+struct TDrawsMerge;
+TDrawsMerge MergeDrawsText(const THistory &held, const TDraws &from, std::string &out);
+
+// A YYNNN issue as its YYYYNNN form (26001 as 2026001), so that one draw is
+// never kept under both.
+void WidenIssue(TDrawEntry &entry);
+
 // The draws of a history as the file keeps them: dates the reader cannot
-// tell a day in are left out rather than kept in a form nothing reads.
+// tell a day in are left out rather than kept in a form nothing reads, and
+// YYNNN issues are widened. In issue order, but a history may name one issue
+// under both widths, or issue 0: MergeDraws makes such a list the file's.
 TDraws DrawsOfHistory(const THistory &history);
 
 // The draws as the back-test and the ledger's scoring read a history: exactly
@@ -81,8 +111,9 @@ struct TDrawsCheck {
     std::string firstIssue, lastIssue, lastDate; // empty when there are no draws (date: or no date)
     std::vector<TDrawsGap> gaps;                 // by the reader's rules (FollowsIssue)
     // The issues missing in all. Across a year turn only those surely missing
-    // are counted: the new year's before its first draw held, and one for a
-    // year that ended before its 300th issue (its last issue is unknown).
+    // are counted: the new year's before its first draw held, one for a year
+    // that ended before its 300th issue (its last issue is unknown), and 300
+    // for each year between without any draw (the least a year holds).
     std::int64_t missing = 0;
 };
 
@@ -100,5 +131,7 @@ std::string DrawsGapText(const TDrawsGap &gap);
 // A date in the one form the file keeps ("2026-08-20") naming a real day:
 // what a player gives is then exactly what is kept.
 bool IsIsoDate(std::string_view date);
+// The day after a date DayOfDate reads, as 2026-08-21; empty for no date.
+std::string DayAfter(std::string_view date);
 
 } // namespace vostrel

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "ansicodec.h"
 #include "history_detail.h"
 
 namespace vostrel {
@@ -111,10 +112,12 @@ std::string ShownText(std::string_view text, bool utf8)
             out += '?';
             ++at;
         } else if (utf8) {
-            out += '?';
-            ++at;
+            // The character in GBK, as the message is: a player reads the
+            // line as typed, and only what GBK lacks (an emoji) is a "?".
+            const std::size_t start = at++;
             while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
                 ++at;
+            out += Utf8ToAnsi(text.substr(start, at - start));
         } else {
             out.append(text.substr(at, 2)); // a whole GBK character: HoldsBinary said so
             at += 2;
@@ -147,38 +150,6 @@ bool ValidUtf8(std::string_view bytes)
     return true;
 }
 
-} // namespace detail
-
-namespace {
-
-// Year rollover needs the written width: "02358" is a YYNNN number.
-bool Follows(std::int64_t a, std::int64_t b, std::size_t widthA, std::size_t widthB, std::string_view dateA,
-             std::string_view dateB)
-{
-    if (b == a + 1)
-        return true;
-    if (widthA != widthB || (widthA != 5 && widthA != 7) || b % 1000 != 1 || a % 1000 == 0)
-        return false;
-    const std::int64_t yearA = a / 1000, yearB = b / 1000;
-    if (yearB != yearA + 1 && !(widthA == 5 && yearA == 99 && yearB == 0))
-        return false;
-    const std::optional<std::int64_t> dayA = DayOfDate(dateA), dayB = DayOfDate(dateB);
-    if (dayA && dayB)
-        return *dayB >= *dayA && *dayB - *dayA <= 20;
-    return a % 1000 >= 300;
-}
-
-std::size_t DigitCount(std::int64_t n)
-{
-    std::size_t digits = 1;
-    while (n >= 10) {
-        n /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
-// Little- or big-endian UTF-16 as UTF-8; what is no character becomes U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
     std::string out;
@@ -222,6 +193,37 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
     return out;
 }
 
+} // namespace detail
+
+namespace {
+
+// Year rollover needs the written width: "02358" is a YYNNN number.
+bool Follows(std::int64_t a, std::int64_t b, std::size_t widthA, std::size_t widthB, std::string_view dateA,
+             std::string_view dateB)
+{
+    if (b == a + 1)
+        return true;
+    if (widthA != widthB || (widthA != 5 && widthA != 7) || b % 1000 != 1 || a % 1000 == 0)
+        return false;
+    const std::int64_t yearA = a / 1000, yearB = b / 1000;
+    if (yearB != yearA + 1 && !(widthA == 5 && yearA == 99 && yearB == 0))
+        return false;
+    const std::optional<std::int64_t> dayA = DayOfDate(dateA), dayB = DayOfDate(dateB);
+    if (dayA && dayB)
+        return *dayB >= *dayA && *dayB - *dayA <= 20;
+    return a % 1000 >= 300;
+}
+
+std::size_t DigitCount(std::int64_t n)
+{
+    std::size_t digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
 // ASCII text saved as UTF-16 without a byte-order mark: every other byte NUL.
 // A quarter of the units suffices, as few Chinese units hold a NUL byte; those
 // that do (开 is U+5F00, 一 U+4E00) hold it at the other place of the unit, so
@@ -250,6 +252,25 @@ std::string THistory::Issue(const TDraw &draw)
     if (digits.size() < draw.issueWidth)
         digits.insert(0, draw.issueWidth - digits.size(), '0');
     return digits;
+}
+
+bool detail::FollowsWritten(std::int64_t a, std::int64_t b, std::size_t widthA, std::size_t widthB,
+                            std::string_view dateA, std::string_view dateB)
+{
+    return Follows(a, b, widthA, widthB, dateA, dateB);
+}
+
+void detail::MarkGaps(THistory &history)
+{
+    history.gapBefore.assign(history.draws.size(), false);
+    history.gaps = 0;
+    for (std::size_t i = 1; i < history.draws.size(); ++i) {
+        const TDraw &a = history.draws[i - 1], &b = history.draws[i];
+        const bool gap =
+            !Follows(a.number, b.number, a.issueWidth, b.issueWidth, history.Date(a), history.Date(b));
+        history.gapBefore[i] = gap;
+        history.gaps += gap;
+    }
 }
 
 bool FollowsIssue(std::int64_t a, std::int64_t b, std::string_view dateA, std::string_view dateB)
@@ -309,7 +330,7 @@ std::optional<std::int64_t> DayOfDate(std::string_view date)
         return std::nullopt;
     // Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
     const int y = year - (month <= 2);
-    const int era = y / 400;
+    const int era = (y >= 0 ? y : y - 399) / 400; // floor: year 0 and before are days too
     const int yearOfEra = y - era * 400;
     const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
     const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
@@ -327,7 +348,7 @@ THistoryResult ReadHistory(std::string_view bytes)
     std::string decoded;
     bool utf16 = false;
     if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
-        decoded = Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+        decoded = detail::Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
         bytes = decoded;
         utf16 = true;
     } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {

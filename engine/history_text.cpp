@@ -157,7 +157,9 @@ struct TColumns {
     int issue = -1, date = -1, draw = -1;
 };
 
-std::optional<TColumns> HeaderColumns(const std::vector<std::string_view> &fields)
+// Whether the fields name any column: a first line is a header only then,
+// and the columns are followed only when both the issue and the draw are named.
+bool HeaderColumns(const std::vector<std::string_view> &fields, std::optional<TColumns> &found)
 {
     struct TName {
         std::string_view text;
@@ -188,9 +190,9 @@ std::optional<TColumns> HeaderColumns(const std::vector<std::string_view> &field
             if (name == known.text && columns.*known.column < 0)
                 columns.*known.column = static_cast<int>(i);
     }
-    if (columns.issue < 0 || columns.draw < 0)
-        return std::nullopt;
-    return columns;
+    if (columns.issue >= 0 && columns.draw >= 0)
+        found = columns;
+    return columns.issue >= 0 || columns.draw >= 0 || columns.date >= 0;
 }
 
 bool IsDigit(std::string_view field)
@@ -318,9 +320,18 @@ bool ReadHistoryText(std::string_view bytes, bool utf8, TDrawList &list, std::st
         if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
             ++at;
 
-        const std::string_view text = TrimSpace(line);
+        std::string_view text = TrimSpace(line);
         if (text.empty() || text[0] == '#')
             continue;
+        // A table copied from a page: its markup alone is no line, and its
+        // cells are fields.
+        std::string plain;
+        if (text[0] == '<') {
+            plain = PlainLine(text, utf8);
+            text = TrimSpace(plain);
+            if (text.empty())
+                continue;
+        }
         TLine parsed;
         const bool split_ok = split.Split(text);
         if (split_ok && (columns ? ParseByColumns(split, *columns, parsed) : ParseFree(split, parsed))) {
@@ -336,10 +347,22 @@ bool ReadHistoryText(std::string_view bytes, bool utf8, TDrawList &list, std::st
                 ReserveLike(list, bytes.size(), at - (line.data() - bytes.data()));
             continue;
         }
-        if (headerPossible && !StartsLikeData(text)) {
+        TPasted pasted;
+        if (ReadPastedLine(text, utf8, pasted)) {
             headerPossible = false;
-            if (split_ok)
-                columns = HeaderColumns(split.Fields());
+            TDraw &draw = list.draws.emplace_back();
+            draw.number = pasted.number;
+            draw.digits = pasted.digits;
+            draw.line = lineNumber;
+            draw.issueWidth = static_cast<std::uint8_t>(pasted.issue.size());
+            if (!pasted.date.empty())
+                list.SetDate(draw, pasted.date);
+            continue;
+        }
+        // Result pages list the newest draw first: a first line that names no
+        // column is a draw that could not be read, never a header to skip.
+        if (headerPossible && !StartsLikeData(text) && split_ok && HeaderColumns(split.Fields(), columns)) {
+            headerPossible = false;
             continue;
         }
         error = FormatMessage(msg::kHistoryBadLine, {std::to_string(lineNumber), ShownText(line, utf8)});

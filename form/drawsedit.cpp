@@ -1,5 +1,6 @@
 #include "drawsedit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ansicodec.h"
@@ -31,6 +32,11 @@ TDrawProposal ProposedDraw(const TDraws &draws, TDay today)
     proposal.date = date;
     if (draws.entries.empty())
         return proposal;
+    // Draws entered by hand after a pause are past ones: the one after the
+    // latest known date was drawn the day after it, not today.
+    const std::string next = DayAfter(draws.entries.back().date);
+    if (!next.empty() && next < proposal.date)
+        proposal.date = next;
     // The latest draw alone says what follows it: a history of one is
     // cheap to make however long the draws are.
     TDraws latest;
@@ -53,6 +59,7 @@ TTypedDraw ReadTypedDraw(std::string_view issue, std::string_view draw, std::str
         return refuse(TDrawField::Issue, "期号只用数字，如 2026224");
     typed.entry.issue = issue;
     typed.entry.number = *detail::IssueNumber(issue);
+    WidenIssue(typed.entry);
     const std::optional<TPrevDigits> digits = detail::DrawOfField(draw);
     if (!digits)
         return refuse(TDrawField::Draw, "开奖号码是三位数字，如 581 或 5 8 1");
@@ -62,6 +69,31 @@ TTypedDraw ReadTypedDraw(std::string_view issue, std::string_view draw, std::str
         return refuse(TDrawField::Date, "开奖日期写成 2026-08-20 的样子，不知道就留空");
     typed.entry.date = date;
     return typed;
+}
+
+std::string DateOrderNote(const TDraws &draws, const TDrawEntry &entry)
+{
+    if (entry.date.empty())
+        return {};
+    const std::vector<TDrawEntry> &held = draws.entries;
+    const auto at = std::lower_bound(held.begin(), held.end(), entry.number,
+                                     [](const TDrawEntry &e, std::int64_t n) { return e.number < n; });
+    // ISO dates sort as text.
+    for (auto before = at; before != held.begin();)
+        if (!(--before)->date.empty()) {
+            if (entry.date < before->date)
+                return FormatMessage(Ansi("注意：第 %s 期的日期 %s 早于前面第 %s 期的 %s"),
+                                     {entry.issue, entry.date, before->issue, before->date});
+            break;
+        }
+    for (auto after = at; after != held.end(); ++after)
+        if (after->number != entry.number && !after->date.empty()) {
+            if (entry.date > after->date)
+                return FormatMessage(Ansi("注意：第 %s 期的日期 %s 晚于后面第 %s 期的 %s"),
+                                     {entry.issue, entry.date, after->issue, after->date});
+            break;
+        }
+    return {};
 }
 
 TDrawsStatus DrawsStatusOf(const TDrawsCheck &check)

@@ -17,7 +17,9 @@ struct TDay {
 
 struct TDrawProposal {
     std::string issue; // the issue after the latest draw; empty without draws
-    std::string date;  // today, as 2026-08-20
+    // As 2026-08-20: today, or the day after the latest draw's date when that
+    // is earlier (past draws typed in one after another).
+    std::string date;
 };
 
 // The add row as the window opens or after a draw is added: the next issue
@@ -37,6 +39,10 @@ struct TTypedDraw {
 // The three fields as typed (GBK): the issue in digits, the draw as "581",
 // "5 8 1" or "5,8,1", the date as 2026-08-20 or left empty.
 TTypedDraw ReadTypedDraw(std::string_view issue, std::string_view draw, std::string_view date);
+
+// Empty, or a note (GBK) that the entry's date runs backwards: earlier than
+// a draw held before it, or later than one held after it.
+std::string DateOrderNote(const TDraws &draws, const TDrawEntry &entry);
 
 struct TDrawsStatus {
     // "共 8,732 期，2002001–2026224，最近 2026-08-20；缺 3 期", or without draws

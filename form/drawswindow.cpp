@@ -83,6 +83,7 @@ void Tfrmdraws::btnaddClick()
         return;
     }
     keep_ = typed.entry.number;
+    dateNote_ = DateOrderNote(draws_, typed.entry);
     Start(TDrawsJob::Add(Place(), typed.entry));
 }
 
@@ -190,7 +191,10 @@ void Tfrmdraws::Finished(TDrawsJob &job)
         return;
     }
     const bool changed = job.Ok() && (job.Change().added > 0 || job.Kind() == TDrawsJob::TKind::Remove);
-    controls_.SetText(TDwControl::lblresult, job.ResultText());
+    const std::string note = std::exchange(dateNote_, {});
+    controls_.SetText(TDwControl::lblresult, changed && job.Kind() == TDrawsJob::TKind::Add && !note.empty()
+                                                 ? job.ResultText() + Ansi("；") + note
+                                                 : job.ResultText());
     if (!job.Ok() && !job.GaveUp()) {
         // A conflict or a file fault: the box makes sure it is read, and the
         // file stands as it was.
@@ -224,7 +228,8 @@ void Tfrmdraws::Take(TDrawsJob &job)
         table_.Set(&draws_);
         view_.TableChanged();
         gaps_.clear();
-        view_.SetStatusTip({});
+        // The line may be too narrow for a long path: the tip holds it all.
+        view_.SetStatusTip(job.ResultText());
         controls_.SetVisible(TDwControl::btngaps, false);
         controls_.SetText(TDwControl::lblstatus, job.ResultText());
         keep_ = -1;

@@ -131,6 +131,7 @@ private:
     std::string gaps_;               // GBK, the missing issues
     std::string folder_;             // where the import dialog opens next
     std::int64_t keep_ = -1;         // the issue to select once read again
+    std::string dateNote_;           // GBK: the added draw's date runs backwards
     std::unique_ptr<TDrawsJob> job_; // while another program holds the file
     bool rereadAfter_ = false;       // changed elsewhere while a job ran
 };

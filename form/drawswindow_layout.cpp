@@ -62,9 +62,11 @@ std::array<TRect, kDwControlCount> DrawsLayout(int clientWidth, int clientHeight
     // From the bottom up: the status line with 缺期… at its right, what the
     // last change did, the add row, then the buttons that change many draws
     // at once with 取消 at the right while the window waits.
-    const int status = clientHeight - margin - row;
+    // The status line wraps onto a second line: a refused file's reason is
+    // shown whole, not cut at the window's edge.
+    const int status = clientHeight - margin - 2 * row;
     place(btngaps, right - button, status, button, row);
-    place(lblstatus, margin, status + px(4), right - button - gap - margin, row - px(4));
+    place(lblstatus, margin, status + px(4), right - button - gap - margin, 2 * row - px(4));
     const int result = status - gap - row;
     place(lblresult, margin, result + px(4), right - margin, row - px(4));
 

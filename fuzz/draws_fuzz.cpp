@@ -55,9 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     else
         Require(read.line >= 1 && read.draws.entries.empty());
 
+    // Read straight into a history, the file is refused or read alike.
+    const TDrawsHistoryRead direct = ReadDrawsHistory(bytes);
+    Require(direct.Ok() == read.Ok() && direct.line == read.line);
+    if (direct.Ok())
+        Require(direct.history.draws.size() == read.draws.entries.size() &&
+                WriteDraws(direct.history) == WriteDraws(read.draws));
+
     const THistoryResult history = ReadHistory(bytes);
     if (history.Ok()) {
-        const TDraws imported = DrawsOfHistory(history.history);
+        // A history may name one draw under both widths of its issue, or
+        // issue 0: merged on their own first, as every import is.
+        TDraws imported;
+        if (!MergeDraws(imported, DrawsOfHistory(history.history)).Ok())
+            return 0;
         RequireSound(imported);
         TDraws merged = read.Ok() ? read.draws : TDraws{};
         const std::size_t before = merged.entries.size();

@@ -1,5 +1,6 @@
 #include "drawsfile.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -22,13 +23,13 @@ TDrawsFileError Error(Kind kind, TFileError file = {}, std::string detail = {})
     return error;
 }
 
-// Holds the lock for as long as it lives, and the draws as they stood once
-// it was taken. The lock file holds nothing of the draws: a change reads the
-// whole file, which is small, every time.
+// Holds the lock for as long as it lives, and the file's bytes as they stood
+// once it was taken (empty for a file not yet made). The lock file holds
+// nothing of the draws: a change reads the whole file every time.
 struct TSession {
     std::string path; // the file itself, every link followed
     std::unique_ptr<TLock> lock;
-    TDraws draws;
+    std::string bytes;
     TDrawsFileError error;
 };
 
@@ -66,47 +67,56 @@ TSession Open(const TDrawsPlace &place, const TLedgerWait &wait, bool writing)
         }
         break;
     }
-    std::string bytes;
-    const TFileError read = ReadWholeFile(session.path, kHistoryReadLimit, bytes);
-    if (read.fault == TFileFault::Missing)
+    const TFileError read = ReadWholeFile(session.path, kHistoryReadLimit, session.bytes);
+    if (read.fault == TFileFault::Missing) {
+        session.bytes.clear();
         return session;
+    }
     if (read.fault == TFileFault::TooLarge) {
         session.error = Error(Kind::TooLarge);
         return session;
     }
-    if (!read.Ok()) {
+    if (!read.Ok())
         session.error = Error(Kind::CannotRead, read);
-        return session;
-    }
-    TDrawsRead check = ReadDraws(bytes);
-    if (!check.Ok()) {
-        session.error = Error(Kind::Damaged, {}, std::move(check.error));
-        return session;
-    }
-    session.draws = std::move(check.draws);
     return session;
 }
 
-// One change under the lock: change edits the draws and says whether
-// anything is to be written.
-TDrawsChange Change(const TDrawsPlace &place, const TLedgerWait &wait,
-                    const std::function<TDrawsFileError(TDraws &, TDrawsChange &, bool &)> &change)
+// The session's draws as a history; the bytes are let go once read, as the
+// history holds all of them in a third of their size and less.
+TDrawsFileError TakeHistory(TSession &session, THistory &history)
+{
+    TDrawsHistoryRead read = ReadDrawsHistory(session.bytes);
+    std::string().swap(session.bytes);
+    if (!read.Ok())
+        return Error(Kind::Damaged, {}, std::move(read.error));
+    history = std::move(read.history);
+    return {};
+}
+
+// One change under the lock: change reads the draws held and gives the
+// file's new bytes, or leaves them empty when nothing is to be written.
+TDrawsChange
+Change(const TDrawsPlace &place, const TLedgerWait &wait,
+       const std::function<TDrawsFileError(const THistory &, TDrawsChange &, std::string &)> &change)
 {
     TDrawsChange result;
     TSession session = Open(place, wait, true);
+    THistory held;
+    if (session.error.Ok())
+        session.error = TakeHistory(session, held);
     if (!session.error.Ok()) {
         result.error = std::move(session.error);
         return result;
     }
-    bool write = false;
-    if (TDrawsFileError error = change(session.draws, result, write); !error.Ok()) {
+    std::string bytes;
+    if (TDrawsFileError error = change(held, result, bytes); !error.Ok()) {
         TDrawsChange refused;
         refused.error = std::move(error);
         return refused;
     }
-    result.total = static_cast<int>(session.draws.entries.size());
-    if (write)
-        if (TFileError error = SaveFile(session.path, WriteDraws(session.draws)); !error.Ok()) {
+    held = {};
+    if (!bytes.empty())
+        if (TFileError error = SaveFile(session.path, bytes); !error.Ok()) {
             TDrawsChange refused;
             refused.error = Error(Kind::CannotWrite, error);
             return refused;
@@ -120,7 +130,7 @@ TDrawsPlace DefaultDrawsPlace()
 {
     const std::string folder = UserDataFolder();
     if (folder.empty())
-        return {};
+        return {{}, true}; // no path: NoPlace, and the default's own
     return {PathIn(folder, "draws.csv"), true};
 }
 
@@ -129,26 +139,32 @@ TDrawsLoad LoadDrawsFile(const TDrawsPlace &place, const TLedgerWait &wait)
     TSession session = Open(place, wait, false);
     if (!session.error.Ok())
         return {{}, std::move(session.error)};
-    return {std::move(session.draws), {}};
+    TDrawsRead read = ReadDraws(session.bytes);
+    if (!read.Ok())
+        return {{}, Error(Kind::Damaged, {}, std::move(read.error))};
+    return {std::move(read.draws), {}};
 }
 
 TDrawsHistoryLoad LoadDrawsHistory(const TDrawsPlace &place, const TLedgerWait &wait)
 {
-    TDrawsLoad load = LoadDrawsFile(place, wait);
-    if (!load.error.Ok())
-        return {{}, std::move(load.error)};
-    return {HistoryOfDraws(load.draws), {}};
+    TSession session = Open(place, wait, false);
+    THistory history;
+    if (session.error.Ok())
+        session.error = TakeHistory(session, history);
+    if (!session.error.Ok())
+        return {{}, std::move(session.error)};
+    return {std::move(history), {}};
 }
 
 TDrawsChange ImportDrawsFile(const TDrawsPlace &place, const TDraws &draws, const TLedgerWait &wait)
 {
-    return Change(place, wait, [&](TDraws &held, TDrawsChange &result, bool &write) {
-        const TDrawsMerge merge = MergeDraws(held, draws);
+    return Change(place, wait, [&](const THistory &held, TDrawsChange &result, std::string &bytes) {
+        const TDrawsMerge merge = MergeDrawsText(held, draws, bytes);
         if (!merge.Ok())
             return Error(Kind::Conflict, {}, merge.error);
         result.added = merge.added;
         result.skipped = merge.skipped;
-        write = merge.added > 0;
+        result.total = static_cast<int>(held.draws.size()) + merge.added;
         return TDrawsFileError{};
     });
 }
@@ -157,15 +173,19 @@ TDrawsChange AddDrawToFile(const TDrawsPlace &place, const TDrawEntry &draw, con
 {
     TDraws one;
     one.entries.push_back(draw);
+    WidenIssue(one.entries.back());
     return ImportDrawsFile(place, one, wait);
 }
 
 TDrawsChange RemoveDrawFromFile(const TDrawsPlace &place, std::int64_t issue, const TLedgerWait &wait)
 {
-    return Change(place, wait, [&](TDraws &held, TDrawsChange &, bool &write) {
-        if (!RemoveDraw(held, issue))
+    return Change(place, wait, [&](const THistory &held, TDrawsChange &result, std::string &bytes) {
+        const auto at = std::lower_bound(held.draws.begin(), held.draws.end(), issue,
+                                         [](const TDraw &d, std::int64_t n) { return d.number < n; });
+        if (at == held.draws.end() || at->number != issue)
             return Error(Kind::UnknownIssue);
-        write = true;
+        bytes = WriteDraws(held, issue);
+        result.total = static_cast<int>(held.draws.size()) - 1;
         return TDrawsFileError{};
     });
 }

@@ -207,7 +207,72 @@ INSTANTIATE_TEST_SUITE_P(
         DrawsCase{
             {"draws", "backtest", "HISTORY", "--draws", "DRAWS"}, 2, "选项 --draws 与 开奖历史 不能同时使用"},
         DrawsCase{
-            {"draws", "trend", "HISTORY", "--draws", "DRAWS"}, 2, "选项 --draws 与 开奖历史 不能同时使用"}));
+            {"draws", "trend", "HISTORY", "--draws", "DRAWS"}, 2, "选项 --draws 与 开奖历史 不能同时使用"},
+        // More than the draws held, even past 64 bits, is all of them, in every command.
+        DrawsCase{{"list", "--last", "5", "--draws", "DRAWS"}, 0, "第 2025357 期  2025-12-29  123\n"},
+        DrawsCase{
+            {"draws", "trend", "--last", "18446744073709551616", "--draws", "DRAWS"}, 0, "开奖期数：4\n"},
+        DrawsCase{{"list", "--draws", ""}, 2, "--draws 后面应是开奖历史文件的路径，不能为空"},
+        // Nothing new: an LF file the player saved stays byte for byte.
+        DrawsCase{{"import", "-", "--draws", "DRAWS"},
+                  0,
+                  "新增 0 期，已有而跳过 1 期，共 2 期",
+                  "期号,开奖日期,开奖号码\n2026001,,111\n2026002,,222\n",
+                  "2026002 222\n"},
+        // The lines players paste, each read as its draw.
+        DrawsCase{
+            {"import", "-", "--draws", "DRAWS"},
+            0,
+            "新增 7 期",
+            kHead,
+            "福彩3D第2026226期 开奖号码：5 8 2\n第2026227期开奖号码：582\n第2026228期 开奖号码：５８２\n"
+            "2026-08-23 第2026229期 1 2 3\n第2026230期 试机号：111 开奖号码：456\n"
+            "<td>2026231</td><td>7 8 9</td>\n\xC2\xA0【福彩3D】NO.2026232 🎉 321\n",
+            "changed"},
+        // A first line in a shape not read is refused, quoted as typed, never dropped.
+        DrawsCase{{"import", "-", "--draws", "DRAWS"},
+                  2,
+                  "标准输入：第 1 行无法读取：第2026007期 号码：五八一",
+                  kDraws,
+                  "第2026007期 号码：五八一\n2026006 581\n"},
+        // The draws file as an editor may save it again, and a YYNNN issue kept as YYYYNNN.
+        DrawsCase{{"list", "--draws", "DRAWS"},
+                  0,
+                  "第 2026001 期  2026-01-01  123\n第 2026002 期              456\n",
+                  "\xC6\xDA\xBA\xC5,\xBF\xAA\xBD\xB1\xC8\xD5\xC6\xDA,\xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB\r"
+                  "26001,2026-01-01,123\r2026002,,456\r"},
+        DrawsCase{{"add", "26006", "581", "--draws", "DRAWS"},
+                  0,
+                  "新增第 2026006 期，共 5 期",
+                  kDraws,
+                  {},
+                  "changed"},
+        DrawsCase{{"remove", "26002", "--draws", "DRAWS"}, 0, "删除", kDraws, {}, "changed"},
+        DrawsCase{{"list", "--draws", "DRAWS"},
+                  2,
+                  "第 3 行无法读取：第 2026001 期与第 2 行重复",
+                  kHead + "2026001,,111\r\n26001,,111\r\n"},
+        DrawsCase{{"add", "0", "581", "--draws", "DRAWS"}, 2, "期号只用数字"},
+        DrawsCase{{"list", "--draws", "DRAWS"}, 2, "期号不能是 0", kHead + "0,,111\r\n"},
+        // A whole year without a draw counts the 300 issues a year holds at least.
+        DrawsCase{{"check", "--draws", "DRAWS"},
+                  0,
+                  "缺 602 期：2020001–2022002",
+                  kHead + "2019358,,111\r\n2022003,,222\r\n"}));
+
+// What draws list prints is what draws import reads back.
+TEST(CliDraws, ListedDrawsImportAgain)
+{
+    TTempDir dir;
+    WriteFileBytes(dir / "draws.csv", kDraws);
+    const TProcessResult listed = Cli({"draws", "list", "--draws", dir / "draws.csv"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    TProcessOptions options;
+    options.input = listed.out;
+    const TProcessResult imported = Cli({"draws", "import", "-", "--draws", dir / "again.csv"}, options);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(ReadFileBytes(dir / "again.csv"), kDraws);
+}
 
 // The back-test, the ledger's scoring and the trend print exactly what they print for
 // the history file the draws came from, the program's own place or --draws alike.
@@ -256,12 +321,13 @@ TEST(CliDraws, CheckCountsInThousandsAsAPersonReadsThem)
 {
     TTempDir dir;
     std::string draws = kHead;
-    for (int issue = 1; issue <= 12'345; ++issue)
-        if (issue != 5'000)
+    // Six digits: five would be YYNNN issues, read as YYYYNNN.
+    for (int issue = 100'001; issue <= 112'345; ++issue)
+        if (issue != 105'000)
             draws += std::to_string(issue) + ",,123\r\n";
     WriteFileBytes(dir / "draws.csv", draws);
     const TProcessResult r = Cli({"draws", "check", "--draws", dir / "draws.csv"});
-    EXPECT_EQ(r.out, "共 12,344 期，1–12345\n缺 1 期：5000\n") << r.err;
+    EXPECT_EQ(r.out, "共 12,344 期，100001–112345\n缺 1 期：105000\n") << r.err;
 }
 
 TEST(CliDraws, TheDefaultFileLivesBesideTheLedger)

@@ -164,7 +164,6 @@ TEST(Cli, HugeValuesAreRefusedWithoutNumbersNobodyTyped)
     const std::string ledger = "/nonexistent/ledger.csv";
     const std::vector<std::vector<std::string>> commands = {
         {"123", "--tolerance", huge},
-        {"backtest", history, "--last", huge},
         {"backtest", history, "--tolerance", huge},
         {"backtest", history, "--price", huge},
         {"backtest", history, "--group", "--prize-pair", huge},
@@ -315,7 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"backtest", "HISTORY", "--last=0"}, 2, "选项 --last 需要不小于 1 的整数"},
         OptionCase{{"backtest", "HISTORY", "--last", "-1"}, 2, "选项 --last 需要不小于 1 的整数"},
         OptionCase{{"backtest", "HISTORY", "--last", "1x"}, 2, "选项 --last 需要不小于 1 的整数"},
-        OptionCase{{"backtest", "HISTORY", "--last", "99999999999999999999"}, 2, "选项 --last 的值太大"},
+        // Past what 64 bits hold is "all", as in draws list and trend.
+        OptionCase{
+            {"backtest", "HISTORY", "--last", "99999999999999999999", "--json"}, 0, "\"periods\":397,"},
         OptionCase{{"backtest", "HISTORY", "--price", "0"}, 2, "选项 --price 需要大于 0、至多 10000 的金额"},
         OptionCase{{"backtest", "HISTORY", "--price", "10000.01"}, 2, "选项 --price 需要大于 0"},
         OptionCase{{"backtest", "HISTORY", "--price", "1e3"}, 2, "选项 --price 需要大于 0"},

@@ -70,6 +70,46 @@ const std::string kJsonList = R"j({"value":{"list":[{"lotteryDrawNum":"23180","l
                               R"j("lotteryDrawTime":"2023-07-27"},{"lotteryDrawNum":"23179",)j"
                               R"j("lotteryDrawResult":"1 1 2","lotteryDrawTime":"2023-07-26"}]}})j";
 
+// The lines players copy from result pages and chats: each read as the draw
+// it names, or refused quoting it as typed.
+INSTANTIATE_TEST_SUITE_P(
+    Pasted, HistoryFormats,
+    ::testing::Values(
+        HistoryCase{"LotteryNameFirst", "福彩3D第2026226期 开奖号码：5 8 2\n", "2026226:582", 0, ""},
+        HistoryCase{"LabelRightAfterIssue", "第2026227期开奖号码：582\n", "2026227:582", 0, ""},
+        HistoryCase{"FullWidthDigits", "第２０２６２２８期 开奖号码：５８２\n", "2026228:582", 0, ""},
+        HistoryCase{"DateFirst", "2026-08-20 第2026229期 5 8 2\n", "2026229:582@2026-08-20", 0, ""},
+        HistoryCase{"TrialNumberBeforeTheDraw", "第2026230期 试机号：111 开奖号码：456\n", "2026230:456", 0,
+                    ""},
+        HistoryCase{"TrialNumberUnlabelledDraw", "第2026230期 试机号：111 456\n", "2026230:456", 0, ""},
+        HistoryCase{"TableCells", "<tr><td>2026231</td><td>2026-08-25</td><td>7 8 9</td></tr>\n",
+                    "2026231:789@2026-08-25", 0, ""},
+        HistoryCase{"TableAroundCells",
+                    "<table>\n<tr><th>期号</th><th>开奖号码</th></tr>\n"
+                    "<tr><td>2026231</td><td>789</td></tr>\n</table>\n",
+                    "2026231:789", 0, ""},
+        HistoryCase{"Brackets", "【福彩3D】第2026232期 开奖号码 321\n", "2026232:321", 0, ""},
+        HistoryCase{"NoDot", "NO.2026233 654\n", "2026233:654", 0, ""},
+        HistoryCase{"NoBreakSpaceFirst", "\xC2\xA0第2026234期 987\n", "2026234:987", 0, ""},
+        HistoryCase{"EmojiFirst", "🎉 第2026235期 开奖号码：012\n", "2026235:012", 0, ""},
+        HistoryCase{"GbkLine",
+                    "\xB5\xDA"
+                    "2026236"
+                    "\xC6\xDA \xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB\xA3\xBA\xA3\xB5 8 2\n",
+                    "2026236:582", 0, ""},
+        // What draws list prints is read back.
+        HistoryCase{"AsListed", "第 2026237 期  2026-08-20  582\n第 2026238 期              079\n",
+                    "2026237:582@2026-08-20 2026238:079", 0, ""},
+        // The newest draw first, in a shape not read: refused, never taken for a header.
+        HistoryCase{"FirstLineNotRead", "🎉 第2026239期 开奖号码：58\n2026238 079\n", "", 0,
+                    "第 1 行无法读取：? 第2026239期 开奖号码：58"},
+        HistoryCase{"TrialNumberAlone", "第2026240期 试机号：111\n", "", 0,
+                    "第 1 行无法读取：第2026240期 试机号：111"},
+        HistoryCase{"FourDigits", "NO.2026241 5821\n", "", 0, "第 1 行无法读取：NO.2026241 5821"},
+        HistoryCase{"SignedIssueStaysATypo", "2026241 111\n-2026242 222\n", "", 0,
+                    "第 2 行无法读取：-2026242 222"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Table, HistoryFormats,
     ::testing::Values(
@@ -151,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "2026226\xC6\xDA \xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB\xA3\xBA"
                     "123\n2026227,号码:456\n",
                     "2026224:581 2026225:079@2026-08-21 2026226:123 2026227:456", 0, ""},
-        HistoryCase{"LabelWithoutColonIsNoDraw", "第2026224期 开奖号码5 8 1\n", "", 0, "第 1 行无法读取"},
+        HistoryCase{"LabelWithoutColon", "第2026224期 开奖号码5 8 1\n", "2026224:581", 0, ""},
         HistoryCase{
             "OwnBacktestCsv",
             "issue,date,previous,draw,kept,hit,cost,prize\n2024002,2024-01-02,123,051,183,1,366,1040\n"
@@ -184,15 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"BrokenFirstDrawIsNoHeader", "2024001 58\n2024002 222\n", "", 0, "第 1 行无法读取"},
         HistoryCase{"FourDigitsAreNoDraw", "2024001 5812\n", "", 0, "第 1 行无法读取"},
         HistoryCase{"UnclosedQuote", "2024001,\"5,8,1\n", "", 0, "第 1 行无法读取"},
-        HistoryCase{"Utf8LineShownAsAscii", "2024001 111\n2024002 二零二\n", "", 0,
-                    "第 2 行无法读取：2024002 ??"},
+        // Quoted as typed: the message is GBK, which holds every Chinese character.
+        HistoryCase{"Utf8LineShownAsTyped", "2024001 111\n2024002 二零二\n", "", 0,
+                    "第 2 行无法读取：2024002 二零二"},
         HistoryCase{"ControlBytesShownAsQuestionMarks", std::string("2024001 111\n2024002 \x1b[2J\0\n", 26),
                     "", 0, "第 2 行无法读取：2024002 ?[2J?"},
         HistoryCase{"OnlyAHeader", "期号 号码\n", "", 0, "没有找到开奖号码"},
         HistoryCase{"SignedIssueIsNoHeader", "-2024001 111\n2024002 222\n", "", 0,
                     "第 1 行无法读取：-2024001 111"},
         HistoryCase{"ResultPageLineIsNoHeader", "第2024001期 11\n2024002 222\n", "", 0, "第 1 行无法读取"},
-        HistoryCase{"OnlyOneHeader", "福彩3D\n期号 号码\n2024001 111\n", "", 0, "第 2 行无法读取"},
+        // A first line that names no column is no header but a line not read.
+        HistoryCase{"HeaderNamesColumns", "福彩3D\n期号 号码\n2024001 111\n", "", 0,
+                    "第 1 行无法读取：福彩3D"},
         HistoryCase{"NulIsNoBlank", std::string("2024001\0 111\n", 13), "", 0,
                     "第 1 行无法读取：2024001? 111"},
         HistoryCase{"Utf16WithoutBom", Utf16(u"2024001 123\n", false), "", 0, "没有字节顺序标记的 UTF-16"},

@@ -118,23 +118,50 @@ TEST(DrawsTable, ShowsTheNewestFirstAndSortsTiesNewestFirst)
     EXPECT_EQ(table.Rows(), 0);
 }
 
-TEST(ProposedDraw, IsTheIssueAfterTheLatestAcrossAYearTurnAndToday)
+TEST(ProposedDraw, IsTheIssueAfterTheLatestAcrossAYearTurnAndTheDayAfterItsDate)
 {
     struct TCase {
         TDraws draws;
-        const char *issue;
+        const char *issue, *date;
     } const cases[] = {
-        {Draws({"2026353,2026-12-29,123", "2026354,2026-12-30,581"}), "2026355"},
-        {Draws({"2026300,2026-11-10,123", "2026355,2026-12-31,581"}), "2027001"}, // the year ends
-        {Draws({"2026355,,581"}), "2026356"}, // no date says the year ended
-        {Draws({"26355,2026-12-31,581"}), "27001"},
-        {Draws({"02358,,581"}), "02359"}, // its leading zero kept
-        {TDraws{}, ""},
+        // Past draws typed in one after another: the day after the latest, not today.
+        {Draws({"2026353,2026-12-29,123", "2026354,2026-12-30,581"}), "2026355", "2026-12-31"},
+        {Draws({"2026300,2026-11-10,123", "2026355,2026-12-31,581"}), "2027001",
+         "2027-01-01"},                                               // the year ends
+        {Draws({"2026355,,581"}), "2026356", "2027-01-02"},           // no date: the year goes on, and today
+        {Draws({"2027001,2027-01-02,581"}), "2027002", "2027-01-02"}, // never past today
+        {Draws({"26355,2026-12-31,581"}), "2027001", "2027-01-01"},   // kept as 2026355
+        {TDraws{}, "", "2027-01-02"},
     };
     for (const TCase &c : cases) {
         const form::TDrawProposal proposal = form::ProposedDraw(c.draws, {2027, 1, 2});
         EXPECT_EQ(proposal.issue, c.issue) << (c.draws.entries.empty() ? "" : c.draws.entries.back().issue);
-        EXPECT_EQ(proposal.date, "2027-01-02");
+        EXPECT_EQ(proposal.date, c.date) << c.issue;
+    }
+}
+
+TEST(DateOrderNote, SaysWhenADateRunsBackwards)
+{
+    const TDraws held = Draws({"2026100,2026-04-10,123", "2026101,,456", "2026103,2026-04-13,581"});
+    struct TCase {
+        const char *issue, *date, *note; // a part of the note; empty for none
+    } const cases[] = {
+        {"2026102", "2026-04-12", ""},
+        {"2026102", "", ""},
+        {"2026102", "2026-04-09", "早于前面第 2026100 期的 2026-04-10"},
+        {"2026102", "2026-04-14", "晚于后面第 2026103 期的 2026-04-13"},
+        {"2026104", "2026-04-12", "早于前面第 2026103 期"},
+    };
+    for (const TCase &c : cases) {
+        TDrawEntry entry;
+        entry.issue = c.issue;
+        entry.number = std::stoll(c.issue);
+        entry.date = c.date;
+        const std::string note = AnsiToUtf8(form::DateOrderNote(held, entry));
+        if (*c.note)
+            EXPECT_NE(note.find(c.note), std::string::npos) << note;
+        else
+            EXPECT_EQ(note, "") << c.issue << ' ' << c.date;
     }
 }
 
@@ -169,13 +196,13 @@ TEST(TypedDraw, RefusesEachFieldNamingIt)
         int value;
     } const taken[] = {
         {" 2026224 ", "581", " 2026-08-20 ", 2026224, 581},
-        {"02358", "0 7 9", "", 2358, 79},
+        {"02358", "0 7 9", "", 2002358, 79}, // YYNNN, kept as YYYYNNN
         {"2026224", "5,8,1", "", 2026224, 581},
     };
     for (const TGood &c : taken) {
         const form::TTypedDraw typed = form::ReadTypedDraw(c.issue, c.draw, c.date);
         ASSERT_TRUE(typed.Ok()) << AnsiToUtf8(typed.error);
-        EXPECT_EQ(typed.entry.issue, std::string(Trim(c.issue)));
+        EXPECT_EQ(typed.entry.issue, std::to_string(c.number));
         EXPECT_EQ(typed.entry.number, c.number);
         EXPECT_EQ(typed.entry.draw, c.value);
         EXPECT_EQ(typed.entry.date, std::string(Trim(c.date)));

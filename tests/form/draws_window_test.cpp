@@ -117,7 +117,7 @@ TEST_F(DrawsWindowTest, OpensNewestFirstProposingTheNextIssueAndListsTheMissingO
     EXPECT_EQ(Issue(0), "2026103");
     EXPECT_EQ(Text(TDwControl::lblstatus), "共 2 期，2026100–2026103，最近 2026-04-13；缺 2 期");
     EXPECT_EQ(Text(TDwControl::edtissue), "2026104");
-    EXPECT_EQ(Text(TDwControl::edtdate), "2026-08-21");
+    EXPECT_EQ(Text(TDwControl::edtdate), "2026-04-14"); // the day after the latest, not today
     EXPECT_TRUE(Has(view.tip, "2026101–2026102")) << AnsiToUtf8(view.tip);
     EXPECT_TRUE(view.visible.at(TDwControl::btngaps));
     view.Press(TDwControl::btngaps);
@@ -189,6 +189,37 @@ TEST_F(DrawsWindowTest, ImportsThePasteAndAConflictInItWritesNothing)
     EXPECT_EQ(Text(TDwControl::lblresult), "导入 1 期，跳过 1 期（已有），共 2 期");
     EXPECT_EQ(form->Table().Rows(), 2);
     EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DrawsWindowTest, AfterARemoveTheRowTakingItsPlaceIsSelected)
+{
+    Open(DrawsFile({"2026100,2026-04-10,123", "2026101,2026-04-11,581", "2026102,2026-04-12,000"}));
+    view.selected = 1; // 2026101, newest first
+    view.Press(TDwControl::btnremove);
+    ASSERT_EQ(form->Table().Rows(), 2);
+    EXPECT_EQ(view.selected, 1);
+    EXPECT_EQ(Issue(view.selected), "2026100");
+}
+
+TEST_F(DrawsWindowTest, AddingADateThatRunsBackwardsSaysSo)
+{
+    Open(DrawsFile({"2026100,2026-04-10,123"}));
+    view.Type(TDwControl::edtissue, "2026101");
+    view.Type(TDwControl::edtdraw, "581");
+    view.Type(TDwControl::edtdate, "2026-04-09");
+    view.Press(TDwControl::btnadd);
+    EXPECT_NE(ReadAll(Path()).find("2026101,2026-04-09,581"), std::string::npos);
+    EXPECT_EQ(Text(TDwControl::lblresult), "已添加第 2026101 期，共 2 期；注意：第 2026101 期的日期 "
+                                           "2026-04-09 早于前面第 2026100 期的 2026-04-10");
+}
+
+TEST_F(DrawsWindowTest, ARefusedFileGivesItsWholeReasonInTheStatusTip)
+{
+    Open(DrawsFile({"2026100,2026-04-10,123", "2026101,,45"}));
+    EXPECT_EQ(form->Table().Rows(), 0);
+    const std::string status = Text(TDwControl::lblstatus);
+    EXPECT_NE(status.find("第 3 行无法读取：开奖号码“45”不是三位数"), std::string::npos) << status;
+    EXPECT_EQ(AnsiToUtf8(view.tip), status);
 }
 
 TEST_F(DrawsWindowTest, RemovesTheSelectedDrawOnlyWhenTheAnswerIsYes)

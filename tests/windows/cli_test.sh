@@ -226,6 +226,45 @@ run_case draws list --draws @bad.csv
 run_case draws --help
 run_case draws
 
+# What the last case printed (standard output or error) holds TEXT, on Windows.
+expect() {
+    grep -qF -- "$1" "$tmp/w.out" "$tmp/w.err" ||
+        { echo "DIFFERS: expected \"$1\" after the case above"; failures=$((failures + 1)); }
+}
+# The lines players paste, each read as its draw, in UTF-8 and in GBK.
+printf '%s\n' '福彩3D第2026226期 开奖号码：5 8 2' '第2026227期开奖号码：582' '第2026228期 开奖号码：５８２' \
+    '2026-08-23 第2026229期 1 2 3' '第2026230期 试机号：111 开奖号码：456' '<td>2026231</td><td>7 8 9</td>' \
+    '【福彩3D】第2026232期 开奖号码 321' 'NO.2026233 654' $'\xc2\xa0第2026234期 987' '🎉 第2026235期 开奖号码：012' \
+    >"$tmp/pasted.txt"
+grep -v -e '🎉' -e $'\xc2\xa0' "$tmp/pasted.txt" | iconv -f UTF-8 -t GBK >"$tmp/pasted-gbk.txt"
+rm -f "$tmp/draws.csv"
+draws_case draws import @pasted.txt --draws @draws.csv
+expect "新增 10 期，已有而跳过 0 期，共 10 期"
+run_case draws list --last 3 --draws @draws.csv
+expect "第 2026235 期              012"
+rm -f "$tmp/draws.csv"
+draws_case draws import @pasted-gbk.txt --draws @draws.csv
+expect "新增 8 期"
+# A first line not read is refused, quoted as typed.
+printf '第2026236期 号码：五八一\n2026237 581\n' >"$tmp/pasted-bad.txt"
+draws_case draws import @pasted-bad.txt --draws @draws.csv
+expect "第 1 行无法读取：第2026236期 号码：五八一"
+# The draws file as an editor may save it again: GBK with CR ends, UTF-16,
+# and a YYNNN issue kept as YYYYNNN.
+printf '期号,开奖日期,开奖号码\r26001,2026-01-01,123\r2026002,,456\r' | iconv -f UTF-8 -t GBK >"$tmp/shape-gbk.csv"
+printf '期号,开奖日期,开奖号码\r\n2026001,2026-01-01,123\r\n' | iconv -f UTF-8 -t UTF-16 >"$tmp/shape-utf16.csv"
+run_case draws list --draws @shape-gbk.csv
+expect "第 2026001 期  2026-01-01  123"
+run_case draws list --draws @shape-utf16.csv
+expect "第 2026001 期  2026-01-01  123"
+printf '\xef\xbb\xbf期号,开奖日期,开奖号码\r\n2019358,,111\r\n2022003,,222\r\n' >"$tmp/years.csv"
+run_case draws check --draws @years.csv
+expect "缺 602 期：2020001–2022002"
+run_case trend --last 18446744073709551616 --draws @years.csv
+expect "开奖期数：2"
+run_case draws list --draws ""
+expect "--draws 后面应是开奖历史文件的路径，不能为空"
+
 # With no --ledger the Windows program keeps its ledger in the roaming
 # application data folder.
 roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | head -1)

@@ -54,6 +54,11 @@ void TDrawsWindow::CreateControls()
         case TControlKind::Label: {
             auto *label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            if (static_cast<TDwControl>(i) == TDwControl::lblstatus) {
+                // Over its two lines, so that a refused file's reason is shown whole.
+                label->setWordWrap(true);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            }
             widget = label;
             break;
         }

@@ -69,7 +69,10 @@ void Tfrmdraws::CreateControls()
             // One line, cut off with an ellipsis where the window is narrow.
             // SS_NOTIFY: the status line's tooltip needs the mouse.
             windowClass = WC_STATICW;
-            style |= SS_NOPREFIX | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE | SS_NOTIFY;
+            // The status line wraps over its two lines instead.
+            style |= control == TDwControl::lblstatus
+                         ? SS_NOPREFIX | SS_LEFT | SS_NOTIFY
+                         : SS_NOPREFIX | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE | SS_NOTIFY;
             break;
         case TControlKind::Field:
             style |= WS_TABSTOP | ES_AUTOHSCROLL;
