@@ -13,6 +13,7 @@
 #include "sumchart.h"
 #include "trendtable.h"
 #include "trendtext.h"
+#include "verdict.h"
 
 using namespace vostrel;
 using namespace vostrel::test;
@@ -350,7 +351,7 @@ TEST(SumChart, LegendNamesEveryColourAtTheWindowsSizes)
     }
 }
 
-TEST(TrendText, HonestLineIsAlwaysShownAndSaysWhatThePMeans)
+TEST(TrendText, HonestLineIsAlwaysShownInPlainWordsWithTheTestInItsTooltip)
 {
     TTrend trend;
     const struct {
@@ -359,8 +360,9 @@ TEST(TrendText, HonestLineIsAlwaysShownAndSaysWhatThePMeans)
         std::vector<const char *> has, lacks;
     } cases[] = {
         {0, 1, {"十分之一", "无论它已遗漏多久"}, {"p ", "；"}},
-        {100, 0.6, {"十分之一", "p ≥ 0.05", "相符", "期数少于 5000"}, {"相差较多"}},
-        {6000, 0.01, {"十分之一", "p < 0.05", "每 20 份历史中也约有 1 份"}, {"相符", "期数少于 5000"}},
+        {100, 0.6, {"十分之一", "只有 100 期开奖，不到 1000 期"}, {"p ", "相差较多", "正常范围"}},
+        {1000, 0.6, {"十分之一", "正常范围之内"}, {"p ", "卡方", "相差较多"}},
+        {6000, 0.01, {"十分之一", "相差较多", "每 20 份历史中也约有 1 份"}, {"p ", "卡方", "正常范围"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.draws);
@@ -372,6 +374,11 @@ TEST(TrendText, HonestLineIsAlwaysShownAndSaysWhatThePMeans)
         for (const char *text : c.lacks)
             EXPECT_EQ(line.find(A(text)), std::string::npos) << text;
         EXPECT_TRUE(line.ends_with(A("。")));
+        // The sentence is the one verdict every window and the tool give.
+        if (c.draws > 0) {
+            EXPECT_TRUE(line.ends_with(SumVerdict(trend).line));
+        }
+        EXPECT_EQ(form::TrendHonestTip(trend), c.draws > 0 ? SumVerdict(trend).detail : "");
     }
     trend.chi2 = 24.071;
     trend.p = 0.62661;

@@ -264,7 +264,7 @@ private slots:
                 << QStringLiteral("缺 3 期");
             QTest::addRow("trend %d", dpi)
                 << QStringLiteral("trend") << dpi << QSize(form::kTrMinWidth, form::kTrMinHeight) << 4
-                << QStringLiteral("和值检验");
+                << QStringLiteral("每 20 份历史中也约有 1 份");
         }
     }
 
