@@ -217,8 +217,11 @@ int MeasureTrend()
 {
     TTempDir dir;
     std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
+    // Every third draw 555: the sums stray from chance, and the honest line
+    // takes its longest sentence.
     for (int i = 0; i < 3000; ++i)
-        bytes += std::to_string(2015001 + i) + ",2026-01-01," + std::to_string(100 + i * 379 % 900) + "\r\n";
+        bytes += std::to_string(2015001 + i) + ",2026-01-01," +
+                 std::to_string(i % 3 ? 100 + i * 379 % 900 : 555) + "\r\n";
     WriteFileBytes(dir / "draws.csv", bytes);
     form::TSession session;
     session.ChooseDraws(DrawsPlaceAt(dir / "draws.csv"));
