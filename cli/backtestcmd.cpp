@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "options.h"
 #include "texts.h"
+#include "verdict.h"
 
 namespace vostrel::cli {
 
@@ -64,7 +65,8 @@ std::string Json(const TBacktestReport &r)
            ",\"longest_miss_chance\":" + Chance(r.longestMissChance) +
            ",\"current_miss\":" + std::to_string(r.currentMiss) + ",\"cost\":" + number(r.cost) +
            ",\"prize\":" + number(r.prize) + ",\"net\":" + number(r.net) +
-           ",\"return\":" + number(r.returnRate) + "}\n";
+           ",\"return\":" + number(r.returnRate) + ",\"verdict\":\"" +
+           std::string(VerdictName(BacktestVerdict(r).kind)) + "\"}\n";
 }
 
 } // namespace

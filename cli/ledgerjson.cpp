@@ -5,6 +5,7 @@
 
 #include "ansicodec.h"
 #include "ledgercmd.h"
+#include "verdict.h"
 
 namespace vostrel::cli {
 
@@ -100,7 +101,8 @@ std::string LedgerScoreJson(const TLedgerScore &s)
         ",\"expected_hits\":" + Number(s.expectedHits) + ",\"interval_low\":" + Number(s.intervalLow) +
         ",\"interval_high\":" + Number(s.intervalHigh) + ",\"cost\":" + Number(s.cost) +
         ",\"prize\":" + Number(s.prize) + ",\"net\":" + Number(s.net) +
-        ",\"return\":" + Number(s.returnRate) + ",\"rows\":[";
+        ",\"return\":" + Number(s.returnRate) + ",\"verdict\":\"" +
+        std::string(VerdictName(LedgerVerdict(s).kind)) + "\",\"rows\":[";
     for (std::size_t i = 0; i < s.rows.size(); ++i) {
         const TLedgerRow &r = s.rows[i];
         out += std::string(i ? "," : "") + "{\"id\":" + std::to_string(r.id) + ",\"issue\":\"" + r.issue +

@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "texts.h"
 #include "trend.h"
+#include "verdict.h"
 
 namespace vostrel::cli {
 
@@ -102,7 +103,8 @@ std::string Json(const TTrend &t)
         out += std::string(v ? ",{\"value\":\"" : "{\"value\":\"") + forms[v] + "\"" +
                MissFields(t.forms[v]) + "}";
     out += "],\"sum_test\":{\"chi2\":" + Decimal(t.chi2) + ",\"df\":" + std::to_string(t.df) +
-           ",\"p\":" + Chance(t.p) + "}}\n";
+           ",\"p\":" + Chance(t.p) + ",\"verdict\":\"" + std::string(VerdictName(SumVerdict(t).kind)) +
+           "\"}}\n";
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "verdict.h"
+
 namespace vostrel {
 
 namespace {
@@ -193,6 +195,13 @@ double LongestMissChance(int n, double p, int longest)
     return std::clamp(reached, 0.0, 1.0);
 }
 
+TVerdict BacktestVerdict(const TBacktestReport &report)
+{
+    return HitVerdict(
+        {report.periods, report.hits, report.expectedHits, report.intervalLow, report.intervalHigh},
+        TTrialUnit::Periods);
+}
+
 std::string NoPeriodsReason(const THistory &history)
 {
     if (history.draws.size() < 2)
@@ -261,6 +270,7 @@ std::string BacktestSummary(const TBacktestReport &report, const TBacktestOption
                       {ShortDecimal(report.expectedHits, 2), ShortDecimal(report.intervalLow, 2),
                        ShortDecimal(report.intervalHigh, 2)}),
         FormatMessage(msg::kBtRatio, ShortDecimal(report.ratio, 2)),
+        BacktestVerdict(report).line,
         FormatMessage(play.group ? msg::kBtMeanGroups : msg::kBtMeanKept, ShortDecimal(report.meanKept, 1)),
         FormatMessage(msg::kBtLongestMiss, std::to_string(report.longestMiss)),
         FormatMessage(msg::kBtLongestMissChance,

@@ -173,6 +173,9 @@ TRuleStats ComputeRuleStats(const TPrevDigits &prevdigits, const TKillPairs &kil
             stats.further[rule] += rules[rule] && failed == conditions.tolerance + 1;
         }
         for (int c = 0; c < kConditionCount; ++c) {
+            // A condition not set keeps every number: its value need not be worked out.
+            if (!stats.conditionOn[c])
+                continue;
             const auto condition = static_cast<TCondition>(c);
             const bool fails = !conditions.Keeps(condition, ConditionValue(condition, candidate));
             stats.conditionAlone[c] += fails;

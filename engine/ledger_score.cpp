@@ -8,6 +8,7 @@
 #include "ansicodec.h"
 #include "backtest.h"
 #include "ledger.h"
+#include "verdict.h"
 
 namespace vostrel {
 
@@ -89,6 +90,12 @@ TLedgerScore ScoreLedger(const TLedger &ledger, const THistory &history, const T
     return score;
 }
 
+TVerdict LedgerVerdict(const TLedgerScore &score)
+{
+    return HitVerdict({score.scored, score.hits, score.expectedHits, score.intervalLow, score.intervalHigh},
+                      TTrialUnit::Entries);
+}
+
 std::string LedgerScoreSummary(const TLedgerScore &score, const TLedgerPrices &prices)
 {
     std::string out;
@@ -108,6 +115,7 @@ std::string LedgerScoreSummary(const TLedgerScore &score, const TLedgerPrices &p
                                {ShortDecimal(score.expectedHits, 2), ShortDecimal(score.intervalLow, 2),
                                 ShortDecimal(score.intervalHigh, 2)}),
                  FormatMessage(msg::kBtRatio, ShortDecimal(score.ratio, 2)),
+                 LedgerVerdict(score).line,
                  FormatMessage(msg::kBtCost, ShortDecimal(score.cost, 2)),
                  FormatMessage(msg::kBtPrize, ShortDecimal(score.prize, 2)),
                  FormatMessage(msg::kBtNet, ShortDecimal(score.net, 2)),

@@ -8,6 +8,7 @@
 
 #include "conditions.h"
 #include "texts.h"
+#include "verdict.h"
 
 namespace vostrel {
 
@@ -250,17 +251,9 @@ std::string TrendText(const TTrend &trend)
     for (std::size_t v = 0; v < trend.forms.size(); ++v)
         out += TableRow(msg::kFormNames[v], trend.forms[v], false);
 
-    const std::string p = trend.p >= 0.0001 ? "= " + ShortDecimal(trend.p, 4) : "< 0.0001";
-    out += '\n' +
-           FormatMessage(msg::kTrendSumTest, {ShortDecimal(trend.chi2, 2), std::to_string(trend.df), p}) +
-           '\n';
-    out += std::string(msg::kTrendMeaning) +
-           std::string(trend.p >= 0.05 ? msg::kTrendSumsAsChance : msg::kTrendSumsApart);
-    // Below 5000 draws the rarest sums (1 in 1000) are expected fewer than 5
-    // times, where the chi-square distribution is only a rough guide.
-    if (trend.draws < 5000)
-        out += msg::kTrendFewDraws;
-    return out + '\n';
+    // The figures of the test, then what they say in plain words.
+    out += '\n' + SumTestLine(trend) + '\n';
+    return out + std::string(msg::kTrendMeaning) + SumVerdict(trend).line + '\n';
 }
 
 } // namespace vostrel

@@ -6,6 +6,7 @@
 #include "playchoice.h"
 #include "runmemory.h"
 #include "texts.h"
+#include "verdict.h"
 
 namespace vostrel::form {
 
@@ -315,6 +316,8 @@ void Tfrmbacktest::ShowReport()
     chart_.Set(*history_, report_);
     // The engine's own summary, the same lines as vostrel-cli backtest prints.
     controls_.SetText(TBtControl::lblsummary, std::string(Trim(BacktestSummary(report_, options_, play_))));
+    // The plain words are in the summary; the test's figures behind them here.
+    controls_.SetHint(TBtControl::lblsummary, BacktestVerdict(report_).detail);
     ShowPath(path_);
     // The title and the file field name the file; a long name would not
     // leave the line room for the figures.

@@ -10,6 +10,7 @@
 #include "formkit.h"
 #include "runmemory.h"
 #include "texts.h"
+#include "verdict.h"
 
 namespace vostrel::form {
 
@@ -279,6 +280,7 @@ void Tfrmledger::ShowScore()
 
     if (!ledgerError_.empty()) {
         controls_.SetText(TLgControl::lblsummary, ledgerError_);
+        controls_.SetHint(TLgControl::lblsummary, {});
         controls_.SetText(TLgControl::lblstatus, ledgerError_);
         return;
     }
@@ -290,6 +292,9 @@ void Tfrmledger::ShowScore()
         summary = Ansi("选择开奖历史文件，就能算出每条记录是否中奖。\n\n");
     summary += std::string(Trim(LedgerScoreSummary(score_, prices)));
     controls_.SetText(TLgControl::lblsummary, summary);
+    // The plain words are in the summary; the test's figures behind them here.
+    controls_.SetHint(TLgControl::lblsummary,
+                      score_.scored > 0 ? LedgerVerdict(score_).detail : std::string());
     // The fields above name both files in full, the history field the one
     // the figures are of; this line stays short enough to be read whole in
     // the smallest window, whatever the files are called.

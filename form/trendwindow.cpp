@@ -69,6 +69,7 @@ void Tfrmtrend::FormCreate()
     controls_.SetChecked(kSpanRadios[static_cast<std::size_t>(kDefaultTrendSpan)], true);
     controls_.SetChecked(TTrControl::raddigits, true);
     controls_.SetText(TTrControl::lblhonest, TrendHonestLine(trend_));
+    controls_.SetHint(TTrControl::lblhonest, TrendHonestTip(trend_));
     Reread();
 }
 
@@ -105,6 +106,7 @@ void Tfrmtrend::JobFinished()
     trendTable_.Set(&history_, trendTable_.Span());
     sumChart_.Set(trend_);
     controls_.SetText(TTrControl::lblhonest, TrendHonestLine(trend_));
+    controls_.SetHint(TTrControl::lblhonest, TrendHonestTip(trend_));
     ShowStatus();
     view_.TrendChanged();
     ShowSpanMisses();
@@ -167,7 +169,8 @@ void Tfrmtrend::ShowStatus()
         controls_.SetText(TTrControl::lblstatus, NoDrawsText());
         return;
     }
-    controls_.SetText(TTrControl::lblstatus, trendTable_.StatusText() + "    " + TrendSumTestLine(trend_));
+    // The sum test's figures are the honest line's tooltip: plain words here.
+    controls_.SetText(TTrControl::lblstatus, trendTable_.StatusText());
 }
 
 } // namespace vostrel::form

@@ -1,6 +1,7 @@
 // The condition-list reader against an independent reading of the grammar,
 // its writer read back, and the filter with conditions, tolerance and the
-// group list against the literal rules.
+// group list: the lists read back whole, a sample of the candidates against
+// the literal rules (sample.h says why not all of them).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "numfilter.h"
 #include "reference.h"
 #include "require.h"
+#include "sample.h"
 
 namespace {
 
@@ -154,34 +156,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string kill = input.ConsumeRandomLengthString(16);
     const std::string banker = input.ConsumeRandomLengthString(16);
 
-    static TNumTable fast, literal;
+    static TNumTable fast;
     static const bool built = [] {
         BuildNumTable(fast);
-        BuildNumTable(literal);
         return true;
     }();
     (void)built;
     FilterNumbers(fast, prev, kill, banker, conditions);
-    reference::FilterNumbers(literal, prev, kill, banker, conditions);
-    int count = 0;
-    Require(MakeResultText(fast).text == reference::MakeResultText(literal, &count));
-    Require(MakeGroupText(fast).text == reference::GroupText(literal));
-
-    int kept = 0;
-    for (int i = 0; i < kCandidates; ++i)
-        kept += reference::FailedConditions(i, conditions) <= conditions.tolerance;
-    Require(CountKeptByConditions(conditions) == kept);
-
+    // The whole table read back through both lists, and a sample of it,
+    // the number explained among them, against the literal rules.
+    const TResult result = MakeResultText(fast);
+    fuzz::RequireResultText(result, fast);
+    fuzz::RequireGroupText(MakeGroupText(fast).text, fast);
+    for (int i : fuzz::Sample(fast, input.ConsumeIntegral<std::uint32_t>(), 8, candidate)) {
+        Require(reference::Excluded(i, prev, kill, banker, conditions) == (fast[i].flag != 0));
+        Require(FailedConditions(conditions, i) == reference::FailedConditions(i, conditions));
+    }
     const TKillPairs killPairs(kill);
     const TBankerDigits bankerDigits(banker);
     Require(ExplainNumber(prev, killPairs, bankerDigits, conditions, candidate).kept ==
             (fast[candidate].flag == 0));
+
+    if (!fuzz::WholeTableTurn())
+        return 0;
+    // The count the conditions alone keep is that of the candidates whose
+    // failures (checked above on the sample) the tolerance allows, and the
+    // statistics account for every candidate once.
+    int kept = 0;
+    for (int i = 0; i < kCandidates; ++i)
+        kept += FailedConditions(conditions, i) <= conditions.tolerance;
+    Require(CountKeptByConditions(conditions) == kept);
     const TRuleStats stats = ComputeRuleStats(prev, killPairs, bankerDigits, conditions);
     int removed = stats.kept;
     for (int rule = 0; rule < kRuleCount; ++rule)
         removed += stats.further[rule];
     for (int c = 0; c < kConditionCount; ++c)
         removed += stats.conditionFurther[c];
-    Require(stats.kept == count && removed == kCandidates);
+    Require(stats.kept == result.count && removed == kCandidates);
     return 0;
 }

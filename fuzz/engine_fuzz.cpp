@@ -1,13 +1,13 @@
-// The one-pass engine against the literal rules on arbitrary bytes: a draw,
-// a kill-pair text (fed whole and in random pieces) and a banker text.
+// The one-pass engine on arbitrary bytes: a draw, a kill-pair text (fed whole
+// and in random pieces) and a banker text; a sample of the candidates against
+// the literal rules (sample.h says why not all of them).
 #include <fuzzer/FuzzedDataProvider.h>
-
-#include <cstdlib>
 
 #include "explain.h"
 #include "numfilter.h"
 #include "reference.h"
 #include "require.h"
+#include "sample.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -26,50 +26,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (parse.status == TDrawParse::Status::Accepted)
         prev = parse.digits;
 
-    static TNumTable fast, literal, streamed;
+    static TNumTable fast, streamed;
     static const bool built = [] {
         BuildNumTable(fast);
-        BuildNumTable(literal);
         BuildNumTable(streamed);
         return true;
     }();
     (void)built;
 
     FilterNumbers(fast, prev, kill, banker);
-    reference::FilterNumbers(literal, prev, kill, banker);
-
     TKillPairs pieces;
     for (std::size_t at = 0; at < kill.size(); at += piece)
         pieces.Feed(std::string_view(kill).substr(at, piece));
     FilterNumbers(streamed, prev, pieces, TBankerDigits(banker));
+    for (int i = 0; i < kCandidates; ++i)
+        Require(streamed[i].flag == fast[i].flag);
 
-    for (int i = 0; i < kCandidates; ++i) {
-        Require(fast[i].flag == literal[i].flag);
-        Require(streamed[i].flag == literal[i].flag);
-    }
-
-    // Explained as excluded exactly when the filter excludes; the counts agree too.
+    // A sample against the literal rules (sample.h says why not all), each
+    // explained as excluded exactly when the filter excludes it.
     const TKillPairs killPairs(kill);
     const TBankerDigits bankerDigits(banker);
-    for (int i = 0; i < kCandidates; ++i)
+    const int always = input.ConsumeIntegralInRange<int>(0, kCandidates - 1);
+    for (int i : fuzz::Sample(fast, input.ConsumeIntegral<std::uint32_t>(), 8, always)) {
+        Require(reference::Excluded(i, prev, kill, banker) == (fast[i].flag != 0));
         Require(ExplainNumber(prev, killPairs, bankerDigits, i).empty() == (fast[i].flag == 0));
+    }
+    const TResult result = MakeResultText(fast);
+    fuzz::RequireResultText(result, fast);
+    if (!fuzz::WholeTableTurn())
+        return 0;
+    // The statistics account for every candidate once.
     const TRuleStats stats = ComputeRuleStats(prev, killPairs, bankerDigits);
     Require(stats.kept + stats.further[0] + stats.further[1] + stats.further[2] + stats.further[3] ==
             kCandidates);
-
-    // The results text: four bytes per number, ascending, three digits and a blank.
-    const TResult result = MakeResultText(fast);
-    Require(result.text.size() == static_cast<std::size_t>(result.count) * 4);
-    int previous = -1;
-    for (std::size_t at = 0; at < result.text.size(); at += 4) {
-        for (std::size_t k = 0; k < 3; ++k)
-            Require(result.text[at + k] >= '0' && result.text[at + k] <= '9');
-        Require(result.text[at + 3] == ' ');
-        const int number = std::atoi(result.text.substr(at, 3).c_str());
-        Require(number > previous && fast[number].flag == 0);
-        previous = number;
-    }
-    int count = 0;
-    Require(reference::MakeResultText(literal, &count) == result.text && count == result.count);
+    Require(stats.kept == result.count);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "backtest.h"
 #include "history_gen.h"
 #include "reference.h"
+#include "verdict.h"
 
 namespace vostrel {
 namespace {
@@ -249,6 +250,113 @@ TEST(Backtest, SummaryAndCsvSayWhatTheFiguresMean)
     EXPECT_NE(summary.find("命中：1 次\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("任何号码列表的预期回报都是成本的 52%"), std::string::npos) << summary;
     EXPECT_NE(summary.find("每一期都使用同样的杀二码和胆码"), std::string::npos) << summary;
+}
+
+// The one sentence every window and the command-line tool give for a count
+// of hits: it follows the figures, and names the minimum when there are too
+// few. The 95% interval is 4012.1 to 4194.8 unless a case says otherwise.
+TEST(Verdict, HitsInsideBelowAboveTheIntervalOrTooFewToSay)
+{
+    const double expected = 4103.45, low = 4012.1, high = 4194.8;
+    struct Case {
+        THitFigures figures;
+        TTrialUnit unit;
+        TVerdictKind kind;
+        const char *line;
+    };
+    const Case cases[] = {
+        {{10000, 4103, expected, low, high},
+         TTrialUnit::Periods,
+         TVerdictKind::Inside,
+         "命中 4103 次，在随机预期的 95% 区间（4012.1 至 4194.8）之内：表现与随机选号相同。"},
+        {{10000, 4008, expected, low, high},
+         TTrialUnit::Periods,
+         TVerdictKind::Below,
+         "命中 4008 次，少于随机预期的 95% 区间（4012.1 至 4194.8）：即使开奖完全随机，这样落在区间外的结果"
+         "约每 20 次也有 1 次，纯属运气，说明不了下一期。"},
+        {{10000, 4012, expected, low, high}, TTrialUnit::Periods, TVerdictKind::Below, "命中 4012 次，少于"},
+        {{10000, 4013, expected, low, high}, TTrialUnit::Periods, TVerdictKind::Inside, "命中 4013 次，在"},
+        {{10000, 4194, expected, low, high}, TTrialUnit::Entries, TVerdictKind::Inside, "命中 4194 次，在"},
+        {{10000, 4195, expected, low, high},
+         TTrialUnit::Entries,
+         TVerdictKind::Above,
+         "命中 4195 次，多于随机预期的 95% 区间（4012.1 至 4194.8）：即使开奖完全随机"},
+        // On the edge as shown: 4012.004 reads as 4012, and 4012 hits are inside it.
+        {{10000, 4012, expected, 4012.004, high},
+         TTrialUnit::Periods,
+         TVerdictKind::Inside,
+         "命中 4012 次，在随机预期的 95% 区间（4012 至 4194.8）之内"},
+        // Two scored entries that hit once where 0.24 was expected: a ratio of
+        // 4.12 that means nothing yet.
+        {{2, 1, 0.243, 0, 1.1},
+         TTrialUnit::Entries,
+         TVerdictKind::TooFew,
+         "已开奖的记录只有 2 条，不到 30 条，命中多少还说明不了什么。"},
+        {{29, 29, 14.5, 9.22, 19.78},
+         TTrialUnit::Periods,
+         TVerdictKind::TooFew,
+         "只回测了 29 期，不到 30 期，命中多少还说明不了什么。"},
+        {{300, 9, 3, 0, 6.38},
+         TTrialUnit::Periods,
+         TVerdictKind::TooFew,
+         "开奖随机时预期命中只有 3 次，不到 5 次，命中多少还说明不了什么。"},
+        {{30, 25, 27, 23.7, 30.3},
+         TTrialUnit::Periods,
+         TVerdictKind::TooFew,
+         "开奖随机时预期未中只有 3 次，不到 5 次，命中多少还说明不了什么。"},
+        // At the minimum itself the figures speak.
+        {{30, 12, 5, 0.92, 9.08}, TTrialUnit::Periods, TVerdictKind::Above, "命中 12 次，多于"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const TVerdict verdict = HitVerdict(c.figures, c.unit);
+        const std::string line = AnsiToUtf8(verdict.line), detail = AnsiToUtf8(verdict.detail);
+        EXPECT_EQ(verdict.kind, c.kind) << line;
+        EXPECT_EQ(line.rfind(c.line, 0), 0u) << line;
+        // The face is plain words; the test's figures are the tooltip's.
+        EXPECT_EQ(line.find("p "), std::string::npos) << line;
+        EXPECT_NE(detail.find("标准差"), std::string::npos) << detail;
+        EXPECT_EQ(detail.find("至少要 30 期") != std::string::npos, c.kind == TVerdictKind::TooFew) << detail;
+    }
+    // The p of the tooltip agrees with the side of the interval.
+    EXPECT_NE(AnsiToUtf8(HitVerdict(cases[1].figures, TTrialUnit::Periods).detail).find("p = 0.0406"),
+              std::string::npos);
+    EXPECT_NE(AnsiToUtf8(HitVerdict(cases[0].figures, TTrialUnit::Periods).detail).find("p = 0.9923"),
+              std::string::npos);
+}
+
+TEST(Verdict, SumsAsChanceApartOrTooFewDraws)
+{
+    struct Case {
+        int draws;
+        double p;
+        TVerdictKind kind;
+        const char *line;
+    };
+    for (const Case &c : {
+             Case{999, 0.9, TVerdictKind::TooFew,
+                  "只有 999 期开奖，不到 1000 期，和值出现的次数还说明不了什么。"},
+             Case{30, 1e-9, TVerdictKind::TooFew, "只有 30 期开奖，不到 1000 期"},
+             Case{1000, 0.05, TVerdictKind::Inside,
+                  "和值出现的次数在开奖随机时的正常范围之内，与随机开奖相同。"},
+             Case{8732, 0.0499, TVerdictKind::Outside,
+                  "和值出现的次数与随机预期相差较多，但即使开奖完全随机，每 20 份历史中也约有 1 份会这样，"
+                  "说明不了下一期。"},
+         }) {
+        SCOPED_TRACE(c.line);
+        TTrend trend;
+        trend.draws = c.draws;
+        trend.chi2 = 40.11;
+        trend.p = c.p;
+        const TVerdict verdict = SumVerdict(trend);
+        const std::string line = AnsiToUtf8(verdict.line), detail = AnsiToUtf8(verdict.detail);
+        EXPECT_EQ(verdict.kind, c.kind);
+        EXPECT_EQ(line.rfind(c.line, 0), 0u) << line;
+        EXPECT_EQ(line.find("卡方"), std::string::npos) << line;
+        EXPECT_EQ(line.find("p "), std::string::npos) << line;
+        EXPECT_EQ(detail.rfind("和值检验：卡方 40.11，自由度 27，p ", 0), 0u) << detail;
+        EXPECT_EQ(detail.find("少于 1000 时") != std::string::npos, c.kind == TVerdictKind::TooFew) << detail;
+    }
 }
 
 } // namespace

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             R"({"entries":3,"scored":2,"pending":1,"hits":2,"expected_hits":0.012,)"
             R"("interval_low":0,"interval_high":0.225901,"cost":16,"prize":2426,"net":2410,)"
-            R"("return":151.625,"rows":[{"id":1,"issue":"2001002","count":3,"multiple":2,"draw":"147",)"
+            R"("return":151.625,"verdict":"too_few","rows":[{"id":1,"issue":"2001002","count":3,"multiple":2,"draw":"147",)"
             R"("hit":true,"cost":12,"prize":2080},{"id":2,"issue":"2001005","count":2,"multiple":1,)"
             R"("draw":"455","hit":true,"cost":4,"prize":346},{"id":3,"issue":"2099001","count":1,)"
             R"("multiple":1,"draw":null,"hit":null,"cost":2,"prize":0}]})"},
@@ -110,8 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"score", "HISTORY", "--ledger", "LEDGER"},
             0,
             "记录：3 条\n已开奖：2 条\n待开奖：1 条\n命中：2 次\n随机预期命中：0.01 次（95% 区间 0 至 "
-            "0.23）\n命中与预期之比：166.67\n成本：16 元\n奖金：2426 元\n净额：2410 元\n回报率：15162.5%\n"
-            "说明：开奖是随机的，任何号码列表的预期回报都是成本的 52%，与规则无关；"},
+            "0.23）\n命中与预期之比：166.67\n已开奖的记录只有 2 条，不到 30 条，命中多少还说明不了什么。\n"
+            "成本：16 元\n奖金：2426 元\n净额：2410 元\n回报率：15162.5%\n"
+            "说明：开奖是随机的，任何号码列表的预期回报都是成本的 52%，与规则无关。\n"},
         LedgerCase{{"score", "HISTORY", "--ledger", "LEDGER"}, 0, "任何组选列表的预期回报都是成本的 51.9%"},
         LedgerCase{{"add", "--issue", "2026123", "123", "--ledger", "LEDGER"}, 0, "4\n"},
         LedgerCase{{"add", "--issue", "1", "--numbers", "-", "--ledger", "LEDGER"}, 0, "1\n", "", "000"},

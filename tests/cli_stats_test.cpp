@@ -57,7 +57,12 @@ TEST(CliBacktest, SummaryOneFigureALine)
     EXPECT_NE(r.out.find("\n最长连续未中：12 期\n开奖随机时，最长连续未中达到 12 期或更长的机会：99.8%\n"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 16);
+    // The honest line follows the figures just above it.
+    EXPECT_NE(r.out.find("\n随机预期命中：81.54 次（95% 区间 65.79 至 97.29）\n命中与预期之比：1.03\n"
+                         "命中 84 次，在随机预期的 95% 区间（65.79 至 97.29）之内：表现与随机选号相同。\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 17);
 }
 
 TEST(CliBacktest, JsonHasExactlyTheKeysAndLastLimitsThePeriods)
@@ -68,14 +73,20 @@ TEST(CliBacktest, JsonHasExactlyTheKeysAndLastLimitsThePeriods)
     const char *keys[] = {
         "periods",      "gaps",          "first_issue", "last_issue", "hits",         "expected_hits",
         "interval_low", "interval_high", "ratio",       "mean_kept",  "longest_miss", "longest_miss_chance",
-        "current_miss", "cost",          "prize",       "net",        "return"};
+        "current_miss", "cost",          "prize",       "net",        "return",       "verdict"};
     std::size_t at = 0;
     for (const char *key : keys) {
         const std::size_t found = r.out.find(std::string("\"") + key + "\":", at);
         ASSERT_NE(found, std::string::npos) << key << " in order in " << r.out;
         at = found;
     }
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), ':'), 17);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), ':'), 18);
+    // Ten periods are too few to say anything, in the text as in the JSON.
+    EXPECT_NE(r.out.find("\"verdict\":\"too_few\"}"), std::string::npos) << r.out;
+    const TProcessResult text =
+        Cli({"backtest", kHistory, "--last", "10", "--price", "1", "--prize", "1000"});
+    EXPECT_NE(text.out.find("\n只回测了 10 期，不到 30 期，命中多少还说明不了什么。\n"), std::string::npos)
+        << text.out;
     EXPECT_NE(r.out.find("\"periods\":10,\"gaps\":0,\"first_issue\":\"2002033\",\"last_issue\":\"2002042\""),
               std::string::npos)
         << r.out;

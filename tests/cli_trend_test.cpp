@@ -68,8 +68,9 @@ TEST(CliTrend, JsonHasExactlyTheKeysAndChanceBesideEveryFigure)
     EXPECT_EQ(json["forms"][0]["value"], "triple");
     EXPECT_EQ(json["forms"][1]["value"], "pair");
     EXPECT_EQ(json["forms"][2]["value"], "distinct");
-    EXPECT_EQ(Keys(json["sum_test"]), (Names{"chi2", "df", "p"}));
+    EXPECT_EQ(Keys(json["sum_test"]), (Names{"chi2", "df", "p", "verdict"}));
     EXPECT_EQ(json["sum_test"]["df"], 27);
+    EXPECT_EQ(json["sum_test"]["verdict"], "too_few"); // 399 draws
     EXPECT_GT(json["sum_test"]["p"].get<double>(), 0);
 }
 
@@ -81,7 +82,13 @@ TEST(CliTrend, TablesEndWithWhatTheFiguresMeanAndTooLargeALastTakesEveryDraw)
     EXPECT_EQ(r.out.rfind("开奖期数：399\n首期：2001001\n末期：2002042\n", 0), 0u) << r.out;
     const std::size_t last = r.out.rfind('\n', r.out.size() - 2) + 1;
     EXPECT_EQ(r.out.find("说明：每一期，每个位置上每个数字出现的机会都是十分之一", last), last) << r.out;
-    EXPECT_NE(r.out.find("p ≥ 0.05，和值出现的次数与随机预期相符。", last), std::string::npos) << r.out;
+    // 399 draws are too few for the sums to say anything: the line says so,
+    // plainly, after the test's figures.
+    EXPECT_NE(r.out.find("只有 399 期开奖，不到 1000 期，和值出现的次数还说明不了什么。\n", last),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("p ", last), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n和值检验：卡方 20.87，自由度 27，p = 0.7925\n"), std::string::npos) << r.out;
 }
 
 TEST(CliTrend, ReadsStandardInputAndHistoryOfOneDraw)

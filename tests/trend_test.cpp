@@ -261,11 +261,13 @@ TEST(Trend, TextEndsWithTheOneInTenLineAndWhatThePSays)
             skewed += issue + (i % 2 ? " 555\n" : " 123\n");
         }
     }
+    const std::string few = even.substr(0, even.find("2020401 "));
     for (const Case &c :
-         {Case{even, "卡方 0，自由度 27，p = 1\n",
-               "p ≥ 0.05，和值出现的次数与随机预期相符。期数少于 5000 时"},
-          Case{evenFiveTimes, "卡方 0，自由度 27，p = 1\n", "p ≥ 0.05，和值出现的次数与随机预期相符。\n"},
-          Case{skewed, "自由度 27，p < 0.0001\n", "p < 0.05，和值出现的次数与随机预期相差较多"}}) {
+         {Case{few, "卡方 ", "只有 400 期开奖，不到 1000 期，和值出现的次数还说明不了什么。\n"},
+          Case{even, "卡方 0，自由度 27，p = 1\n",
+               "和值出现的次数在开奖随机时的正常范围之内，与随机开奖相同。\n"},
+          Case{evenFiveTimes, "卡方 0，自由度 27，p = 1\n", "与随机开奖相同。\n"},
+          Case{skewed, "自由度 27，p < 0.0001\n", "和值出现的次数与随机预期相差较多"}}) {
         const THistoryResult read = ReadHistory(c.history);
         ASSERT_TRUE(read.Ok());
         const std::string text = AnsiToUtf8(TrendText(ComputeTrend(read.history)));

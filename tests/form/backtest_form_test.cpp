@@ -16,6 +16,7 @@
 #include "hostile_paths.h"
 #include "layout_check.h"
 #include "texts.h"
+#include "verdict.h"
 
 using namespace vostrel;
 using namespace vostrel::test;
@@ -107,6 +108,11 @@ TEST_F(BacktestFormTest, LoadShowsTheEnginesFiguresWithTheOptionsShown)
     const THistory history = ReadHistory(bytes).history;
     const TBacktestReport report = RunBacktest(history, options);
     EXPECT_EQ(Summary(), std::string(Trim(BacktestSummary(report, options))));
+    // The honest line is the verdict of these figures, its test the tooltip.
+    const TVerdict verdict = BacktestVerdict(report);
+    EXPECT_NE(Summary().find(verdict.line + '\n'), std::string::npos);
+    EXPECT_EQ(view.hints[TBtControl::lblsummary], verdict.detail);
+    EXPECT_FALSE(verdict.detail.empty());
     EXPECT_EQ(frm.Report().periods, 50);
     EXPECT_EQ(frm.Table().Rows(), 50);
     EXPECT_EQ(frm.Chart().Periods(), 50);

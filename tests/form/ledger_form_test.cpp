@@ -406,6 +406,11 @@ TEST_F(LedgerWindowTest, ScoresAgainstTheBacktestsHistoryOrOneChosenHere)
     const std::string summary = view.Text(TLgControl::lblsummary);
     EXPECT_TRUE(Has(summary, "已开奖：2 条"));
     EXPECT_TRUE(Has(summary, "待开奖：1 条"));
+    // Two scored entries say nothing yet, whatever their ratio; the test's
+    // figures are the summary's tooltip.
+    EXPECT_TRUE(Has(summary, "已开奖的记录只有 2 条，不到 30 条，命中多少还说明不了什么。"));
+    EXPECT_FALSE(Has(summary, "接近 1"));
+    EXPECT_TRUE(Has(view.hints[TLgControl::lblsummary], "至少要 30 期"));
 
     // A history chosen here is read away from the window, then scored.
     session.TakeHistory({}, nullptr, 0);

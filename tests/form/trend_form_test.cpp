@@ -11,6 +11,7 @@
 #include "misstable.h"
 #include "sumchart.h"
 #include "trendtext.h"
+#include "verdict.h"
 
 using namespace vostrel;
 using namespace vostrel::test;
@@ -229,7 +230,7 @@ TEST(SumChart, LegendNamesEveryColourAtTheWindowsSizes)
     }
 }
 
-TEST(TrendText, HonestLineIsAlwaysShownAndSaysWhatThePMeans)
+TEST(TrendText, HonestLineIsAlwaysShownInPlainWordsWithTheTestInItsTooltip)
 {
     TTrend trend;
     const struct {
@@ -238,8 +239,9 @@ TEST(TrendText, HonestLineIsAlwaysShownAndSaysWhatThePMeans)
         std::vector<const char *> has, lacks;
     } cases[] = {
         {0, 1, {"十分之一", "无论它已遗漏多久"}, {"p ", "；"}},
-        {100, 0.6, {"十分之一", "p ≥ 0.05", "相符", "期数少于 5000"}, {"相差较多"}},
-        {6000, 0.01, {"十分之一", "p < 0.05", "每 20 份历史中也约有 1 份"}, {"相符", "期数少于 5000"}},
+        {100, 0.6, {"十分之一", "只有 100 期开奖，不到 1000 期"}, {"p ", "相差较多", "正常范围"}},
+        {1000, 0.6, {"十分之一", "正常范围之内"}, {"p ", "卡方", "相差较多"}},
+        {6000, 0.01, {"十分之一", "相差较多", "每 20 份历史中也约有 1 份"}, {"p ", "卡方", "正常范围"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.draws);
@@ -251,6 +253,11 @@ TEST(TrendText, HonestLineIsAlwaysShownAndSaysWhatThePMeans)
         for (const char *text : c.lacks)
             EXPECT_EQ(line.find(A(text)), std::string::npos) << text;
         EXPECT_TRUE(line.ends_with(A("。")));
+        // The sentence is the one verdict every window and the tool give.
+        if (c.draws > 0) {
+            EXPECT_TRUE(line.ends_with(SumVerdict(trend).line));
+        }
+        EXPECT_EQ(form::TrendHonestTip(trend), c.draws > 0 ? SumVerdict(trend).detail : "");
     }
     trend.chi2 = 24.071;
     trend.p = 0.62661;

@@ -12,6 +12,7 @@
 #include "process.h"
 #include "texts.h"
 #include "trendtext.h"
+#include "verdict.h"
 
 using namespace vostrel;
 using namespace vostrel::test;
@@ -128,8 +129,13 @@ TEST(TrendWindow, OpensOnItsDrawsFileWithTheFiguresComputeTrendGives)
     EXPECT_TRUE(w.view.Checked(static_cast<int>(TTrControl::rad30)));
     EXPECT_TRUE(w.view.Checked(static_cast<int>(TTrControl::raddigits)));
     EXPECT_TRUE(Has(w.Status(), "共 120 期")) << AnsiToUtf8(w.Status());
-    EXPECT_TRUE(Has(w.Status(), "和值检验")) << AnsiToUtf8(w.Status());
+    // Plain words on the face: the sum test's 卡方, 自由度 and p are the
+    // honest line's tooltip, whose sentence is the one verdict of the figures.
+    EXPECT_FALSE(Has(w.Status(), "和值检验")) << AnsiToUtf8(w.Status());
     EXPECT_EQ(w.view.Text(static_cast<int>(TTrControl::lblhonest)), form::TrendHonestLine(shown));
+    EXPECT_TRUE(form::TrendHonestLine(shown).ends_with(SumVerdict(shown).line));
+    EXPECT_EQ(w.view.hints[TTrControl::lblhonest], SumVerdict(shown).detail);
+    EXPECT_TRUE(Has(w.view.hints[TTrControl::lblhonest], "和值检验：卡方"));
     EXPECT_GE(w.view.trendChanges, 1);
     EXPECT_TRUE(w.view.errors.empty());
 }

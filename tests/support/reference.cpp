@@ -70,6 +70,53 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_
     reference::FilterNumbers(table, prevdigits, killfield, bankerfield, TConditions{});
 }
 
+namespace {
+
+// One candidate against every rule and condition, the texts already trimmed.
+bool Fails(int i, const int (&digits)[3], const TPrevDigits &prevdigits, const std::string &killtext,
+           const std::string &bankertext, const TConditions &conditions)
+{
+    const std::string s = CandidateOf(i);
+
+    int sizehits = 0;
+    int parityhits = 0;
+    for (int pos = 0; pos < 3; ++pos) {
+        if (digits[pos] / 5 == prevdigits[pos] / 5)
+            ++sizehits;
+        if (digits[pos] % 2 == prevdigits[pos] % 2)
+            ++parityhits;
+    }
+
+    int pairhits = 0;
+    const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    for (const auto &pair : pairs) {
+        const std::string a = std::to_string(digits[pair[0]]);
+        const std::string b = std::to_string(digits[pair[1]]);
+        if (killtext.find(a + b) != std::string::npos)
+            ++pairhits;
+        else if (killtext.find(b + a) != std::string::npos)
+            ++pairhits;
+    }
+
+    int bankerhits = 0;
+    for (char c : bankertext)
+        if (s.find(c) != std::string::npos)
+            ++bankerhits;
+
+    int failed = FailedConditions(i, conditions);
+    if (sizehits == 0)
+        ++failed;
+    if (parityhits == 0)
+        ++failed;
+    if (!killtext.empty() && pairhits > 0)
+        ++failed;
+    if (!bankertext.empty() && bankerhits == 0)
+        ++failed;
+    return failed > conditions.tolerance;
+}
+
+} // namespace
+
 void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_view killfield,
                    std::string_view bankerfield, const TConditions &conditions)
 {
@@ -78,45 +125,18 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_
 
     for (int i = 0; i < 1000; ++i) {
         TNumRec &rec = table[i];
-        const std::string s = CandidateOf(i);
         const int digits[3] = {rec.bai, rec.shi, rec.ge};
-
-        int sizehits = 0;
-        int parityhits = 0;
-        for (int pos = 0; pos < 3; ++pos) {
-            if (digits[pos] / 5 == prevdigits[pos] / 5)
-                ++sizehits;
-            if (digits[pos] % 2 == prevdigits[pos] % 2)
-                ++parityhits;
-        }
-
-        int pairhits = 0;
-        const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-        for (const auto &pair : pairs) {
-            const std::string a = std::to_string(digits[pair[0]]);
-            const std::string b = std::to_string(digits[pair[1]]);
-            if (killtext.find(a + b) != std::string::npos)
-                ++pairhits;
-            else if (killtext.find(b + a) != std::string::npos)
-                ++pairhits;
-        }
-
-        int bankerhits = 0;
-        for (char c : bankertext)
-            if (s.find(c) != std::string::npos)
-                ++bankerhits;
-
-        int failed = FailedConditions(i, conditions);
-        if (sizehits == 0)
-            ++failed;
-        if (parityhits == 0)
-            ++failed;
-        if (!killtext.empty() && pairhits > 0)
-            ++failed;
-        if (!bankertext.empty() && bankerhits == 0)
-            ++failed;
-        rec.flag = failed > conditions.tolerance ? 1 : 0;
+        rec.flag = Fails(i, digits, prevdigits, killtext, bankertext, conditions) ? 1 : 0;
     }
+}
+
+bool Excluded(int candidate, const TPrevDigits &prevdigits, std::string_view killfield,
+              std::string_view bankerfield, const TConditions &conditions)
+{
+    const std::string s = CandidateOf(candidate);
+    const int digits[3] = {s[0] - '0', s[1] - '0', s[2] - '0'};
+    return Fails(candidate, digits, prevdigits, TrimBlanksAndControls(killfield),
+                 TrimBlanksAndControls(bankerfield), conditions);
 }
 
 std::string MakeResultText(const TNumTable &table, int *count)

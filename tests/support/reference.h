@@ -17,6 +17,11 @@ void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_
 void FilterNumbers(TNumTable &table, const TPrevDigits &prevdigits, std::string_view killfield,
                    std::string_view bankerfield, const TConditions &conditions);
 
+// One candidate alone, decided as FilterNumbers decides it, from its written
+// digits: where checking every candidate would cost too much.
+bool Excluded(int candidate, const TPrevDigits &prevdigits, std::string_view killfield,
+              std::string_view bankerfield, const TConditions &conditions = {});
+
 // How many of the conditions the candidate fails, from its written digits.
 int FailedConditions(int candidate, const TConditions &conditions);
 

@@ -18,6 +18,7 @@
 #include "u_public.h"
 #include "ui/qt/backtestwindow.h"
 #include "uitest.h"
+#include "verdict.h"
 
 using namespace vostrel;
 using namespace vostrel::test;
@@ -175,6 +176,9 @@ private slots:
         QCOMPARE(table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("期号"));
         QCOMPARE(static_cast<QLabel *>(window->TextWidget(TBtControl::lblsummary))->text(),
                  FromAnsi(std::string(Trim(BacktestSummary(window->Form().Report(), {"", "5"})))));
+        // The figures behind the summary's honest line are its tooltip.
+        QCOMPARE(window->Control(TBtControl::lblsummary)->toolTip(),
+                 FromAnsi(BacktestVerdict(window->Form().Report()).detail));
         QCOMPARE(window->windowTitle(), QStringLiteral("历史回测 - history.txt - Vostrel"));
         QVERIFY(find<QPushButton>("btncsv")->isEnabled());
     }

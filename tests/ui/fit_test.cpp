@@ -217,8 +217,11 @@ int MeasureTrend()
 {
     TTempDir dir;
     std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
+    // Every third draw 555: the sums stray from chance, and the honest line
+    // takes its longest sentence.
     for (int i = 0; i < 3000; ++i)
-        bytes += std::to_string(2015001 + i) + ",2026-01-01," + std::to_string(100 + i * 379 % 900) + "\r\n";
+        bytes += std::to_string(2015001 + i) + ",2026-01-01," +
+                 std::to_string(i % 3 ? 100 + i * 379 % 900 : 555) + "\r\n";
     WriteFileBytes(dir / "draws.csv", bytes);
     form::TSession session;
     session.ChooseDraws(DrawsPlaceAt(dir / "draws.csv"));
@@ -264,7 +267,7 @@ private slots:
                 << QStringLiteral("缺 3 期");
             QTest::addRow("trend %d", dpi)
                 << QStringLiteral("trend") << dpi << QSize(form::kTrMinWidth, form::kTrMinHeight) << 4
-                << QStringLiteral("和值检验");
+                << QStringLiteral("每 20 份历史中也约有 1 份");
         }
     }
 

@@ -89,6 +89,11 @@ private slots:
         QVERIFY(Find<QRadioButton>(trendWindow(), "rad30")->isChecked());
         QVERIFY(Find<QLabel>(trendWindow(), "lblstatus")->text().contains(QStringLiteral("共 120 期")));
         QVERIFY(!Find<QLabel>(trendWindow(), "lblhonest")->text().isEmpty());
+        // Plain words on the face, the sum test's figures in their tooltip.
+        QVERIFY(Find<QLabel>(trendWindow(), "lblhonest")
+                    ->toolTip()
+                    .startsWith(QStringLiteral("和值检验：卡方 ")));
+        QVERIFY(!Find<QLabel>(trendWindow(), "lblhonest")->text().contains(QStringLiteral("卡方")));
 
         // The span's radio, then the miss table's kind and its header.
         QTest::mouseClick(Find<QRadioButton>(trendWindow(), "radall"), Qt::LeftButton);

@@ -2,6 +2,7 @@
 // the number fields' arrows, a history read on the thread, the chart's hover
 // tip, the period list and its sorting, Ctrl+A, and the open and save dialogs.
 #include "btfixture.h"
+#include "verdict.h"
 
 namespace vostrel::bttest {
 namespace {
@@ -73,6 +74,21 @@ TEST_F(BacktestTest, EnterReadsTheHistoryIntoTheListChartAndStatus)
     EXPECT_EQ(WindowText(bt->Handle()), L"历史回测 - draws.txt - Vostrel");
     EXPECT_EQ(WindowText(Get(TBtControl::lblstatus)), L"30 期开奖，回测 29 期");
     EXPECT_NE(WindowText(Get(TBtControl::lblsummary)).find(L"29"), std::wstring::npos);
+    // The honest line is in the summary, the figures of its test in the
+    // summary's tooltip, lines and all.
+    const TVerdict verdict = BacktestVerdict(bt->Form().Report());
+    EXPECT_NE(WindowText(Get(TBtControl::lblsummary)).find(win32::FromAnsi(verdict.line)),
+              std::wstring::npos);
+    wchar_t tip[1024] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = bt->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(Get(TBtControl::lblsummary));
+    tool.lpszText = tip;
+    ASSERT_NE(bt->HintWindow(), nullptr);
+    SendMessageW(bt->HintWindow(), TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(tip), win32::FromAnsi(verdict.detail));
+    EXPECT_GE(SendMessageW(bt->HintWindow(), TTM_GETMAXTIPWIDTH, 0, 0), 300);
     EXPECT_TRUE(IsWindowEnabled(Get(TBtControl::btncsv)));
     EXPECT_FALSE(IsWindowVisible(Get(TBtControl::barread)));
     EXPECT_FALSE(IsWindowVisible(Get(TBtControl::btncancel)));

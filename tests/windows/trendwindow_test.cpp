@@ -169,9 +169,19 @@ TEST_F(TrendTest, CtrlGShowsTheDrawsWithTheFiguresOfVostrelCli)
     ASSERT_EQ(NumberAfter(all, at, "draws"), kDrawCount);
     char chi2[32];
     std::snprintf(chi2, sizeof chi2, "%.2f", NumberAfter(all, at, "chi2"));
-    const std::wstring status = wintest::WindowText(Get(TTrControl::lblstatus));
-    EXPECT_NE(status.find(win32::Widen(chi2)), std::wstring::npos)
-        << wintest::Utf8(status) << " has not " << chi2;
+    // The sum test's figures are the honest words' tooltip, not on the face.
+    wchar_t tip[1024] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = Trend()->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(Get(TTrControl::lblhonest));
+    tool.lpszText = tip;
+    ASSERT_NE(Trend()->HintWindow(), nullptr);
+    SendMessageW(Trend()->HintWindow(), TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_NE(std::wstring(tip).find(L"卡方 " + win32::Widen(chi2)), std::wstring::npos)
+        << wintest::Utf8(tip) << " has not " << chi2;
+    for (TTrControl face : {TTrControl::lblstatus, TTrControl::lblhonest})
+        EXPECT_EQ(wintest::WindowText(Get(face)).find(L"卡方"), std::wstring::npos);
 
     // Esc hides it; opened again, it is the same window, and it has read the
     // draw added meanwhile.

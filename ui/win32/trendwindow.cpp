@@ -70,8 +70,9 @@ void Tfrmtrend::CreateControls()
         case TControlKind::Label:
             // The status line is one line, cut with an ellipsis where the
             // window is narrow; the honest words wrap and are never cut.
+            // SS_NOTIFY: the honest words' tooltip, the sum test, needs the mouse.
             style |= WS_GROUP | SS_NOPREFIX |
-                     (control == TTrControl::lblhonest ? SS_LEFT
+                     (control == TTrControl::lblhonest ? SS_LEFT | SS_NOTIFY
                                                        : SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE);
             break;
         case TControlKind::Radio: {

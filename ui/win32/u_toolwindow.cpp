@@ -11,6 +11,9 @@ namespace vostrel::win32 {
 namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// Long enough to read a tooltip of three lines of figures.
+constexpr WORD kHintShownMs = 30000;
+constexpr int kHintWidth = 480; // at 96 DPI; a tooltip breaks its lines only once it has a width
 
 } // namespace
 
@@ -52,6 +55,14 @@ void TToolWindow::Make()
         ThrowNotMade(shape_.part);
     try {
         CreateControls();
+        hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        if (hints_) { // the window works without them
+            SendMessageW(hints_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
+            controls_.SetTooltip(hints_);
+        }
     } catch (...) {
         DestroyWindow(hwnd_); // no window may outlive the object it calls
         throw;
@@ -111,6 +122,8 @@ void TToolWindow::ApplyDpi(int dpi, const RECT *suggested)
     if (font_)
         DeleteObject(font_);
     font_ = font;
+    if (hints_)
+        SendMessageW(hints_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kHintWidth, dpi));
     FontChanged();
     const RECT place = suggested ? *suggested : FirstPlace(shape_.width, shape_.height, kStyle, dpi);
     SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,

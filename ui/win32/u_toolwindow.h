@@ -36,6 +36,8 @@ public:
     HWND Handle() const { return hwnd_; }
     int Dpi() const { return dpi_; }
     const TWinControls &Controls() const { return controls_; }
+    // The tooltip window of the controls' hints; none where it could not be made.
+    HWND HintWindow() const { return hints_; }
     // Shows the window in front, restored if minimised; shown again, it
     // calls Reopened.
     void Show();
@@ -102,6 +104,9 @@ protected:
 
     HWND hwnd_ = nullptr;
     TWinControls controls_;
+    // What a form's SetHint shows over a control: the figures behind a
+    // window's plain words. Made with the controls; none where it cannot be.
+    HWND hints_ = nullptr;
     HFONT font_ = nullptr;
     int dpi_ = 96;
     int handling_ = 0;
