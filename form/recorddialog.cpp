@@ -152,10 +152,11 @@ void Tfrmrecord::FormCreate()
     controls_.SetNumber(TRcControl::spnmultiple, std::clamp(draft_.entry.multiple, 1, kLedgerMaxMultiple));
     Changed();
     controls_.Focus(TRcControl::edtissue);
-    if (!draft_.proposedIssue.empty() || session_.History())
-        return;
-    // The player who adds each day's draw never has to type the issue.
-    if (!session_.HasDraws())
+    // The player who adds each day's draw never has to type the issue. A
+    // back-test's history that does not end with the draw filtered (read
+    // before the newest draw was added, or another file) gives none: the
+    // program's draws are read then too.
+    if (!draft_.proposedIssue.empty() || !session_.HasDraws())
         return;
     proposal_ = std::make_unique<TNewestDrawLoad>(session_.DrawsPlace());
     controls_.SetText(TRcControl::lblstate, Ansi("正在从开奖数据推算期号…"));

@@ -80,7 +80,7 @@ public:
     // A control's event, from the front end: the handler its entry binds.
     void ControlEvent(TRcControl control);
 
-    // Without an issue proposed and without a back-test's history, the
+    // Without an issue proposed (from the back-test's history), the
     // program's draws are read on a thread for it, the dialog already open.
     void FormCreate();
     void Changed(); // the issue or the multiple: the cost line

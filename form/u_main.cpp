@@ -227,8 +227,8 @@ void Tfrmmain::RecordClick()
     entry.conditions = lastRun_->play.conditions;
     entry.group = lastRun_->play.group;
     entry.numbers = bought.numbers;
-    // Without a back-test the dialog reads the program's draws for the
-    // issue itself, on a thread, so that it opens at once.
+    // Without it the dialog reads the program's draws for the issue itself,
+    // on a thread, so that it opens at once.
     if (const THistory *history = session_.History())
         draft.proposedIssue = ProposedIssue(*history, prev);
     const std::optional<int> id = view_.AskRecord(std::move(draft));
