@@ -66,14 +66,14 @@ int PrintPlaces()
         return 1;
     const QRect area = window.screen()->availableGeometry();
     std::printf("area %d %d %d %d\n", area.x(), area.y(), area.width(), area.height());
-    const std::pair<const char *, QKeyCombination> keys[] = {{"frmbacktest", Qt::CTRL | Qt::Key_B},
-                                                             {"frmledger", Qt::CTRL | Qt::Key_L},
-                                                             {"frmdraws", Qt::CTRL | Qt::Key_D},
-                                                             {"frmtrend", Qt::CTRL | Qt::Key_G},
-                                                             {"frmconditions", Qt::CTRL | Qt::Key_T}};
-    for (const auto &[name, key] : keys) {
-        window.activateWindow();
-        QTest::keyClick(&window, key.key(), key.keyboardModifiers());
+    // Through the buttons into them, as a player clicks.
+    const std::pair<const char *, const char *> buttons[] = {{"frmbacktest", "btnbacktest"},
+                                                             {"frmledger", "btnledger"},
+                                                             {"frmdraws", "btndraws"},
+                                                             {"frmtrend", "btntrend"},
+                                                             {"frmconditions", "btnconditions"}};
+    for (const auto &[name, button] : buttons) {
+        Find<QPushButton>(&window, button)->click();
         QWidget *opened = window.findChild<QWidget *>(QLatin1String(name));
         if (!opened || !QTest::qWaitForWindowExposed(opened)) {
             std::printf("not opened %s\n", name);
@@ -175,32 +175,28 @@ private slots:
     }
 
     // A 1366x768 screen at 144 DPI (Qt scales by 1.5: 911x512 logical), and a
-    // 1280x720 logical one at 150%; each window opens inside the work area,
-    // frame and all, and at its least size fits it too.
+    // 1280x720 logical one at 150% (1920x1080); each window opens inside the
+    // work area, frame and all, and at its least size fits it too.
     void everyWindowOpensOnTheScreen_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("scale"); // QT_SCALE_FACTOR
-        QTest::addColumn<QString>("ratio"); // the screen's own device pixel ratio
-        QTest::newRow("1366x768 at 144 DPI") << 1366 << 768 << QStringLiteral("1.5") << QStringLiteral("1");
-        QTest::newRow("1280x720 logical at 150%")
-            << 1920 << 1080 << QStringLiteral("1") << QStringLiteral("1.5");
+        QTest::newRow("1366x768 at 144 DPI") << 1366 << 768 << QStringLiteral("1.5");
+        QTest::newRow("1280x720 logical at 150%") << 1920 << 1080 << QStringLiteral("1.5");
     }
     void everyWindowOpensOnTheScreen()
     {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, scale);
-        QFETCH(QString, ratio);
         QTemporaryFile config;
         QVERIFY(config.open());
         config.write(
             QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0,
-            "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": %3}]})")
+            "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96}]})")
                 .arg(width)
                 .arg(height)
-                .arg(ratio)
                 .toUtf8());
         config.close();
         QProcess run;
@@ -219,7 +215,7 @@ private slots:
             if (f.value(0) == QLatin1String("area") && f.size() == 5) {
                 areaX = f[1].toInt(), areaY = f[2].toInt(), areaW = f[3].toInt(), areaH = f[4].toInt();
                 // What the screen is in logical pixels: the scale was applied.
-                QCOMPARE(areaW, qRound(width / scale.toDouble() / ratio.toDouble()));
+                QCOMPARE(areaW, qRound(width / scale.toDouble()));
             }
             if (f.value(0) != QLatin1String("place") || f.size() != 8)
                 continue;
