@@ -64,11 +64,20 @@ std::string TableHead(std::string_view first, bool chance)
     return out + '\n';
 }
 
+// Every expected count to one decimal, kept even when 0, so that the column
+// reads as one kind of figure: 873.3 beside 131.0, not beside 130.995.
+std::string OneDecimal(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+}
+
 std::string TableRow(std::string_view value, const TMiss &miss, bool chance)
 {
     std::string out =
         std::string(value) + Pad(value.size(), kWidths[0]) + Cell(std::to_string(miss.count), kWidths[1]) +
-        Cell(ShortDecimal(miss.expected, 3), kWidths[2]) +
+        Cell(OneDecimal(miss.expected), kWidths[2]) +
         Cell(std::to_string(miss.currentMiss), kWidths[3]) + Cell(std::to_string(miss.maxMiss), kWidths[4]);
     if (chance) {
         // One decimal, kept even when 0, lines the column up; below 1% two.

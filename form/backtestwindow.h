@@ -82,9 +82,11 @@ inline constexpr TBtControl kBtDefaultButton = TBtControl::btnrun;
 // left over the whole height between them and the status line, the chart and
 // the table beside it. Hidden controls get a place too.
 std::array<TRect, kBtControlCount> BacktestLayout(int clientWidth, int clientHeight, int dpi);
-// The window's client size when it first opens, at 96 DPI, and its least.
+// The window's client size when it first opens, at 96 DPI, and its least,
+// which at 144 DPI with its frame still fits the 728 pixels a 1366x768
+// screen leaves above its task bar.
 inline constexpr int kBtWidth = 920, kBtHeight = 660;
-inline constexpr int kBtMinWidth = 640, kBtMinHeight = 480;
+inline constexpr int kBtMinWidth = 640, kBtMinHeight = 440;
 
 // The CSV's save dialog (UTF-8); the history's open dialog is formkit's.
 inline constexpr const char *kSaveCsvTitle = "保存 CSV";

@@ -81,7 +81,9 @@ inline constexpr std::array<TCdControl, 15> kCdTabOrder = {
 
 inline constexpr const char *kCdTitle = "条件 - Vostrel";
 // The window's client size at 96 DPI; it does not resize.
-inline constexpr int kCdWidth = 380, kCdHeight = 460;
+// Its one size: at 144 DPI with its caption it fits the 728 pixels a
+// 1366x768 screen leaves above its task bar.
+inline constexpr int kCdWidth = 380, kCdHeight = 452;
 // Where every control stands at this DPI.
 std::array<TRect, kCdControlCount> ConditionsLayout(int dpi);
 

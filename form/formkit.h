@@ -82,6 +82,23 @@ struct TRect {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
+// Where a window opens, in the pixels of its screen: the work area (the
+// screen less the task bar or panels), the frame the system draws round the
+// client area, and the sizes the window asks for.
+struct TFrameMargins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+struct TWindowFit {
+    TRect client;                // the client area, its frame inside the work area
+    int leastWidth, leastHeight; // the least client size, its frame inside too
+};
+// The asked size shrunk to what the work area holds once the frame is added,
+// centred on the area; the least size shrunk alike, so that no window is
+// held larger than the screen it is on (a 1366x768 screen at 144 DPI leaves
+// a client area of about 683 pixels' height).
+TWindowFit FitWindow(const TRect &workArea, const TFrameMargins &frame, int width, int height, int leastWidth,
+                     int leastHeight);
+
 struct TNumberRange {
     double minimum = 0, maximum = 0, value = 0, step = 1;
     int decimals = 0;

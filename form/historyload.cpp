@@ -128,4 +128,23 @@ void THistoryLoad::Run()
     }
 }
 
+void TNewestDrawLoad::Run()
+{
+    try {
+        TLedgerWait wait;
+        wait.giveUp = &giveUp_;
+        wait.waiting = &waiting_;
+        TDrawsLoad load = LoadDrawsFile(place_, wait);
+        error_ = std::move(load.error);
+        if (!error_.Ok() || load.draws.entries.empty())
+            return;
+        TDraws newest;
+        newest.entries.push_back(std::move(load.draws.entries.back()));
+        newest_ = HistoryOfDraws(newest);
+    } catch (const std::bad_alloc &) {
+        error_ = {};
+        error_.kind = TDrawsFileError::Kind::TooLarge;
+    }
+}
+
 } // namespace vostrel::form

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backtest.h"
+#include "drawsfile.h"
 #include "formjob.h"
 
 namespace vostrel::form {
@@ -63,6 +64,37 @@ private:
     std::string error_;
     THistory history_;
     TBacktestReport report_;
+};
+
+// The newest of the program's draws, away from the window's thread: two
+// million draws take seconds to read, and another program may hold the
+// file's lock for as long as kLedgerLockWait. Only the newest draw is kept,
+// so that the rest is freed on the job's thread too.
+class TNewestDrawLoad final : public TFormJob {
+public:
+    explicit TNewestDrawLoad(TDrawsPlace place) : place_(std::move(place)) {}
+    TNewestDrawLoad(const TNewestDrawLoad &) = delete;
+    TNewestDrawLoad &operator=(const TNewestDrawLoad &) = delete;
+
+    // Waits for the lock up to kLedgerLockWait, or until Cancel.
+    void Run() override;
+    void Cancel() override { giveUp_ = true; }
+    bool Cancelled() const { return giveUp_; }
+    // From any thread: another program was found holding the lock.
+    bool Waiting() const { return waiting_; }
+
+    const TDrawsPlace &Place() const { return place_; }
+    // Read once Run has returned.
+    const TDrawsFileError &Error() const { return error_; }
+    // The newest draw as a history of its own, read as a history of every
+    // draw reads it (issue width, date); no draws when the file holds none.
+    const THistory &Newest() const { return newest_; }
+
+private:
+    TDrawsPlace place_;
+    std::atomic<bool> giveUp_{false}, waiting_{false};
+    TDrawsFileError error_;
+    THistory newest_;
 };
 
 } // namespace vostrel::form

@@ -6,6 +6,7 @@
 
 #include "ansicodec.h"
 #include "formkit.h"
+#include "historyload.h"
 #include "recorddialog.h"
 #include "runmemory.h"
 #include "texts.h"
@@ -125,10 +126,17 @@ std::string RecordWhatText(const TLedgerEntry &entry)
                           Ansi(entry.group ? "组" : "注"), LedgerInputsText(entry)});
 }
 
+Tfrmrecord::Tfrmrecord(TRecordView &view, TControlView &controls, TSession &session, TRecordDraft draft)
+    : TGuardedForm(view), view_(view), controls_(controls), session_(session), draft_(std::move(draft))
+{
+}
+
 Tfrmrecord::~Tfrmrecord()
 {
     if (job_)
         job_->Cancel();
+    if (proposal_)
+        proposal_->Cancel();
 }
 
 void Tfrmrecord::ControlEvent(TRcControl control)
@@ -144,6 +152,41 @@ void Tfrmrecord::FormCreate()
     controls_.SetNumber(TRcControl::spnmultiple, std::clamp(draft_.entry.multiple, 1, kLedgerMaxMultiple));
     Changed();
     controls_.Focus(TRcControl::edtissue);
+    // The player who adds each day's draw never has to type the issue. A
+    // back-test's history that does not end with the draw filtered (read
+    // before the newest draw was added, or another file) gives none: the
+    // program's draws are read then too.
+    if (!draft_.proposedIssue.empty() || !session_.HasDraws())
+        return;
+    proposal_ = std::make_unique<TNewestDrawLoad>(session_.DrawsPlace());
+    controls_.SetText(TRcControl::lblstate, Ansi("正在从开奖数据推算期号…"));
+    view_.StartJob(*proposal_);
+}
+
+void Tfrmrecord::ProposalRead()
+{
+    const std::unique_ptr<TNewestDrawLoad> job = std::move(proposal_);
+    controls_.SetText(TRcControl::lblstate, {});
+    if (recordPending_) {
+        // The player's own issue is recorded now that the reading is over.
+        recordPending_ = false;
+        ShowWaiting(false);
+        btnokClick();
+        return;
+    }
+    // What the player typed meanwhile stays; a file that cannot be read
+    // leaves the field for the player, as one without draws does.
+    if (job->Cancelled() || !job->Error().Ok() || !Trim(controls_.Text(TRcControl::edtissue)).empty())
+        return;
+    const std::string &previous = draft_.entry.previous;
+    const int prev = previous.size() == 3
+                         ? (previous[0] - '0') * 100 + (previous[1] - '0') * 10 + (previous[2] - '0')
+                         : -1;
+    const std::string issue = ProposedIssue(job->Newest(), prev);
+    if (!issue.empty()) {
+        controls_.SetText(TRcControl::edtissue, issue);
+        controls_.Focus(TRcControl::edtissue);
+    }
 }
 
 void Tfrmrecord::Changed()
@@ -155,12 +198,25 @@ void Tfrmrecord::Changed()
 
 void Tfrmrecord::btnokClick()
 {
-    if (job_)
+    if (job_ || recordPending_)
         return; // the entry is being recorded already
     const std::string issue(Trim(controls_.Text(TRcControl::edtissue)));
+    if (issue.empty() && proposal_) {
+        controls_.SetText(TRcControl::lblstate, Ansi("正在推算期号，请稍候，或自己输入期号"));
+        controls_.Focus(TRcControl::edtissue);
+        return;
+    }
     if (!IsLedgerIssue(issue)) {
         view_.ShowErrorBox(Ansi("期号只用数字，如 2026123"));
         controls_.Focus(TRcControl::edtissue);
+        return;
+    }
+    if (proposal_) {
+        // One job at a time: the reading is stopped, and the entry recorded
+        // once it has.
+        proposal_->Cancel();
+        recordPending_ = true;
+        ShowWaiting(true);
         return;
     }
     TLedgerEntry entry = draft_.entry;
@@ -203,6 +259,10 @@ void Tfrmrecord::ShowWaiting(bool waiting)
 
 void Tfrmrecord::JobFinished()
 {
+    if (proposal_) {
+        ProposalRead();
+        return;
+    }
     if (!job_)
         return;
     const std::unique_ptr<TLedgerJob> job = std::move(job_);
@@ -223,6 +283,14 @@ void Tfrmrecord::btncancelClick()
         job_->Cancel();
         return;
     }
+    if (recordPending_) {
+        recordPending_ = false;
+        ShowWaiting(false);
+        controls_.SetText(TRcControl::lblstate, Ansi("没有记入"));
+        return;
+    }
+    if (proposal_)
+        proposal_->Cancel();
     view_.CloseDialog();
 }
 

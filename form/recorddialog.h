@@ -19,6 +19,8 @@
 
 namespace vostrel::form {
 
+class TNewestDrawLoad;
+
 enum class TRcControl {
     lblwhat,
     lblissue,
@@ -60,7 +62,8 @@ public:
     // Ends the modal dialog; the form knows whether it recorded.
     virtual void CloseDialog() = 0;
     // job.Run() on a thread while the dialog goes on; JobFinished back on the
-    // dialog's thread once it has returned.
+    // dialog's thread once it has returned. One job at a time: the form
+    // starts the next once the last has finished.
     virtual void StartJob(TFormJob &job) = 0;
 };
 
@@ -68,10 +71,7 @@ class Tfrmrecord : public TGuardedForm<Tfrmrecord> {
 public:
     // What it records goes into the session's ledger, and the session tells
     // the windows that list it.
-    Tfrmrecord(TRecordView &view, TControlView &controls, TSession &session, TRecordDraft draft)
-        : TGuardedForm(view), view_(view), controls_(controls), session_(session), draft_(std::move(draft))
-    {
-    }
+    Tfrmrecord(TRecordView &view, TControlView &controls, TSession &session, TRecordDraft draft);
     // Gives up a wait under way; the front end waits for its thread after.
     ~Tfrmrecord();
     Tfrmrecord(const Tfrmrecord &) = delete;
@@ -80,17 +80,24 @@ public:
     // A control's event, from the front end: the handler its entry binds.
     void ControlEvent(TRcControl control);
 
+    // Without an issue proposed (from the back-test's history), the
+    // program's draws are read on a thread for it, the dialog already open.
     void FormCreate();
     void Changed(); // the issue or the multiple: the cost line
     // Records at once, or, while another program holds the ledger, waits
-    // for it on a thread with the dialog at the player's hand.
+    // for it on a thread with the dialog at the player's hand. An issue typed
+    // while the draws are still read for the proposal is recorded once that
+    // reading has stopped.
     void btnokClick();
     // Also Esc and the close box. While waiting it gives up and the dialog
     // stays, saying nothing was recorded; otherwise it closes the dialog.
     void btncancelClick();
-    // The wait has ended: recorded (the dialog closes), given up, or an error.
+    // A job has ended: the draws read (the issue proposed, unless one was
+    // typed), or the wait for the ledger (recorded and the dialog closes,
+    // given up, or an error).
     void JobFinished();
-    bool Waiting() const { return job_ != nullptr; }
+    bool Waiting() const { return job_ != nullptr || recordPending_; }
+    bool Proposing() const { return proposal_ != nullptr; }
 
     // The id the entry was given, once recorded.
     std::optional<int> RecordedId() const { return id_; }
@@ -99,13 +106,16 @@ public:
 private:
     void Recorded(const TLedgerJob &job);
     void ShowWaiting(bool waiting);
+    void ProposalRead();
 
     TRecordView &view_;
     TControls<TRcControl> controls_;
     TSession &session_;
     TRecordDraft draft_;
     std::optional<int> id_;
-    std::unique_ptr<TLedgerJob> job_; // while waiting for another program
+    std::unique_ptr<TLedgerJob> job_;           // while waiting for another program
+    std::unique_ptr<TNewestDrawLoad> proposal_; // while the draws are read for the issue
+    bool recordPending_ = false;                // 记入 pressed while they are
 };
 
 // The issue after the last draw of a history, when that draw is prev: a

@@ -1,11 +1,11 @@
 #include "u_main.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "ansicodec.h"
 #include "drawsfile.h"
 #include "drawsjob.h"
+#include "historyload.h"
 #include "recorddialog.h"
 #include "texts.h"
 
@@ -68,6 +68,17 @@ TEvents EventsOf(TControl control)
 
 } // namespace
 
+Tfrmmain::Tfrmmain(TView &view, TControlView &controls, TSession &session)
+    : TGuardedForm(view), view_(view), controls_(controls), session_(session)
+{
+}
+
+Tfrmmain::~Tfrmmain()
+{
+    if (latest_)
+        latest_->Cancel();
+}
+
 void Tfrmmain::ControlEvent(TControl control)
 {
     if (const auto handler = EventsOf(control).event)
@@ -96,6 +107,11 @@ void Tfrmmain::FormCreate()
 
 void Tfrmmain::btnfiltClick()
 {
+    // 过滤 is 取消 while the latest draw is read.
+    if (latest_) {
+        latest_->Cancel();
+        return;
+    }
     const std::string draw = controls_.Text(TControl::edtcode);
     const TDrawParse parse = ParseDraw(draw);
     if (parse.status == TDrawParse::Status::NotThreeDigit) {
@@ -137,18 +153,56 @@ void Tfrmmain::btnfiltClick()
 
 void Tfrmmain::LatestDrawClick()
 {
-    const TDrawsPlace place = session_.DrawsPlace();
-    const TDrawsLoad load = LoadDrawsFile(place);
-    if (!load.error.Ok())
-        throw TAppError(DrawsErrorText(place, load.error));
-    if (load.draws.entries.empty()) {
+    if (latest_)
+        return; // being read already
+    latest_ = std::make_unique<TNewestDrawLoad>(session_.DrawsPlace());
+    ShowWaiting(true);
+    view_.StartJob(*latest_);
+}
+
+void Tfrmmain::ShowWaiting(bool waiting)
+{
+    if (waiting) {
+        captionBefore_ = controls_.Text(TControl::lbljushu);
+        SetText(TControl::lbljushu, Utf8ToAnsi("正在读开奖数据…"));
+        SetText(TControl::btnfilt, Utf8ToAnsi("取消"));
+        controls_.SetHint(TControl::btnfilt, Utf8ToAnsi("停止读开奖数据，不过滤"));
+        return;
+    }
+    SetText(TControl::lbljushu, captionBefore_);
+    SetText(TControl::btnfilt, Utf8ToAnsi(Entry(TControl::btnfilt).text));
+    controls_.SetHint(TControl::btnfilt, {});
+}
+
+void Tfrmmain::JobTick()
+{
+    if (!latest_ || !latest_->Waiting() || latest_->Cancelled())
+        return;
+    // The caption is narrow; the button's hint names the file.
+    SetText(TControl::lbljushu, Utf8ToAnsi("开奖数据被占用，等待…"));
+    controls_.SetHint(TControl::btnfilt,
+                      FormatMessage(Utf8ToAnsi("%s 正被另一个程序使用，等待中…按“取消”停止等待，不过滤"),
+                                    Utf8ToAnsi(FileNameOf(latest_->Place().path))));
+}
+
+void Tfrmmain::JobFinished()
+{
+    if (!latest_)
+        return;
+    const std::unique_ptr<TNewestDrawLoad> job = std::move(latest_);
+    ShowWaiting(false);
+    if (job->Cancelled())
+        return; // the player pressed 取消: nothing to say
+    if (!job->Error().Ok())
+        throw TAppError(DrawsErrorText(job->Place(), job->Error()));
+    if (job->Newest().draws.empty()) {
         view_.ShowMessage(Utf8ToAnsi("还没有开奖数据。按 Ctrl+D 打开开奖数据窗口，添加或粘贴开奖号码。"));
         return;
     }
-    const int draw = load.draws.entries.back().draw;
+    const TPrevDigits &digits = job->Newest().draws.back().digits;
     SetText(TControl::edtcode,
-            std::string{static_cast<char>('0' + draw / 100), static_cast<char>('0' + draw / 10 % 10),
-                        static_cast<char>('0' + draw % 10)});
+            std::string{static_cast<char>('0' + digits[0]), static_cast<char>('0' + digits[1]),
+                        static_cast<char>('0' + digits[2])});
     btnfiltClick();
 }
 
@@ -173,17 +227,10 @@ void Tfrmmain::RecordClick()
     entry.conditions = lastRun_->play.conditions;
     entry.group = lastRun_->play.group;
     entry.numbers = bought.numbers;
-    if (const THistory *history = session_.History()) {
+    // Without it the dialog reads the program's draws for the issue itself,
+    // on a thread, so that it opens at once.
+    if (const THistory *history = session_.History())
         draft.proposedIssue = ProposedIssue(*history, prev);
-    } else {
-        // Without a back-test the program's draws tell the issue, which
-        // the player who adds each day's draw never has to type. Not waited
-        // for: while another program changes them, the field stays empty.
-        const TDrawsHistoryLoad load =
-            LoadDrawsHistory(session_.DrawsPlace(), TLedgerWait(std::chrono::milliseconds(0)));
-        if (load.error.Ok())
-            draft.proposedIssue = ProposedIssue(load.history, prev);
-    }
     const std::optional<int> id = view_.AskRecord(std::move(draft));
     if (!id)
         return;

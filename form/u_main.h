@@ -5,12 +5,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "controlview.h"
+#include "formjob.h"
 #include "formkit.h"
 #include "layout.h"
 #include "numfilter.h"
@@ -50,6 +52,11 @@ public:
     // Tfrmrecord over the toolkit's dialog); the new entry's id, nothing on
     // cancel.
     virtual std::optional<int> AskRecord(TRecordDraft draft) = 0;
+
+    // job.Run() on a thread while the window goes on; Tfrmmain::JobTick
+    // every 50 ms meanwhile, and JobFinished once it has returned, both back
+    // on the window's thread.
+    virtual void StartJob(TFormJob &job) = 0;
 };
 
 // The results box's right-click menu: the box's own edit entries (where a
@@ -129,12 +136,15 @@ constexpr std::optional<TBoxCommand> WindowCommand(TControl control)
 // "选择条件、容错和组选（Ctrl+T）" (UTF-8).
 std::string WindowButtonHint(const TWindowButton &button);
 
+class TNewestDrawLoad;
+
 class Tfrmmain : public TGuardedForm<Tfrmmain> {
 public:
-    Tfrmmain(TView &view, TControlView &controls, TSession &session)
-        : TGuardedForm(view), view_(view), controls_(controls), session_(session)
-    {
-    }
+    Tfrmmain(TView &view, TControlView &controls, TSession &session);
+    // Gives up a reading under way; the front end waits for its thread after.
+    ~Tfrmmain();
+    Tfrmmain(const Tfrmmain &) = delete;
+    Tfrmmain &operator=(const Tfrmmain &) = delete;
 
     // A button pressed or a field's text changed: what the control's entry
     // binds. The count caption and the check field show their hints through
@@ -157,13 +167,22 @@ public:
     // conditions and play of the last Filter run (menu entry and Ctrl+R).
     void RecordClick();
     // The latest of the program's draws into 上期开奖, then Filter as it is
-    // (menu entry 用最新开奖过滤).
+    // (menu entry 用最新开奖过滤). The draws are read on a thread: the
+    // window answers meanwhile, 过滤 turns into 取消, and the caption above
+    // the box says what is being waited for.
     void LatestDrawClick();
+    // While the draws are read: says so once another program is found
+    // holding them.
+    void JobTick();
+    // The reading has ended: Filter with the latest draw, or say why not.
+    void JobFinished();
+    bool Waiting() const { return latest_ != nullptr; }
 
 private:
     // Writes that would not change a control are skipped, so that no change
     // event fires for them.
     void SetText(TControl control, std::string_view ansiText);
+    void ShowWaiting(bool waiting);
 
     TView &view_;
     TControls<TControl> controls_;
@@ -180,6 +199,8 @@ private:
         TPlayChoice play;
     };
     std::optional<TLastRun> lastRun_;
+    std::unique_ptr<TNewestDrawLoad> latest_; // while the draws are read
+    std::string captionBefore_;               // the count caption the wait covers
 };
 
 // The candidate table, alive from start-up to exit and filled once by the

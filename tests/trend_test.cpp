@@ -281,5 +281,24 @@ TEST(Trend, TextEndsWithTheOneInTenLineAndWhatThePSays)
     }
 }
 
+TEST(Trend, TextGivesEveryExpectedCountToOneDecimal)
+{
+    // 1234 draws: a digit is expected 123.4 times, sum 0 1.234 times and sum
+    // 1 3.702 times; mixed precisions read as figures of different kinds.
+    std::string history;
+    for (int i = 0; i < 1234; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%d %03d\n", 2020001 + i, i % 1000);
+        history += line;
+    }
+    const THistoryResult read = ReadHistory(history);
+    ASSERT_TRUE(read.Ok());
+    const std::string text = TrendText(ComputeTrend(read.history));
+    for (const char *shown : {" 123.4 ", " 1.2 ", " 3.7 "})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
+    for (const char *hidden : {"1.234", "3.702", " 123.40 "})
+        EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
+}
+
 } // namespace
 } // namespace vostrel

@@ -292,12 +292,14 @@ TEST(LatestDraw, FiltersWithTheNewestDrawOrSaysThereIsNone)
     form.FormCreate();
 
     form.Guarded(&form::Tfrmmain::LatestDrawClick);
+    view.FinishJob();
     EXPECT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.Text(form::TControl::memcode), "");
 
     std::ofstream(dir / "draws.csv", std::ios::binary)
         << DrawsFile({"2026101,2026-04-11,581", "2026100,2026-04-10,123"});
     form.Guarded(&form::Tfrmmain::LatestDrawClick);
+    view.FinishJob();
     EXPECT_TRUE(view.errors.empty()) << AnsiToUtf8(view.errors.front());
     EXPECT_TRUE(Has(view.Text(form::TControl::lblkj), "581")) << AnsiToUtf8(view.Text(form::TControl::lblkj));
     EXPECT_NE(view.Text(form::TControl::memcode), "");

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ansicodec.h"
@@ -133,6 +134,7 @@ public:
             if (form)
                 form->ControlEvent(control);
         };
+        silentText = [](form::TControl control) { return form::Entry(control).kind == form::TKind::Button; };
         session.Listen(this, [this](form::TSessionChange change) {
             if (change == form::TSessionChange::LedgerEntries)
                 ++ledgerChanges;
@@ -155,11 +157,27 @@ public:
     std::optional<TRecordAnswer> recordAnswer;
     TFakeRecordView record; // the last recording dialog, as it closed
 
+    form::TFormJob *job = nullptr; // started, not yet run
+    void StartJob(form::TFormJob &started) override { job = &started; }
+    // Runs the job started as a front end's thread would, then tells the form.
+    void FinishJob()
+    {
+        if (form::TFormJob *started = std::exchange(job, nullptr)) {
+            started->Run();
+            form->Guarded(&form::Tfrmmain::JobFinished);
+        }
+    }
+
     std::optional<int> AskRecord(form::TRecordDraft draft) override
     {
         record = {};
         form::Tfrmrecord dialog(record, record, session, std::move(draft));
         dialog.FormCreate();
+        // The draws read for the issue it proposes, before the player acts.
+        if (form::TFormJob *reading = std::exchange(record.job, nullptr)) {
+            reading->Run();
+            dialog.JobFinished();
+        }
         // The player's edits and presses run what the dialog's table binds.
         record.fire = [&dialog](form::TRcControl control) { dialog.ControlEvent(control); };
         if (!recordAnswer) {

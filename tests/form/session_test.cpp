@@ -182,3 +182,48 @@ TEST(Session, AListenerUnlistenedWhileOthersAreToldIsNotTold)
     session.LedgerWritten();
     EXPECT_EQ(told, 1);
 }
+
+// The ledger window chooses the file; every window that lists or scores its
+// entries hears of it, with the new place already in the session.
+TEST(Session, AnotherLedgerChosenReachesEveryListenerWithItsPlace)
+{
+    TTempDir dir;
+    form::TSession session;
+    const int owners[2] = {};
+    std::vector<std::string> heard[2];
+    for (int i = 0; i < 2; ++i)
+        session.Listen(&owners[i], [&, i](form::TSessionChange change) {
+            if (change == form::TSessionChange::LedgerFile)
+                heard[i].push_back(session.LedgerPlace().path);
+        });
+    const std::string chosen = dir / "ledger-2026.csv";
+    session.ChooseLedger(chosen);
+    session.ChooseLedger("");
+    for (const auto &places : heard) {
+        ASSERT_EQ(places.size(), 2u);
+        EXPECT_EQ(places[0], chosen);
+        EXPECT_EQ(places[1], DefaultLedgerPlace().path);
+    }
+}
+
+// A window that closes while it is told of a change unlistens itself from
+// inside its own listener: what it runs after that, and the session's own
+// walk, must not touch what the unlisten freed (the sanitizer build sees it).
+TEST(Session, AListenerThatUnlistensItselfWhileToldIsSafe)
+{
+    form::TSession session;
+    const int owners[3] = {};
+    int told = 0;
+    // A capture too large for std::function to keep inline: it lives on the
+    // heap beside the listener, and goes with it.
+    const std::string name(200, 'w');
+    for (const int &owner : owners)
+        session.Listen(&owner, [&, name, self = &owner](form::TSessionChange) {
+            session.Unlisten(self);
+            told += name.size() == 200 ? 1 : 100;
+        });
+    session.DrawsWritten();
+    EXPECT_EQ(told, 3);
+    session.DrawsWritten(); // none is left to tell
+    EXPECT_EQ(told, 3);
+}

@@ -230,8 +230,21 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
             const std::size_t client = out.find("\nclient ");
             ASSERT_NE(client, std::string::npos);
             ASSERT_EQ(std::sscanf(out.c_str() + client, "\nclient %d %d", &width, &height), 2);
-            EXPECT_EQ(width, form::Scale(c.width, static_cast<int>(dpi)));
-            EXPECT_EQ(height, form::Scale(c.height, static_cast<int>(dpi)));
+            // A least size the screen cannot hold with its frame (no frame
+            // is 100 pixels) is brought within the work area instead.
+            RECT area{};
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+            const auto expectLeast = [](int got, int least, LONG room) {
+                if (least + 100 <= room) {
+                    EXPECT_EQ(got, least);
+                } else {
+                    EXPECT_LE(got, least);
+                    EXPECT_LT(got, room);
+                    EXPECT_GT(got, room - 100);
+                }
+            };
+            expectLeast(width, form::Scale(c.width, static_cast<int>(dpi)), area.right - area.left);
+            expectLeast(height, form::Scale(c.height, static_cast<int>(dpi)), area.bottom - area.top);
             int texts = 0;
             for (std::size_t at = out.find("\nfit "); at != std::string::npos;
                  at = out.find("\nfit ", at + 1))

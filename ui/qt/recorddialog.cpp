@@ -21,22 +21,23 @@ TRecordDialog::TRecordDialog(form::TSession &session, form::TRecordDraft draft, 
     setWindowTitle(QString::fromUtf8(form::kRcTitle));
     CreateControls();
     setFixedSize(form::kRcWidth, form::kRcHeight);
+    // Before FormCreate, which may start reading the draws for the issue.
+    loader_ = new TLoadThread([](int) {}, [this] { Run(&form::Tfrmrecord::JobFinished); }, this);
     form_.FormCreate();
 
     // Connected after FormCreate: the form sets the cost line itself then.
     // Enter in either field presses the default button, 记入: the dialog
     // does that itself.
     controls_.Connect([this](int control) { form_.ControlEvent(static_cast<TRcControl>(control)); });
-    loader_ = new TLoadThread([](int) {}, [this] { Run(&form::Tfrmrecord::JobFinished); }, this);
 }
 
 TRecordDialog::~TRecordDialog()
 {
     // The job belongs to the form, which goes before the thread would end.
-    if (loader_->Running()) {
+    // 取消 twice: a record waiting for the draws' reading is given up first.
+    for (int press = 0; press < 2 && loader_->Running(); ++press)
         Run(&form::Tfrmrecord::btncancelClick);
-        loader_->Wait();
-    }
+    loader_->Wait();
 }
 
 void TRecordDialog::CreateControls()

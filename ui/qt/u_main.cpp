@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "iconpixels.h"
+#include "loadthread.h"
 #include "messages.h"
 #include "u_public.h"
 
@@ -66,6 +67,8 @@ Tfrmmain::Tfrmmain(form::TSession &session, QWidget *parent) : QWidget(parent), 
     CreateControls();
     ConnectEvents();
     InstallBoxCommands();
+    loader_ = new TLoadThread([this](int) { form_.Guarded(&form::Tfrmmain::JobTick); },
+                              [this] { form_.Guarded(&form::Tfrmmain::JobFinished); }, this);
     resize(kOuterSize);
     Control(form::kTabOrder.front())->setFocus();
 
@@ -264,6 +267,11 @@ void Tfrmmain::SetBusy(bool busy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QGuiApplication::restoreOverrideCursor();
+}
+
+void Tfrmmain::StartJob(form::TFormJob &job)
+{
+    loader_->Start(job);
 }
 
 void Tfrmmain::CloseWindow()

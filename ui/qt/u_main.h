@@ -16,6 +16,7 @@ class QFileDialog;
 
 namespace vostrel {
 
+class TLoadThread;
 class TBacktestWindow;
 class TConditionsWindow;
 class TLedgerWindow;
@@ -42,6 +43,10 @@ public:
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
     std::optional<int> AskRecord(form::TRecordDraft draft) override;
+    void StartJob(form::TFormJob &job) override;
+
+    // The form, for tests that watch a reading under way.
+    const form::Tfrmmain &Form() const { return form_; }
 
 protected:
     // Sets up and shows savedlg in saveFolder_; returns the chosen file, or an
@@ -79,6 +84,9 @@ private:
     // windows run their commands so.
     void RunBoxCommand(form::TBoxCommand command);
     void memcodeContextMenu(const QPoint &pos);
+    // Where a window first opens: its size and least size fitted to the
+    // work area of this window's screen, its frame too, and centred there.
+    void PlaceOnScreen(QWidget *window) const;
     void OpenBacktest();
     void OpenConditions();
     void OpenLedger();
@@ -91,6 +99,7 @@ private:
     form::TSession &session_;
     TQtControls controls_{this, form::kControlCount};
     form::Tfrmmain form_{*this, controls_, session_};
+    TLoadThread *loader_ = nullptr; // the program's draws read for 用最新开奖过滤
     QFileDialog *savedlg = nullptr; // made anew by every Save
 
     bool shownOnce_ = false;

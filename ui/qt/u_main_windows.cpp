@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
 
 #include "backtestwindow.h"
 #include "conditionswindow.h"
 #include "drawswindow.h"
 #include "ledgerwindow.h"
+#include "loadthread.h"
 #include "recorddialog.h"
 #include "trendwindow.h"
 #include "u_main.h"
@@ -39,6 +41,11 @@ const std::array<Tfrmmain::TBoxAction, 7> Tfrmmain::kBoxActions = {{
 
 Tfrmmain::~Tfrmmain()
 {
+    // The job belongs to the form, which goes before the thread would end.
+    if (loader_->Running()) {
+        form_.Guarded(&form::Tfrmmain::btnfiltClick); // 取消 while it runs
+        loader_->Wait();
+    }
     // They listen to the session, which may be the window's own.
     delete ledger_;
     delete draws_;
@@ -87,10 +94,34 @@ void Tfrmmain::memcodeContextMenu(const QPoint &pos)
     menu->popup(memcode->viewport()->mapToGlobal(pos));
 }
 
+void Tfrmmain::PlaceOnScreen(QWidget *window) const
+{
+    // The frame a window manager draws is known only once a window is on
+    // the screen; the main window's is the one the new window will get.
+    const QRect outer = frameGeometry(), inner = geometry();
+    form::TFrameMargins frame{inner.left() - outer.left(), inner.top() - outer.top(),
+                              outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    if (frame.left < 0 || frame.top < 0 || frame.right < 0 || frame.bottom < 0)
+        frame = {};
+    const QRect area = screen()->availableGeometry();
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    const form::TWindowFit fit =
+        form::FitWindow({area.left(), area.top(), area.width(), area.height()}, frame, window->width(),
+                        window->height(), window->minimumWidth(), window->minimumHeight());
+    if (fixed)
+        window->setFixedSize(fit.client.width, fit.client.height);
+    else
+        window->setMinimumSize(fit.leastWidth, fit.leastHeight);
+    // The client area's place: the frame goes round it.
+    window->setGeometry(fit.client.left, fit.client.top, fit.client.width, fit.client.height);
+}
+
 void Tfrmmain::OpenBacktest()
 {
-    if (!backtest_)
+    if (!backtest_) {
         backtest_ = new TBacktestWindow(session_, this);
+        PlaceOnScreen(backtest_);
+    }
     backtest_->show();
     backtest_->raise();
     backtest_->activateWindow();
@@ -98,8 +129,10 @@ void Tfrmmain::OpenBacktest()
 
 void Tfrmmain::OpenConditions()
 {
-    if (!conditions_)
+    if (!conditions_) {
         conditions_ = new TConditionsWindow(session_, this);
+        PlaceOnScreen(conditions_);
+    }
     conditions_->show();
     conditions_->raise();
     conditions_->activateWindow();
@@ -107,8 +140,10 @@ void Tfrmmain::OpenConditions()
 
 void Tfrmmain::OpenLedger()
 {
-    if (!ledger_)
+    if (!ledger_) {
         ledger_ = new TLedgerWindow(session_, this);
+        PlaceOnScreen(ledger_);
+    }
     ledger_->show();
     ledger_->raise();
     ledger_->activateWindow();
@@ -116,8 +151,10 @@ void Tfrmmain::OpenLedger()
 
 void Tfrmmain::OpenDraws()
 {
-    if (!draws_)
+    if (!draws_) {
         draws_ = new TDrawsWindow(session_, this);
+        PlaceOnScreen(draws_);
+    }
     draws_->show();
     draws_->raise();
     draws_->activateWindow();
@@ -130,8 +167,10 @@ void Tfrmmain::FilterLatestDraw()
 
 void Tfrmmain::OpenTrend()
 {
-    if (!trend_)
+    if (!trend_) {
         trend_ = new TTrendWindow(session_, this);
+        PlaceOnScreen(trend_);
+    }
     trend_->show();
     trend_->raise();
     trend_->activateWindow();

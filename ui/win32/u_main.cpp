@@ -115,6 +115,7 @@ void Tfrmmain::FinishStartup()
 
 Tfrmmain::~Tfrmmain()
 {
+    reader_.Stop();
     if (hwnd_) {
         mainWindow_ = false; // a window destroyed with its object ends nothing
         DestroyWindow(hwnd_);
@@ -302,6 +303,15 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             focused && form::Entry(*focused).kind == TKind::Button ? *focused : form::kDefaultButton;
         return MAKELRESULT(IdOf(button), DC_HASDEFID);
     }
+    case WM_TIMER:
+        if (wParam != THistoryReader::kTimer || !reader_.Running())
+            break;
+        Run(&form::Tfrmmain::JobTick);
+        return 0;
+    case THistoryReader::kDone:
+        if (reader_.Finish())
+            Run(&form::Tfrmmain::JobFinished);
+        return 0;
     case WM_SETCURSOR:
         if (ShowBusyCursor(busy_))
             return TRUE;

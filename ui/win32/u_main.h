@@ -7,6 +7,7 @@
 
 #include "form/u_main.h"
 #include "u_ctlview.h"
+#include "u_loader.h"
 #include "winapi.h"
 
 namespace vostrel::win32 {
@@ -89,6 +90,10 @@ public:
     std::optional<std::string> AskSaveFile(const std::string &initialFolder) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
     std::optional<int> AskRecord(form::TRecordDraft draft) override;
+    void StartJob(form::TFormJob &job) override;
+
+    // The form, for tests that watch a reading under way.
+    const form::Tfrmmain &Form() const { return form_; }
 
 private:
     Tfrmmain(std::unique_ptr<form::TSession> own, bool mainWindow, TStartup startup);
@@ -119,6 +124,8 @@ private:
     HWND hwnd_ = nullptr;
     TWinControls controls_{hwnd_, form::kControlCount};
     form::Tfrmmain form_{*this, controls_, session_};
+    // After the form: it goes first, waiting for the job the form owns.
+    THistoryReader reader_; // the program's draws read for 用最新开奖过滤
     HFONT font_ = nullptr;
     HWND tooltip_ = nullptr;
     // They listen to the session, so they go before a session of its own.

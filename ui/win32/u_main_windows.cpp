@@ -252,6 +252,11 @@ void Tfrmmain::OpenTrend()
     }
 }
 
+void Tfrmmain::StartJob(form::TFormJob &job)
+{
+    reader_.Start(hwnd_, job);
+}
+
 std::optional<int> Tfrmmain::AskRecord(form::TRecordDraft draft)
 {
     Tfrmrecord dialog(hwnd_, session_, std::move(draft));

@@ -15,7 +15,41 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr WORD kHintShownMs = 30000;
 constexpr int kHintWidth = 480; // at 96 DPI; a tooltip breaks its lines only once it has a width
 
+RECT AreaOf(HWND window)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (window && GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
+        return info.rcWork;
+    return WorkArea();
+}
+
+// The frame's width and height together at a DPI: only the sum counts for
+// where the outer rectangle goes.
+SIZE FrameOf(int dpi)
+{
+    return OuterSize(0, 0, kStyle, 0, dpi);
+}
+
 } // namespace
+
+form::TWindowFit TToolWindow::Fit(int dpi) const
+{
+    const RECT area = AreaOf(hwnd_);
+    const SIZE frame = FrameOf(dpi);
+    return form::FitWindow({area.left, area.top, area.right - area.left, area.bottom - area.top},
+                           {0, 0, frame.cx, frame.cy}, form::Scale(shape_.width, dpi),
+                           form::Scale(shape_.height, dpi), form::Scale(shape_.minWidth, dpi),
+                           form::Scale(shape_.minHeight, dpi));
+}
+
+RECT TToolWindow::FirstPlace(int dpi) const
+{
+    const form::TWindowFit fit = Fit(dpi);
+    const SIZE frame = FrameOf(dpi);
+    return RECT{fit.client.left, fit.client.top, fit.client.left + fit.client.width + frame.cx,
+                fit.client.top + fit.client.height + frame.cy};
+}
 
 // Once per class and process, before its first window.
 void TToolWindow::RegisterClassOnce() const
@@ -47,7 +81,7 @@ void TToolWindow::Make()
 {
     RegisterClassOnce();
     dpi_ = WindowDpi(nullptr);
-    const RECT place = FirstPlace(shape_.width, shape_.height, kStyle, dpi_);
+    const RECT place = FirstPlace(dpi_);
     CreateWindowExW(0, shape_.className, Widen(shape_.title).c_str(), kStyle, place.left, place.top,
                     place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
@@ -125,7 +159,7 @@ void TToolWindow::ApplyDpi(int dpi, const RECT *suggested)
     if (hints_)
         SendMessageW(hints_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kHintWidth, dpi));
     FontChanged();
-    const RECT place = suggested ? *suggested : FirstPlace(shape_.width, shape_.height, kStyle, dpi);
+    const RECT place = suggested ? *suggested : FirstPlace(dpi);
     SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     PlaceControls();
@@ -203,10 +237,13 @@ LRESULT TToolWindow::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SIZE:
         PlaceControls();
         return 0;
-    case WM_GETMINMAXINFO:
-        SetLeastSize(lParam, OuterSize(form::Scale(shape_.minWidth, dpi_),
-                                       form::Scale(shape_.minHeight, dpi_), kStyle, 0, dpi_));
+    case WM_GETMINMAXINFO: {
+        // No least size larger than the screen the window is on.
+        const form::TWindowFit fit = Fit(dpi_);
+        const SIZE frame = FrameOf(dpi_);
+        SetLeastSize(lParam, SIZE{fit.leastWidth + frame.cx, fit.leastHeight + frame.cy});
         return 0;
+    }
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;

@@ -115,6 +115,11 @@ protected:
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterClassOnce() const;
+    // The window's size and least size at a DPI, fitted to the work area of
+    // its screen (the primary one before it is made), frame and all.
+    form::TWindowFit Fit(int dpi) const;
+    // Where it first opens: the fitted size, centred on that work area.
+    RECT FirstPlace(int dpi) const;
 
     const TToolShape &shape_;
     bool opened_ = false;
