@@ -89,7 +89,9 @@ private slots:
         QVERIFY(action);
         action->trigger();
         menu->close();
-        QVERIFY(Find<QLabel>(window.get(), "lblkj")->text().contains(QStringLiteral("123")));
+        // The draws are read on a thread; the filter follows when they arrive.
+        QTRY_VERIFY_WITH_TIMEOUT(Find<QLabel>(window.get(), "lblkj")->text().contains(QStringLiteral("123")),
+                                 10000);
         QVERIFY(!memcode->toPlainText().isEmpty());
     }
 };
