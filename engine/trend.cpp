@@ -77,8 +77,8 @@ std::string TableRow(std::string_view value, const TMiss &miss, bool chance)
 {
     std::string out =
         std::string(value) + Pad(value.size(), kWidths[0]) + Cell(std::to_string(miss.count), kWidths[1]) +
-        Cell(OneDecimal(miss.expected), kWidths[2]) +
-        Cell(std::to_string(miss.currentMiss), kWidths[3]) + Cell(std::to_string(miss.maxMiss), kWidths[4]);
+        Cell(OneDecimal(miss.expected), kWidths[2]) + Cell(std::to_string(miss.currentMiss), kWidths[3]) +
+        Cell(std::to_string(miss.maxMiss), kWidths[4]);
     if (chance) {
         // One decimal, kept even when 0, lines the column up; below 1% two.
         const double percent = DigitMissChance(miss.currentMiss) * 100;
