@@ -16,6 +16,7 @@
 #include "drawsjob.h"
 #include "drawstable.h"
 #include "fakes.h"
+#include "heldlock.h"
 #include "process.h"
 
 using namespace vostrel;
@@ -58,28 +59,6 @@ bool Has(const std::string &ansi, const char *utf8)
 {
     return ansi.find(A(utf8)) != std::string::npos;
 }
-
-// Another program in the middle of a change: the lock beside the file held,
-// as vostrel-cli holds it, until released.
-class THeldLock {
-public:
-    explicit THeldLock(const std::string &file)
-        : fd_(open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
-    {
-        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
-    }
-    ~THeldLock() { Release(); }
-    THeldLock(const THeldLock &) = delete;
-    THeldLock &operator=(const THeldLock &) = delete;
-    void Release()
-    {
-        if (fd_ >= 0)
-            close(std::exchange(fd_, -1));
-    }
-
-private:
-    int fd_;
-};
 
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include "fakes.h"
 #include "form/drawswindow.h"
+#include "heldlock.h"
 #include "layout_check.h"
 #include "process.h"
 
@@ -66,22 +67,6 @@ public:
     void TableChanged() override {}
     int SelectedRow() const override { return selected; }
     void SelectRow(int row) override { selected = row; }
-};
-
-// Another program in the middle of a change, as vostrel-cli holds the lock.
-class THeldLock {
-public:
-    explicit THeldLock(const std::string &file)
-        : fd_(open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
-    {
-        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
-    }
-    ~THeldLock() { close(fd_); }
-    THeldLock(const THeldLock &) = delete;
-    THeldLock &operator=(const THeldLock &) = delete;
-
-private:
-    int fd_;
 };
 
 class DrawsWindowTest : public ::testing::Test {

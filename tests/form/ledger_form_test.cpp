@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "fakes.h"
+#include "heldlock.h"
 #include "layout_check.h"
 #include "process.h"
 #include "texts.h"
@@ -48,28 +49,6 @@ bool Has(const std::string &text, const char *utf8)
 {
     return text.find(A(utf8)) != std::string::npos;
 }
-
-// Another program in the middle of a change: the lock beside the ledger
-// held, as vostrel-cli holds it, until released.
-class THeldLock {
-public:
-    explicit THeldLock(const std::string &ledger)
-        : fd_(open((ledger + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
-    {
-        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
-    }
-    ~THeldLock() { Release(); }
-    THeldLock(const THeldLock &) = delete;
-    THeldLock &operator=(const THeldLock &) = delete;
-    void Release()
-    {
-        if (fd_ >= 0)
-            close(std::exchange(fd_, -1));
-    }
-
-private:
-    int fd_;
-};
 
 // Whether a handler came back at once, not after the lock's wait of
 // kLedgerLockWait: on the window's thread it would freeze the window.

@@ -13,6 +13,7 @@
 
 #include "fakes.h"
 #include "form/historyload.h"
+#include "heldlock.h"
 #include "history_gen.h"
 #include "process.h"
 
@@ -22,27 +23,6 @@ using form::TControl;
 using form::TRcControl;
 
 namespace {
-
-// vostrel-cli in the middle of an import: the lock beside the draws held.
-class THeldLock {
-public:
-    explicit THeldLock(const std::string &file)
-        : fd_(open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
-    {
-        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
-    }
-    ~THeldLock() { Release(); }
-    THeldLock(const THeldLock &) = delete;
-    THeldLock &operator=(const THeldLock &) = delete;
-    void Release()
-    {
-        if (fd_ >= 0)
-            close(std::exchange(fd_, -1));
-    }
-
-private:
-    int fd_;
-};
 
 // The program's draws: 40 of them, the newest last.
 TDraws SomeDraws()

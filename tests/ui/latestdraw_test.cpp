@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "drawsfile.h"
+#include "heldlock.h"
 #include "history.h"
 #include "history_gen.h"
 #include "process.h"
@@ -28,27 +29,6 @@ using namespace vostrel;
 using namespace vostrel::test;
 
 namespace {
-
-class THeldLock {
-public:
-    explicit THeldLock(const std::string &file)
-        : fd_(open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
-    {
-        if (fd_ < 0 || flock(fd_, LOCK_EX) != 0)
-            qFatal("cannot lock %s", file.c_str());
-    }
-    ~THeldLock() { Release(); }
-    THeldLock(const THeldLock &) = delete;
-    THeldLock &operator=(const THeldLock &) = delete;
-    void Release()
-    {
-        if (fd_ >= 0)
-            close(std::exchange(fd_, -1));
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // Run with --place: opens every window the main one opens, by its key, on
 // the screen the offscreen platform was given, and prints for each

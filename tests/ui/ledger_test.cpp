@@ -23,6 +23,7 @@
 
 #include <memory>
 
+#include "heldlock.h"
 #include "history_gen.h"
 #include "ledgerfile.h"
 #include "u_public.h"
@@ -40,30 +41,6 @@ using form::TLgControl;
 namespace {
 
 using TResponder = std::function<void(QWidget *)>;
-
-// vostrel-cli in the middle of a change: the lock beside the ledger held
-// until released.
-class THeldLock {
-public:
-    explicit THeldLock(const std::string &ledger)
-    {
-        QDir().mkpath(QString::fromStdString(FolderOf(ledger)));
-        fd_ = open((ledger + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0 || flock(fd_, LOCK_EX) != 0)
-            qFatal("cannot lock %s", ledger.c_str());
-    }
-    ~THeldLock() { Release(); }
-    THeldLock(const THeldLock &) = delete;
-    THeldLock &operator=(const THeldLock &) = delete;
-    void Release()
-    {
-        if (fd_ >= 0)
-            close(std::exchange(fd_, -1));
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // Two draws, the last one 1 2 3: the draw the tests' Filter run names.
 constexpr const char *kHistory = "期号 开奖日期 开奖号码 试机号\n"
