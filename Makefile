@@ -88,6 +88,7 @@ bench: build
 	@$(BUILD)/bench/draws_bench
 	@$(BUILD)/bench/drawstable_bench
 	@$(BUILD)/bench/trend_bench
+	@$(BUILD)/bench/record_bench
 	@xvfb-run -a $(BUILD)/bench/window_bench
 
 # Longer fuzzing: FUZZ_SECONDS per fuzzer, on a copy of the seed corpus.
