@@ -215,11 +215,12 @@ TEST(Dpi, EveryTextFitsItsControlAtTheLeastSize)
         const char *shows; // a piece of the long content, UTF-8
     };
     for (const DWORD dpi : {96u, 144u})
-        for (const Case &c : {Case{L"backtest", form::kBtMinWidth, form::kBtMinHeight, 11, "回报率"},
-                              Case{L"conditions", form::kCdWidth, form::kCdHeight, 13, "不能保存条件文件"},
-                              Case{L"ledger", form::kLgMinWidth, form::kLgMinHeight, 8, "回报率"},
-                              Case{L"draws", form::kDwMinWidth, form::kDwMinHeight, 5, "缺 3 期"},
-                              Case{L"trend", form::kTrMinWidth, form::kTrMinHeight, 4, "卡方"}}) {
+        for (const Case &c :
+             {Case{L"backtest", form::kBtMinWidth, form::kBtMinHeight, 11, "回报率"},
+              Case{L"conditions", form::kCdWidth, form::kCdHeight, 13, "不能保存条件文件"},
+              Case{L"ledger", form::kLgMinWidth, form::kLgMinHeight, 8, "回报率"},
+              Case{L"draws", form::kDwMinWidth, form::kDwMinHeight, 5, "缺 3 期"},
+              Case{L"trend", form::kTrMinWidth, form::kTrMinHeight, 4, "遗漏长短不能预示下一期"}}) {
             std::string out;
             {
                 TLogPixels set(dpi);
