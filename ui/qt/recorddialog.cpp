@@ -34,7 +34,7 @@ TRecordDialog::TRecordDialog(form::TSession &session, form::TRecordDraft draft, 
 TRecordDialog::~TRecordDialog()
 {
     // The job belongs to the form, which goes before the thread would end.
-    // 取消 twice: a record waiting for the draws' reading is given up first.
+    // Cancel twice: a record waiting for the draws' reading is given up first.
     for (int press = 0; press < 2 && loader_->Running(); ++press)
         Run(&form::Tfrmrecord::btncancelClick);
     loader_->Wait();

@@ -231,7 +231,7 @@ void TTrendWindow::TrendChanged()
 {
     static_cast<TTrendModel *>(trendModel_)->Reset();
     QTableView *table = Table(TTrControl::grdtrend);
-    frozenTrend_->SetColumns(2); // 期号 and 开奖号码
+    frozenTrend_->SetColumns(2); // the issue and the draw stay in sight
     // The newest draw and the statistics under it in sight, as the chart
     // is read upwards from the latest.
     table->scrollToBottom();

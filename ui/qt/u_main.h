@@ -99,7 +99,7 @@ private:
     form::TSession &session_;
     TQtControls controls_{this, form::kControlCount};
     form::Tfrmmain form_{*this, controls_, session_};
-    TLoadThread *loader_ = nullptr; // the program's draws read for 用最新开奖过滤
+    TLoadThread *loader_ = nullptr; // the program's draws read for the latest-draw filter
     QFileDialog *savedlg = nullptr; // made anew by every Save
 
     bool shownOnce_ = false;

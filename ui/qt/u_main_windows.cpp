@@ -43,7 +43,7 @@ Tfrmmain::~Tfrmmain()
 {
     // The job belongs to the form, which goes before the thread would end.
     if (loader_->Running()) {
-        form_.Guarded(&form::Tfrmmain::btnfiltClick); // 取消 while it runs
+        form_.Guarded(&form::Tfrmmain::btnfiltClick); // it cancels while the read runs
         loader_->Wait();
     }
     // They listen to the session, which may be the window's own.

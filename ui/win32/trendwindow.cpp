@@ -176,7 +176,7 @@ void Tfrmtrend::StartJob(form::TFormJob &job)
 void Tfrmtrend::TrendChanged()
 {
     trend_.Changed();
-    frozenTrend_.SetColumns(2); // 期号 and 开奖号码
+    frozenTrend_.SetColumns(2); // the issue and the draw stay in sight
     // The newest draw and the statistics under it in sight, as the chart is
     // read upwards from the latest.
     const int rows = form_.TrendTable().Rows();

@@ -1,4 +1,4 @@
-// The columns that name a row (期号 and 开奖号码 in the trend chart, the value
+// The columns that name a row (the issue and the draw in the trend chart, the value
 // in the miss table) kept in sight while a list scrolls sideways, and the
 // trend chart's header band naming each place over its ten digits. A list
 // view has neither: the list and its header are subclassed, and what scrolled

@@ -125,7 +125,7 @@ private:
     TWinControls controls_{hwnd_, form::kControlCount};
     form::Tfrmmain form_{*this, controls_, session_};
     // After the form: it goes first, waiting for the job the form owns.
-    THistoryReader reader_; // the program's draws read for 用最新开奖过滤
+    THistoryReader reader_; // the program's draws read for the latest-draw filter
     HFONT font_ = nullptr;
     HWND tooltip_ = nullptr;
     // They listen to the session, so they go before a session of its own.
