@@ -1,5 +1,6 @@
 // What the safe writer does alike on every system.
 #include "safewrite.h"
+#include "safewrite_detail.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,21 @@ std::string TemporaryPrefix(std::string_view targetName)
     char tag[16];
     std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(hash));
     return std::string(".vostrel-") + tag;
+}
+
+TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes)
+{
+    return detail::WriteWithPolicy(path, bytes, TAwaitReader::No, detail::TPolicy::InPlaceWhereNeeded);
+}
+
+TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes, TAwaitReader await)
+{
+    return detail::WriteWithPolicy(path, bytes, await, detail::TPolicy::InPlaceWhereNeeded);
+}
+
+TWriteResult ReplaceFileWhole(const std::string &path, std::string_view bytes)
+{
+    return detail::WriteWithPolicy(path, bytes, TAwaitReader::No, detail::TPolicy::Whole);
 }
 
 } // namespace vostrel

@@ -1,4 +1,5 @@
 #include "safewrite.h"
+#include "safewrite_detail.h"
 #include "temporary_posix.h"
 
 #include <cerrno>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 namespace vostrel {
+
+using detail::TPolicy;
 
 namespace {
 
@@ -270,8 +273,6 @@ TReplace Replace(const std::string &path, std::string_view bytes, const struct s
     return TReplace::Done;
 }
 
-enum class TPolicy { InPlaceWhereNeeded, Whole };
-
 TWriteResult Write(const std::string &pathIn, std::string_view bytes, TAwaitReader await, TPolicy policy)
 {
     if (pathIn.empty())
@@ -319,19 +320,10 @@ TWriteResult Write(const std::string &pathIn, std::string_view bytes, TAwaitRead
 
 } // namespace
 
-TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes)
+TWriteResult detail::WriteWithPolicy(const std::string &path, std::string_view bytes, TAwaitReader await,
+                                     TPolicy policy)
 {
-    return Write(path, bytes, TAwaitReader::No, TPolicy::InPlaceWhereNeeded);
-}
-
-TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes, TAwaitReader await)
-{
-    return Write(path, bytes, await, TPolicy::InPlaceWhereNeeded);
-}
-
-TWriteResult ReplaceFileWhole(const std::string &path, std::string_view bytes)
-{
-    return Write(path, bytes, TAwaitReader::No, TPolicy::Whole);
+    return Write(path, bytes, await, policy);
 }
 
 } // namespace vostrel

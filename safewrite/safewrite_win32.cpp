@@ -1,6 +1,7 @@
 // The safe file writer on Windows: the bytes go to a file of its own beside the
 // target, which takes the target's place only once complete and flushed.
 #include "safewrite.h"
+#include "safewrite_detail.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -13,6 +14,8 @@
 #include "fileaccess.h"
 
 namespace vostrel {
+
+using detail::TPolicy;
 
 namespace {
 
@@ -208,8 +211,6 @@ HANDLE CreateTempBeside(const std::wstring &path, std::wstring &tempPath)
     return INVALID_HANDLE_VALUE;
 }
 
-enum class TPolicy { InPlaceWhereNeeded, Whole };
-
 TWriteResult Write(const std::string &path, std::string_view bytes, TAwaitReader await, TPolicy policy)
 {
     const bool whole = policy == TPolicy::Whole;
@@ -277,19 +278,10 @@ TWriteResult Write(const std::string &path, std::string_view bytes, TAwaitReader
 
 } // namespace
 
-TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes)
+TWriteResult detail::WriteWithPolicy(const std::string &path, std::string_view bytes, TAwaitReader await,
+                                     TPolicy policy)
 {
-    return Write(path, bytes, TAwaitReader::No, TPolicy::InPlaceWhereNeeded);
-}
-
-TWriteResult WriteFileSafely(const std::string &path, std::string_view bytes, TAwaitReader await)
-{
-    return Write(path, bytes, await, TPolicy::InPlaceWhereNeeded);
-}
-
-TWriteResult ReplaceFileWhole(const std::string &path, std::string_view bytes)
-{
-    return Write(path, bytes, TAwaitReader::No, TPolicy::Whole);
+    return Write(path, bytes, await, policy);
 }
 
 } // namespace vostrel
