@@ -13,6 +13,7 @@ namespace vostrel::detail {
 // where needed: a player's Save, which may have to write into the file itself.
 enum class TPolicy { InPlaceWhereNeeded, Whole };
 
-TWriteResult WriteWithPolicy(const std::string &path, std::string_view bytes, TAwaitReader await, TPolicy policy);
+TWriteResult WriteWithPolicy(const std::string &path, std::string_view bytes, TAwaitReader await,
+                             TPolicy policy);
 
 } // namespace vostrel::detail

@@ -41,6 +41,17 @@ std::string Describe(const TDraws &draws)
     return out;
 }
 
+// An ASCII text as a spreadsheet saves it in UTF-16, with its byte order mark.
+std::string Utf16(std::string_view ascii, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
 struct ReadCase {
     const char *name;
     std::string bytes;
@@ -105,40 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2026224:581", ""},
         ReadCase{"GbkErrorReadable", "\xC6\xDA\xBA\xC5,\xBA\xC5\xC2\xEB\n2026224,\xB6\xFE,581\n", "",
                  "开奖日期“二”不是日期"},
-        ReadCase{"Utf16LittleEndian",
-                 std::string("\xFF\xFE"
-                             "2\0"
-                             "0\0"
-                             "2\0"
-                             "6\0"
-                             "0\0"
-                             "0\0"
-                             "1\0"
-                             ",\0"
-                             ",\0"
-                             "5\0"
-                             "8\0"
-                             "1\0"
-                             "\r\0",
-                             28),
-                 "2026001:581", ""},
-        ReadCase{"Utf16BigEndian",
-                 std::string("\xFE\xFF"
-                             "\0"
-                             "2\0"
-                             "0\0"
-                             "2\0"
-                             "6\0"
-                             "0\0"
-                             "0\0"
-                             "1\0"
-                             ",\0"
-                             ",\0"
-                             "5\0"
-                             "8\0"
-                             "1",
-                             26),
-                 "2026001:581", ""},
+        ReadCase{"Utf16LittleEndian", Utf16("2026001,,581\r", false), "2026001:581", ""},
+        ReadCase{"Utf16BigEndian", Utf16("2026001,,581", true), "2026001:581", ""},
         ReadCase{"CrOnly", "期号,开奖日期,开奖号码\r2026001,,111\r2026002,,222\r", "2026001:111 2026002:222",
                  ""},
         // One draw is never kept under both widths of its issue.
