@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "layout.h"
+#include "form/main/layout.h"
 
 namespace form = vostrel::form;
 

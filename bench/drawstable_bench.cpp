@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "drawsedit.h"
-#include "drawstable.h"
+#include "form/draws/drawsedit.h"
+#include "form/draws/drawstable.h"
 #include "history_gen.h"
 
 namespace {

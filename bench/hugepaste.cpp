@@ -12,8 +12,8 @@
 #include <sys/resource.h>
 
 #include "process.h"
-#include "u_public.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/kit/u_public.h"
+#include "ui/qt/main/u_main.h"
 
 namespace vostrel::bench {
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "layout.h"
+#include "form/main/layout.h"
 
 int main(int argc, char *argv[])
 {

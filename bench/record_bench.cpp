@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "drawsfile.h"
-#include "form/historyload.h"
-#include "form/recorddialog.h"
+#include "form/record/recorddialog.h"
+#include "form/session/historyload.h"
 #include "history_gen.h"
 #include "process.h"
 

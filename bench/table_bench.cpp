@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "backtest.h"
+#include "form/backtest/periodtable.h"
 #include "history_gen.h"
-#include "periodtable.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "form/trend/misstable.h"
+#include "form/trend/trendtable.h"
 #include "history_gen.h"
-#include "misstable.h"
-#include "trendtable.h"
 
 namespace {
 

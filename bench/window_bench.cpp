@@ -34,11 +34,11 @@
 #include "hugepaste.h"
 #include "process.h"
 #include "startup.h"
-#include "u_public.h"
-#include "ui/qt/backtestwindow.h"
-#include "ui/qt/drawswindow.h"
-#include "ui/qt/trendwindow.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/backtest/backtestwindow.h"
+#include "ui/qt/draws/drawswindow.h"
+#include "ui/qt/kit/u_public.h"
+#include "ui/qt/main/u_main.h"
+#include "ui/qt/trend/trendwindow.h"
 
 namespace {
 

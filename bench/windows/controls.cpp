@@ -3,7 +3,7 @@
 // in the system's visual style (the same manifest, Common Controls 6), and no
 // program behind them. Built by the same compiler with the same flags;
 // window_bench starts it in turns with vostrel.exe.
-#include "layout.h"
+#include "form/main/layout.h"
 
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 // the same text set into a bare multi-line edit control; and the draws and
 // trend windows opened on 10,000 draws, and the trend chart scrolled.
 // Usage: window_bench.exe PATH\TO\vostrel.exe [PATH\TO\controls_window.exe [PATH\TO\onelabel_window.exe]]
-#include "ui/win32/u_main.h"
+#include "ui/win32/main/u_main.h"
 
 #include <commctrl.h> // after windows.h, which u_main.h brings
 
@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "drawsfile.h"
-#include "layout.h"
-#include "session.h"
-#include "ui/win32/drawswindow.h"
-#include "ui/win32/trendwindow.h"
+#include "form/main/layout.h"
+#include "form/session/session.h"
+#include "ui/win32/draws/drawswindow.h"
+#include "ui/win32/trend/trendwindow.h"
 
 namespace {
 

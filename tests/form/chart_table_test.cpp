@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "chartlayout.h"
 #include "fakes.h"
-#include "periodtable.h"
+#include "form/backtest/periodtable.h"
+#include "form/kit/chartlayout.h"
 #include "texts.h"
 
 using namespace vostrel;

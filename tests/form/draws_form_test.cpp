@@ -12,10 +12,10 @@
 #include <future>
 #include <sstream>
 
-#include "drawsedit.h"
-#include "drawsjob.h"
-#include "drawstable.h"
 #include "fakes.h"
+#include "form/draws/drawsedit.h"
+#include "form/draws/drawstable.h"
+#include "form/session/drawsjob.h"
 #include "heldlock.h"
 #include "process.h"
 

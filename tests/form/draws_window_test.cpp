@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "fakes.h"
-#include "form/drawswindow.h"
+#include "form/draws/drawswindow.h"
 #include "heldlock.h"
 #include "layout_check.h"
 #include "process.h"

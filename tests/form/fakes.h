@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "ansicodec.h"
-#include "form/backtestwindow.h"
-#include "form/conditionswindow.h"
-#include "form/ledgerwindow.h"
-#include "form/recorddialog.h"
-#include "form/u_main.h"
+#include "form/backtest/backtestwindow.h"
+#include "form/conditions/conditionswindow.h"
+#include "form/ledger/ledgerwindow.h"
+#include "form/main/u_main.h"
+#include "form/record/recorddialog.h"
 
 namespace vostrel::test {
 

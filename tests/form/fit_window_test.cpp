@@ -2,12 +2,12 @@
 // all, and never held larger than it, on the small screens players have.
 #include <gtest/gtest.h>
 
-#include "form/backtestwindow.h"
-#include "form/conditionswindow.h"
-#include "form/drawswindow.h"
-#include "form/ledgerwindow.h"
-#include "form/recorddialog.h"
-#include "form/trendwindow.h"
+#include "form/backtest/backtestwindow.h"
+#include "form/conditions/conditionswindow.h"
+#include "form/draws/drawswindow.h"
+#include "form/ledger/ledgerwindow.h"
+#include "form/record/recorddialog.h"
+#include "form/trend/trendwindow.h"
 
 using namespace vostrel;
 using form::Scale;

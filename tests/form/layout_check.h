@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 
-#include "form/backtestwindow.h"
+#include "form/backtest/backtestwindow.h"
 
 namespace vostrel::test {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "fakes.h"
-#include "form/historyload.h"
+#include "form/session/historyload.h"
 #include "heldlock.h"
 #include "history_gen.h"
 #include "process.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "fakes.h"
-#include "form/trendwindow.h"
-#include "misstable.h"
-#include "sumchart.h"
-#include "trendtext.h"
+#include "form/trend/misstable.h"
+#include "form/trend/sumchart.h"
+#include "form/trend/trendtext.h"
+#include "form/trend/trendwindow.h"
 #include "verdict.h"
 
 using namespace vostrel;

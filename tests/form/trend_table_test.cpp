@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "fakes.h"
+#include "form/trend/trendtable.h"
 #include "history_gen.h"
-#include "trendtable.h"
 
 using namespace vostrel;
 using namespace vostrel::test;

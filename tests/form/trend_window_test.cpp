@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "fakes.h"
-#include "form/trendwindow.h"
+#include "form/trend/trendtext.h"
+#include "form/trend/trendwindow.h"
 #include "layout_check.h"
 #include "process.h"
 #include "texts.h"
-#include "trendtext.h"
 #include "verdict.h"
 
 using namespace vostrel;

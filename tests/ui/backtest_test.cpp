@@ -12,11 +12,11 @@
 
 #include <memory>
 
-#include "backtestchart.h"
 #include "history_gen.h"
 #include "process.h"
-#include "u_public.h"
-#include "ui/qt/backtestwindow.h"
+#include "ui/qt/backtest/backtestwindow.h"
+#include "ui/qt/kit/backtestchart.h"
+#include "ui/qt/kit/u_public.h"
 #include "uitest.h"
 #include "verdict.h"
 

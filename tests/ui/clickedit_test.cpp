@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "clickedit.h"
+#include "ui/qt/kit/clickedit.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -21,10 +21,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "u_public.h"
-#include "ui/qt/backtestwindow.h"
-#include "ui/qt/conditionswindow.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/backtest/backtestwindow.h"
+#include "ui/qt/conditions/conditionswindow.h"
+#include "ui/qt/kit/u_public.h"
+#include "ui/qt/main/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "drawsfile.h"
-#include "ui/qt/drawswindow.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/draws/drawswindow.h"
+#include "ui/qt/main/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

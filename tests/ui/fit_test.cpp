@@ -21,11 +21,11 @@
 #include "history_gen.h"
 #include "ledgerfile.h"
 #include "process.h"
-#include "ui/qt/backtestwindow.h"
-#include "ui/qt/conditionswindow.h"
-#include "ui/qt/drawswindow.h"
-#include "ui/qt/ledgerwindow.h"
-#include "ui/qt/trendwindow.h"
+#include "ui/qt/backtest/backtestwindow.h"
+#include "ui/qt/conditions/conditionswindow.h"
+#include "ui/qt/draws/drawswindow.h"
+#include "ui/qt/ledger/ledgerwindow.h"
+#include "ui/qt/trend/trendwindow.h"
 #include "uitest.h"
 
 using namespace vostrel;

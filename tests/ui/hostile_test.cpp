@@ -10,7 +10,7 @@
 
 #include "process.h"
 #include "reference.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/main/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -26,11 +26,11 @@
 #include "heldlock.h"
 #include "history_gen.h"
 #include "ledgerfile.h"
-#include "u_public.h"
-#include "ui/qt/backtestwindow.h"
-#include "ui/qt/ledgerwindow.h"
-#include "ui/qt/recorddialog.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/backtest/backtestwindow.h"
+#include "ui/qt/kit/u_public.h"
+#include "ui/qt/ledger/ledgerwindow.h"
+#include "ui/qt/main/u_main.h"
+#include "ui/qt/record/recorddialog.h"
 #include "uitest.h"
 
 using namespace vostrel;

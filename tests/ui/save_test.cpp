@@ -17,12 +17,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "messages.h"
 #include "process.h"
 #include "reference.h"
 #include "texts.h"
-#include "u_public.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/kit/messages.h"
+#include "ui/qt/kit/u_public.h"
+#include "ui/qt/main/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "u_public.h"
-#include "ui/qt/backtestwindow.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/backtest/backtestwindow.h"
+#include "ui/qt/kit/u_public.h"
+#include "ui/qt/main/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -18,9 +18,9 @@
 #include <memory>
 
 #include "drawsfile.h"
-#include "ui/qt/trendwindow.h"
-#include "ui/qt/trendwindow_tables.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/main/u_main.h"
+#include "ui/qt/trend/trendwindow.h"
+#include "ui/qt/trend/trendwindow_tables.h"
 #include "uitest.h"
 
 using namespace vostrel;

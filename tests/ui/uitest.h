@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "u_public.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/kit/u_public.h"
+#include "ui/qt/main/u_main.h"
 
 namespace vostrel::test {
 

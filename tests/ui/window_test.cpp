@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "ui/qt/backtestwindow.h"
-#include "ui/qt/conditionswindow.h"
-#include "ui/qt/ledgerwindow.h"
-#include "ui/qt/u_main.h"
+#include "ui/qt/backtest/backtestwindow.h"
+#include "ui/qt/conditions/conditionswindow.h"
+#include "ui/qt/ledger/ledgerwindow.h"
+#include "ui/qt/main/u_main.h"
 #include "uitest.h"
 
 using namespace vostrel;

@@ -13,8 +13,8 @@
 #include <memory>
 #include <sstream>
 
-#include "u_public.h"
-#include "ui/win32/backtestwindow.h"
+#include "ui/win32/backtest/backtestwindow.h"
+#include "ui/win32/kit/u_public.h"
 
 namespace vostrel::bttest {
 

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "numfilter.h"
-#include "u_public.h"
-#include "ui/win32/backtestwindow.h"
-#include "ui/win32/conditionswindow.h"
+#include "ui/win32/backtest/backtestwindow.h"
+#include "ui/win32/conditions/conditionswindow.h"
+#include "ui/win32/kit/u_public.h"
 
 namespace vostrel {
 namespace {

@@ -3,14 +3,14 @@
 // everything stands.
 #include <cstdio>
 
-#include "form/backtestwindow.h"
-#include "form/conditionswindow.h"
-#include "form/drawswindow.h"
-#include "form/ledgerwindow.h"
-#include "form/recorddialog.h"
-#include "form/trendwindow.h"
-#include "form/u_main.h"
-#include "u_public.h"
+#include "form/backtest/backtestwindow.h"
+#include "form/conditions/conditionswindow.h"
+#include "form/draws/drawswindow.h"
+#include "form/ledger/ledgerwindow.h"
+#include "form/main/u_main.h"
+#include "form/record/recorddialog.h"
+#include "form/trend/trendwindow.h"
+#include "ui/win32/kit/u_public.h"
 #include "wintest.h"
 
 namespace vostrel {

@@ -16,14 +16,14 @@
 
 #include "drawsfile.h"
 #include "ledgerfile.h"
-#include "u_public.h"
-#include "ui/win32/backtestwindow.h"
-#include "ui/win32/conditionswindow.h"
-#include "ui/win32/drawswindow.h"
-#include "ui/win32/ledgerwindow.h"
-#include "ui/win32/recorddialog.h"
-#include "ui/win32/trendwindow.h"
-#include "ui/win32/u_main.h"
+#include "ui/win32/backtest/backtestwindow.h"
+#include "ui/win32/conditions/conditionswindow.h"
+#include "ui/win32/draws/drawswindow.h"
+#include "ui/win32/kit/u_public.h"
+#include "ui/win32/ledger/ledgerwindow.h"
+#include "ui/win32/main/u_main.h"
+#include "ui/win32/record/recorddialog.h"
+#include "ui/win32/trend/trendwindow.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "drawsfile.h"
 #include "ledgerfile.h"
 #include "numfilter.h"
-#include "u_public.h"
-#include "ui/win32/drawswindow.h"
-#include "ui/win32/ledgerwindow.h"
-#include "ui/win32/recorddialog.h"
+#include "ui/win32/draws/drawswindow.h"
+#include "ui/win32/kit/u_public.h"
+#include "ui/win32/ledger/ledgerwindow.h"
+#include "ui/win32/record/recorddialog.h"
 
 namespace vostrel {
 namespace {

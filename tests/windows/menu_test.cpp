@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "runmemory.h"
-#include "u_public.h"
-#include "ui/win32/backtestwindow.h"
-#include "ui/win32/conditionswindow.h"
-#include "ui/win32/drawswindow.h"
-#include "ui/win32/ledgerwindow.h"
-#include "ui/win32/trendwindow.h"
+#include "form/session/runmemory.h"
+#include "ui/win32/backtest/backtestwindow.h"
+#include "ui/win32/conditions/conditionswindow.h"
+#include "ui/win32/draws/drawswindow.h"
+#include "ui/win32/kit/u_public.h"
+#include "ui/win32/ledger/ledgerwindow.h"
+#include "ui/win32/trend/trendwindow.h"
 
 namespace vostrel {
 namespace {

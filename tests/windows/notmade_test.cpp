@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "form/u_main.h"
-#include "u_public.h"
-#include "ui/win32/backtestwindow.h"
+#include "form/main/u_main.h"
+#include "ui/win32/backtest/backtestwindow.h"
+#include "ui/win32/kit/u_public.h"
 
 namespace vostrel {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "drawsfile.h"
 #include "ledgerfile.h"
-#include "ui/win32/recorddialog.h"
+#include "ui/win32/record/recorddialog.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "safewrite.h"
-#include "u_public.h"
+#include "ui/win32/kit/u_public.h"
 
 namespace vostrel {
 namespace {

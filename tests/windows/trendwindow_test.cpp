@@ -14,8 +14,8 @@
 #include <fstream>
 #include <memory>
 
-#include "u_public.h"
-#include "ui/win32/trendwindow.h"
+#include "ui/win32/kit/u_public.h"
+#include "ui/win32/trend/trendwindow.h"
 
 namespace vostrel {
 namespace {

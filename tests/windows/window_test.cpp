@@ -2,7 +2,7 @@
 // input: layout, Filter, the draw check, click-to-empty, Enter, Copy, Exit.
 #include <memory>
 
-#include "u_public.h"
+#include "ui/win32/kit/u_public.h"
 #include "wintest.h"
 
 namespace vostrel {

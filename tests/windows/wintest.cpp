@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "u_public.h"
+#include "ui/win32/kit/u_public.h"
 
 namespace vostrel::wintest {
 

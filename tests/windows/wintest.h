@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/win32/u_main.h"
+#include "ui/win32/main/u_main.h"
 
 namespace vostrel::wintest {
 

@@ -3,8 +3,8 @@
 
 #include <csignal>
 
-#include "u_main.h"
-#include "u_public.h"
+#include "ui/qt/kit/u_public.h"
+#include "ui/qt/main/u_main.h"
 
 int main(int argc, char *argv[])
 {

@@ -2,8 +2,8 @@
 #include <exception>
 
 #include "texts.h"
-#include "u_main.h"
-#include "u_public.h"
+#include "ui/win32/kit/u_public.h"
+#include "ui/win32/main/u_main.h"
 
 namespace {
 

@@ -1,0 +1,162 @@
+// What the main window is, whatever draws it: its controls, where they sit,
+// what they show at first and the order Tab walks them in. Both front ends
+// (ui/qt and ui/win32) build their window from this one description.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "form/kit/formkit.h"
+
+namespace vostrel::form {
+
+// Every control of the window. The layout table below is built by a switch
+// over this enum, so a control left out of it does not compile.
+enum class TControl {
+    lbljushu,
+    memcode,
+    Label5,
+    edtreima,
+    Label1,
+    edtdanma,
+    lblkj,
+    Label2,
+    edtcode,
+    edtdj,
+    btnfilt,
+    btnsave,
+    btncopy,
+    btnclose,
+    edtcopy,
+    // The ways into the other windows, in the column of kWindowButtonSlots.
+    btnconditions,
+    btnbacktest,
+    btnrecord,
+    btnledger,
+    btndraws,
+    btntrend,
+};
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::btntrend) + 1;
+
+enum class TKind {
+    Label, // fixed size, text cut off at its right edge
+    Box,   // the multi-line results box: vertical scroll bar, word wrap, editable
+    Field, // a single-line field of any length
+    Button,
+};
+
+struct TControlEntry {
+    TControl id;
+    const char *name; // the control's own name, as the tests find it
+    TKind kind;
+    int left, top, width, height; // client pixels at 96 DPI
+    const char *text;             // initial text, UTF-8
+    bool visible = true;
+};
+
+// The window's outer size, frame included, at 96 DPI; it is centred on the
+// work area when shown, and nothing moves when it is resized.
+inline constexpr int kOuterWidth = 507;
+inline constexpr int kOuterHeight = 403;
+inline constexpr const char *kTitle = "Vostrel";
+// "MS Sans Serif" at 11 pixels, 8 points at 96 DPI.
+inline constexpr const char *kFontFace = "MS Sans Serif";
+inline constexpr int kFontPixels = 11;
+
+// The column of buttons into the other windows, in the top right corner the
+// first controls left empty: right of the results box, above the kill-pair
+// field, its edges on those of the draw field and the kill-pair field. It has
+// room for kWindowButtonSlots buttons, so that windows added later find
+// their place without moving anything.
+inline constexpr int kWindowButtonSlots = 6;
+inline constexpr int kWindowButtonLeft = 296;
+inline constexpr int kWindowButtonTop = 8;
+inline constexpr int kWindowButtonWidth = 137;
+inline constexpr int kWindowButtonHeight = 23;
+inline constexpr int kWindowButtonPitch = 27;
+
+constexpr TControlEntry WindowButton(TControl c, const char *name, int slot, const char *text)
+{
+    return {c,
+            name,
+            TKind::Button,
+            kWindowButtonLeft,
+            kWindowButtonTop + slot * kWindowButtonPitch,
+            kWindowButtonWidth,
+            kWindowButtonHeight,
+            text};
+}
+
+constexpr TControlEntry Describe(TControl c)
+{
+    using enum TControl;
+    using enum TKind;
+    // clang-format off
+    switch (c) {
+    //                         name        kind    left top  width height text
+    case lbljushu: return {c, "lbljushu", Label,  16,  8,   137,  13,    "缩水结果："};
+    case memcode:  return {c, "memcode",  Box,    16,  24,  249,  337,   ""};
+    case Label5:   return {c, "Label5",   Label,  312, 180, 41,   13,    "杀二码："};
+    case edtreima: return {c, "edtreima", Field,  360, 176, 73,   21,    ""};
+    case Label1:   return {c, "Label1",   Label,  320, 208, 33,   13,    "胆码"};
+    case edtdanma: return {c, "edtdanma", Field,  360, 204, 73,   21,    ""};
+    case lblkj:    return {c, "lblkj",    Label,  296, 248, 73,   13,    "上期开奖："};
+    case Label2:   return {c, "Label2",   Label,  400, 248, 33,   13,    "对奖"};
+    case edtcode:  return {c, "edtcode",  Field,  296, 264, 73,   21,    ""};
+    case edtdj:    return {c, "edtdj",    Field,  392, 264, 73,   21,    ""};
+    case btnfilt:  return {c, "btnfilt",  Button, 296, 296, 75,   25,    "过滤"};
+    case btnsave:  return {c, "btnsave",  Button, 392, 296, 75,   25,    "保存"};
+    case btncopy:  return {c, "btncopy",  Button, 296, 336, 75,   25,    "复制"};
+    case btnclose: return {c, "btnclose", Button, 392, 336, 73,   25,    "退出"};
+    // Hidden: the clipboard is written directly instead.
+    case edtcopy:  return {c, "edtcopy",  Field,  394, 24,  73,   21,    "", false};
+    // The access keys are the letters of the windows' Ctrl keys.
+    case btnconditions: return WindowButton(c, "btnconditions", 0, "条件(&T)…");
+    case btnbacktest:   return WindowButton(c, "btnbacktest",   1, "历史回测(&B)…");
+    case btnrecord:     return WindowButton(c, "btnrecord",     2, "记入投注记录(&R)…");
+    case btnledger:     return WindowButton(c, "btnledger",     3, "投注记录(&L)…");
+    case btndraws:      return WindowButton(c, "btndraws",      4, "开奖数据(&D)…");
+    case btntrend:      return WindowButton(c, "btntrend",      5, "走势与遗漏(&G)…");
+    }
+    // clang-format on
+    throw "a control without a place in the layout"; // not a constant: fails the build
+}
+
+inline constexpr std::array<TControlEntry, kControlCount> kLayout = [] {
+    std::array<TControlEntry, kControlCount> table{};
+    for (std::size_t i = 0; i < kControlCount; ++i)
+        table[i] = Describe(static_cast<TControl>(i));
+    return table;
+}();
+
+constexpr const TControlEntry &Entry(TControl c)
+{
+    return kLayout[static_cast<std::size_t>(c)];
+}
+
+// The order Tab walks the controls in; the first one has the focus at start.
+// The ways into the other windows come after the window's own controls.
+inline constexpr std::array<TControl, 15> kTabOrder = {
+    TControl::edtcode,   TControl::memcode,       TControl::btnfilt,     TControl::btncopy,
+    TControl::btnclose,  TControl::edtdj,         TControl::edtdanma,    TControl::edtreima,
+    TControl::btnsave,   TControl::btnconditions, TControl::btnbacktest, TControl::btnrecord,
+    TControl::btnledger, TControl::btndraws,      TControl::btntrend,
+};
+
+// Enter in any single-line field presses this button.
+inline constexpr TControl kDefaultButton = TControl::btnfilt;
+
+// The fields a mouse click empties (moving in with Tab does not).
+constexpr bool EmptiedByClick(TControl c)
+{
+    return c == TControl::edtcode || c == TControl::edtreima || c == TControl::edtdanma;
+}
+
+// The one button of a message box.
+inline constexpr const char *kOkButtonText = "确定";
+
+// The Save command's dialog: text files, the extension added when none is typed.
+inline constexpr TFileFilter kSaveFilter = {"文本文件", "*.txt"};
+inline constexpr const char *kSaveExtension = "txt";
+
+} // namespace vostrel::form

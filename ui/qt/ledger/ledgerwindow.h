@@ -1,0 +1,62 @@
+// The ledger window on Qt: the controls of form/ledgerwindow.h's Tfrmledger made
+// through the one Qt renderer, placed by form::LedgerLayout, a history read
+// or the ledger waited for on a thread of its own. A separate, resizable
+// window beside the main one, like the back-test's; it never blocks it.
+#pragma once
+
+#include <QWidget>
+
+#include "form/ledger/ledgertable.h"
+#include "form/ledger/ledgerwindow.h"
+#include "ui/qt/kit/qtcontrols.h"
+#include "ui/qt/kit/tablemodel.h"
+
+namespace vostrel {
+
+class TLoadThread;
+
+class TLedgerWindow : public QWidget, public form::TLedgerView {
+    Q_OBJECT
+public:
+    explicit TLedgerWindow(form::TSession &session, QWidget *parent = nullptr);
+    ~TLedgerWindow() override;
+
+    const form::Tfrmledger &Form() const { return form_; }
+    QWidget *Control(form::TLgControl control) const { return controls_.Widget(static_cast<int>(control)); }
+    // The widget that shows a control's text: the summary's label inside its
+    // scrolled area, every other control itself.
+    QWidget *TextWidget(form::TLgControl control) const;
+
+    // form::TLedgerView
+    void SetProgress(int permille) override;
+    void SetBusy(bool busy) override;
+    void ShowMessage(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override;
+    bool AskYesNo(std::string_view ansiText) override;
+    std::optional<std::string> AskHistoryFile(const std::string &folder) override;
+    std::optional<std::string> AskLedgerFile(const std::string &folder) override;
+    void StartJob(form::TFormJob &job) override;
+    void TableChanged() override;
+    int SelectedRow() const override;
+    void SelectRow(int row) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateControls();
+    void ConnectEvents();
+    void Run(void (form::Tfrmledger::*handler)());
+    QTableView *Table() const;
+
+    TQtControls controls_;
+    form::Tfrmledger form_;
+    TTableModel<form::TLedgerTable> *model_ = nullptr;
+    TLoadThread *loader_ = nullptr;
+    bool shownOnce_ = false;
+};
+
+} // namespace vostrel
