@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "ansicodec.h"
-#include "form/session/runmemory.h"
+#include "figures.h"
 #include "texts.h"
 
 namespace vostrel::form {

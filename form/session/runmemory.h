@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/kit/figures.h"
 #include "numfilter.h"
 #include "playchoice.h"
 
@@ -61,12 +62,5 @@ private:
 // The candidate a four-byte check text names: three digits with one
 // non-digit before or after them ("051 ", " 051"); -1 for anything else.
 int CheckedCandidate(std::string_view drawtext);
-
-// Money as a player reads it: whole yuan without decimals, else two; large
-// sums shortened as 万 and 亿 where room is short (ShortYuan).
-std::string Yuan(double amount);
-std::string ShortYuan(double amount);
-// One decimal where it tells something: 18.3%, but 52%.
-std::string Percent(double fraction);
 
 } // namespace vostrel::form
