@@ -5,7 +5,8 @@
 // on a huge results box, a Filter run with a huge pasted kill text; and the
 // back-test window: opening it, a back-test of 10,000 draws from file to chart,
 // and the memory it adds; the draws window opened on 10,000 draws; the trend
-// window opened on 10,000 draws, and its chart scrolled a page at a time. Run
+// window opened on 10,000 draws, and its chart scrolled a page at a time; and
+// every tool window's first show beside its floor (toolwindows.h). Run
 // on the display given by QT_QPA_PLATFORM/DISPLAY; `make bench` runs it under
 // Xvfb.
 #include <QAbstractScrollArea>
@@ -34,6 +35,7 @@
 #include "hugepaste.h"
 #include "process.h"
 #include "startup.h"
+#include "toolwindows.h"
 #include "ui/qt/backtest/backtestwindow.h"
 #include "ui/qt/draws/drawswindow.h"
 #include "ui/qt/kit/u_public.h"
@@ -448,13 +450,19 @@ int main(int argc, char **argv)
     const bool filtered = std::any_of(argv + 1, argv + argc, [](const char *arg) {
         return std::string(arg).starts_with("--benchmark_filter");
     });
-    if (!filtered) {
+    if (!filtered && !(argc == 2 && std::string(argv[1]) == "--tools")) {
         ReportStartup();
         vostrel::bench::ReportHugePastes(argv[0]);
         ReportBacktestMemory(argv[0]);
     }
 
+    // The tool windows beside their floors alone: --tools.
+    const bool toolsOnly = argc == 2 && std::string(argv[1]) == "--tools";
     QApplication app(argc, argv);
+    if (!filtered)
+        vostrel::bench::ReportToolWindows(21);
+    if (toolsOnly)
+        return 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
