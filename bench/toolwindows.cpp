@@ -105,7 +105,7 @@ const std::array<TTool, 6> kTools{{
 
 } // namespace
 
-void ReportToolWindows(int runs)
+void ReportToolWindows(int runs, const std::string &only)
 {
     test::TTempDir dir;
     std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
@@ -127,6 +127,8 @@ void ReportToolWindows(int runs)
     std::printf("  %-12s %7s %7s %7s %8s | %7s %7s %7s %8s | %6s\n", "window", "made", "shown", "painted",
                 "total", "made", "shown", "painted", "floor", "ratio");
     for (const TTool &tool : kTools) {
+        if (!only.empty() && only != tool.name)
+            continue;
         // One made first and kept hidden: the floor's pattern, with its
         // reading done, for the columns that follow what was read.
         QWidget *pattern = tool.make(session, &main);

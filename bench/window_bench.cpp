@@ -450,17 +450,18 @@ int main(int argc, char **argv)
     const bool filtered = std::any_of(argv + 1, argv + argc, [](const char *arg) {
         return std::string(arg).starts_with("--benchmark_filter");
     });
-    if (!filtered && !(argc == 2 && std::string(argv[1]) == "--tools")) {
+    // The tool windows beside their floors alone: --tools [WINDOW].
+    const bool toolsOnly = argc >= 2 && std::string(argv[1]) == "--tools";
+    if (!filtered && !toolsOnly) {
         ReportStartup();
         vostrel::bench::ReportHugePastes(argv[0]);
         ReportBacktestMemory(argv[0]);
     }
 
-    // The tool windows beside their floors alone: --tools.
-    const bool toolsOnly = argc == 2 && std::string(argv[1]) == "--tools";
+    const std::string only = toolsOnly && argc > 2 ? argv[2] : "";
     QApplication app(argc, argv);
     if (!filtered)
-        vostrel::bench::ReportToolWindows(21);
+        vostrel::bench::ReportToolWindows(21, only);
     if (toolsOnly)
         return 0;
     benchmark::Initialize(&argc, argv);

@@ -69,6 +69,45 @@ void DispatchUntilIdle()
     }
 }
 
+namespace {
+
+bool WaitsForPaint(HWND window)
+{
+    return IsWindowVisible(window) && GetUpdateRect(window, nullptr, FALSE);
+}
+
+BOOL CALLBACK ChildWaits(HWND child, LPARAM waits)
+{
+    if (!WaitsForPaint(child))
+        return TRUE;
+    *reinterpret_cast<bool *>(waits) = true;
+    return FALSE;
+}
+
+bool Painted(HWND window)
+{
+    bool waits = WaitsForPaint(window);
+    if (!waits)
+        EnumChildWindows(window, &ChildWaits, reinterpret_cast<LPARAM>(&waits));
+    return !waits;
+}
+
+} // namespace
+
+void DispatchUntilPainted(HWND window)
+{
+    const Clock::time_point start = Clock::now();
+    MSG message;
+    while (!Painted(window) && Clock::now() - start < std::chrono::seconds(10)) {
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+}
+
 TDrawsFile::TDrawsFile() : path_(TempName(L"vostrel-bench-draws-", L".csv"))
 {
     std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";

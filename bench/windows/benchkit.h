@@ -23,6 +23,10 @@ void DispatchUntil(const std::function<bool()> &done);
 // This thread's messages until none is left: what was posted meanwhile
 // handled, and every window that needed painting painted.
 void DispatchUntilIdle();
+// This thread's messages until window and every child of it in sight have
+// been painted (10 s at most): its first paint, once it has just been shown.
+// What it leaves for later (a timer's) waits.
+void DispatchUntilPainted(HWND window);
 
 // 10,000 made-up draws in a file of the bench's own, never the player's.
 class TDrawsFile {

@@ -49,12 +49,13 @@ struct TSteps {
         const Clock::time_point made = Clock::now();
         window.show();
         const Clock::time_point shown = Clock::now();
-        DispatchUntilIdle();
+        DispatchUntilPainted(window.handle);
         const Clock::time_point painted = Clock::now();
         steps[0].push_back(Milliseconds(made - start));
         steps[1].push_back(Milliseconds(shown - made));
         steps[2].push_back(Milliseconds(painted - shown));
         total.push_back(Milliseconds(painted - start));
+        DispatchUntilIdle();   // what it left for after its first paint
         window.object.reset(); // gone before the next, outside the time
         DispatchUntilIdle();
     }
@@ -87,7 +88,7 @@ const std::array<TTool, 6> kTools{{
 
 } // namespace
 
-void ReportToolWindows(int runs)
+void ReportToolWindows(int runs, const std::string &only)
 {
     TDrawsFile draws;
     TTempPath ledger(L"vostrel-bench-ledger-");
@@ -101,6 +102,8 @@ void ReportToolWindows(int runs)
     std::printf("  %-12s %7s %7s %7s %8s | %7s %7s %7s %8s | %6s\n", "window", "made", "shown", "painted",
                 "total", "made", "shown", "painted", "floor", "ratio");
     for (const TTool &tool : kTools) {
+        if (!only.empty() && only != tool.name)
+            continue;
         // One made first, unmeasured: the floor's shape, and the classes
         // registered and the code paged in for both.
         TFloorShape shape;

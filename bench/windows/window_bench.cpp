@@ -30,6 +30,7 @@
 #include "form/session/session.h"
 #include "toolwindows.h"
 #include "ui/win32/draws/drawswindow.h"
+#include "ui/win32/kit/u_public.h"
 #include "ui/win32/trend/trendwindow.h"
 
 namespace {
@@ -300,8 +301,8 @@ int wmain(int argc, wchar_t **argv)
         ReportDrawsWindows(21);
         return 0;
     }
-    if (argc == 2 && std::wstring(argv[1]) == L"--tools") {
-        vostrel::bench::ReportToolWindows(21);
+    if (argc >= 2 && std::wstring(argv[1]) == L"--tools") {
+        vostrel::bench::ReportToolWindows(21, argc > 2 ? vostrel::win32::Narrow(argv[2]) : std::string());
         return 0;
     }
     if (argc < 2) {
