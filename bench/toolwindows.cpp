@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "benchwindow.h"
 #include "drawsfile.h"
 #include "process.h"
 #include "toolfloor.h"
@@ -38,19 +39,6 @@ double MedianOf(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Notes the first paint of the window it watches: the widgets of a window
-// are painted in the one pass that starts with it.
-class TFirstPaint final : public QObject {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            seen = true;
-        return QObject::eventFilter(watched, event);
-    }
-    bool seen = false;
-};
-
 // Made, shown, and painted: the three steps of one first show.
 struct TSteps {
     std::array<std::vector<double>, 3> steps;
@@ -58,7 +46,8 @@ struct TSteps {
 
     void Time(const std::function<QWidget *()> &make)
     {
-        TFirstPaint painted;
+        // The widgets of a window are painted in the one pass that starts with it.
+        TPaintSeen painted;
         const Clock::time_point start = Clock::now();
         QWidget *window = make();
         window->installEventFilter(&painted);
@@ -108,13 +97,7 @@ const std::array<TTool, 6> kTools{{
 void ReportToolWindows(int runs, const std::string &only)
 {
     test::TTempDir dir;
-    std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
-    for (int i = 0; i < 10000; ++i) {
-        char line[40];
-        std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
-        bytes += line;
-    }
-    test::WriteFileBytes(dir / "draws.csv", bytes);
+    WriteTenThousandDraws(dir / "draws.csv");
     form::TSession session;
     session.ChooseDraws(DrawsPlaceAt(dir / "draws.csv"));
     session.ChooseLedger(dir / "ledger.txt");
