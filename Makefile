@@ -79,7 +79,9 @@ test-normal: build
 test-san: build-san
 	@ctest --test-dir $(SAN_BUILD) --output-on-failure -j$(JOBS)
 
-# The window benchmark measures start-up on a real X display: Xvfb's.
+# The window benchmark measures start-up on a real X display: Xvfb's, and
+# ends with each tool window's first show as a ratio to its floor, the same
+# controls made bare (`window_bench --tools [WINDOW]` prints that alone).
 bench: build
 	@$(BUILD)/bench/engine_bench
 	@$(BUILD)/bench/history_bench
@@ -135,6 +137,8 @@ build-windows64: host-cli deps-windows
 test-windows32 test-windows64: test-windows%: build-windows%
 	@tests/windows/wine-session.sh $(win_build_$*) ctest --test-dir $(win_build_$*) --output-on-failure -j$(JOBS)
 
+# Likewise under Wine: start-up, Filter, the draws and trend windows, and each
+# tool window's first show against its floor (`window_bench.exe --tools`).
 bench-windows32 bench-windows64: bench-windows%: build-windows%
 	@tests/windows/wine-session.sh $(win_build_$*) wine $(win_build_$*)/bench/windows/window_bench.exe \
 	    $(win_build_$*)/ui/win32/vostrel.exe $(win_build_$*)/bench/windows/controls_window.exe \

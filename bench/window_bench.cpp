@@ -5,7 +5,8 @@
 // on a huge results box, a Filter run with a huge pasted kill text; and the
 // back-test window: opening it, a back-test of 10,000 draws from file to chart,
 // and the memory it adds; the draws window opened on 10,000 draws; the trend
-// window opened on 10,000 draws, and its chart scrolled a page at a time. Run
+// window opened on 10,000 draws, and its chart scrolled a page at a time; and
+// every tool window's first show beside its floor (toolwindows.h). Run
 // on the display given by QT_QPA_PLATFORM/DISPLAY; `make bench` runs it under
 // Xvfb.
 #include <QAbstractScrollArea>
@@ -29,11 +30,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "benchwindow.h"
 #include "drawsfile.h"
 #include "history_gen.h"
 #include "hugepaste.h"
 #include "process.h"
 #include "startup.h"
+#include "toolwindows.h"
 #include "ui/qt/backtest/backtestwindow.h"
 #include "ui/qt/draws/drawswindow.h"
 #include "ui/qt/kit/u_public.h"
@@ -43,6 +46,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using vostrel::bench::TPaintSeen;
+using vostrel::bench::TWindow;
 
 // vostrel and its floors, started in turns so that all see the same load,
 // each run a fresh process: the main window's controls with no program
@@ -103,21 +108,6 @@ void ReportStartup()
     ratio("ratio to one label", label, "");
     std::printf("\n");
 }
-
-struct TWindow {
-    vostrel::form::TSession session; // what the program's windows share
-    vostrel::Tfrmmain window{session};
-    QLineEdit *edtcode = window.findChild<QLineEdit *>("edtcode");
-    QLineEdit *edtreima = window.findChild<QLineEdit *>("edtreima");
-    QLineEdit *edtdanma = window.findChild<QLineEdit *>("edtdanma");
-    QPlainTextEdit *memcode = window.findChild<QPlainTextEdit *>("memcode");
-
-    TWindow()
-    {
-        window.show();
-        (void)QTest::qWaitForWindowExposed(&window);
-    }
-};
 
 void FilterKeyPressToResultsShown(benchmark::State &state)
 {
@@ -217,18 +207,6 @@ struct THistoryFile {
     }
 };
 
-// Notes the first paint of the widget it watches.
-class TPaintSeen : public QObject {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            seen = true;
-        return QObject::eventFilter(watched, event);
-    }
-    bool seen = false;
-};
-
 // Reads a history the way Enter in the file field does, and waits on the
 // event loop until the reading's thread has handed over and the window shows
 // the result.
@@ -280,86 +258,6 @@ void BacktestTenThousandDrawsFileToChart(benchmark::State &state)
 }
 BENCHMARK(BacktestTenThousandDrawsFileToChart)->Unit(benchmark::kMillisecond);
 
-// The trend window opened on 10,000 draws: from the command until the draws
-// are read on the thread and the chart of the newest draws is painted.
-void TrendWindowOpenTenThousandDraws(benchmark::State &state)
-{
-    TWindow w;
-    vostrel::test::TTempDir dir;
-    const std::string path = dir / "draws.csv";
-    std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
-    for (int i = 0; i < 10000; ++i) {
-        char line[40];
-        std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
-        bytes += line;
-    }
-    vostrel::test::WriteFileBytes(path, bytes);
-    w.session.ChooseDraws(vostrel::DrawsPlaceAt(path));
-    int draws = 0;
-    for (auto _ : state) {
-        auto *trend = new vostrel::TTrendWindow(w.session, &w.window);
-        TPaintSeen painted;
-        trend->findChild<QAbstractScrollArea *>("grdtrend")->viewport()->installEventFilter(&painted);
-        trend->show();
-        // A paint counts once the reading has handed over its rows.
-        while (trend->Form().Reading() || !painted.seen) {
-            if (trend->Form().Reading())
-                painted.seen = false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        state.PauseTiming();
-        draws = trend->Form().Trend().draws;
-        delete trend;
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["draws"] = draws;
-}
-BENCHMARK(TrendWindowOpenTenThousandDraws)->Unit(benchmark::kMillisecond);
-
-// Scrolling the trend chart on all of 10,000 draws a page at a time: each
-// step moves the scroll bar a page and paints the viewport at once, as the
-// display would show it. A step within 16.7 ms keeps up with a 60 Hz screen;
-// the counter says whether the mean step did.
-void TrendTableScrollPageTenThousandDraws(benchmark::State &state)
-{
-    TWindow w;
-    vostrel::test::TTempDir dir;
-    const std::string path = dir / "draws.csv";
-    std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
-    for (int i = 0; i < 10000; ++i) {
-        char line[40];
-        std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
-        bytes += line;
-    }
-    vostrel::test::WriteFileBytes(path, bytes);
-    w.session.ChooseDraws(vostrel::DrawsPlaceAt(path));
-    vostrel::TTrendWindow trend(w.session, &w.window);
-    trend.show();
-    (void)QTest::qWaitForWindowExposed(&trend);
-    while (trend.Form().Reading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    trend.findChild<QRadioButton *>("radall")->click();
-    QCoreApplication::processEvents();
-    auto *table = trend.findChild<QAbstractScrollArea *>("grdtrend");
-    QScrollBar *bar = table->verticalScrollBar();
-    if (trend.Form().TrendTable().DrawRows() != 10000 || bar->maximum() <= 0) {
-        state.SkipWithError("the chart does not show all 10,000 draws");
-        return;
-    }
-    Clock::duration spent{};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
-        table->viewport()->repaint();
-        spent += Clock::now() - start;
-    }
-    const double ms = std::chrono::duration<double, std::milli>(spent).count() / state.iterations();
-    state.counters["rows"] = trend.Form().TrendTable().DrawRows();
-    state.counters["within_16.7ms"] = ms < 16.7 ? 1 : 0;
-}
-BENCHMARK(TrendTableScrollPageTenThousandDraws)->Unit(benchmark::kMillisecond);
-
 // The child side of the memory figure: the program's window, then the
 // back-test window with 10,000 draws tested and shown; resident memory before
 // and after.
@@ -378,43 +276,6 @@ int BacktestMemoryOnce(int argc, char **argv)
     std::printf("%ld %ld\n", before, loaded ? ResidentKb() : -1L);
     return 0;
 }
-
-// The draws window opened on 10,000 draws: from the command until the file
-// is read on the thread and the table's visible rows are painted.
-void DrawsWindowOpenTenThousandDraws(benchmark::State &state)
-{
-    TWindow w;
-    vostrel::test::TTempDir dir;
-    const std::string path = dir / "draws.csv";
-    std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
-    for (int i = 0; i < 10000; ++i) {
-        char line[40];
-        std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
-        bytes += line;
-    }
-    vostrel::test::WriteFileBytes(path, bytes);
-    w.session.ChooseDraws(vostrel::DrawsPlaceAt(path));
-    int rows = 0;
-    for (auto _ : state) {
-        auto *draws = new vostrel::TDrawsWindow(w.session, &w.window);
-        TPaintSeen painted;
-        draws->findChild<QAbstractScrollArea *>("grddraws")->viewport()->installEventFilter(&painted);
-        draws->show();
-        // A paint counts once the reading has handed over its rows.
-        while (draws->Form().Waiting() || !painted.seen) {
-            if (draws->Form().Waiting())
-                painted.seen = false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        state.PauseTiming();
-        rows = draws->Form().Table().Rows();
-        delete draws;
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
-}
-BENCHMARK(DrawsWindowOpenTenThousandDraws)->Unit(benchmark::kMillisecond);
 
 void ReportBacktestMemory(const char *self)
 {
@@ -448,13 +309,20 @@ int main(int argc, char **argv)
     const bool filtered = std::any_of(argv + 1, argv + argc, [](const char *arg) {
         return std::string(arg).starts_with("--benchmark_filter");
     });
-    if (!filtered) {
+    // The tool windows beside their floors alone: --tools [WINDOW].
+    const bool toolsOnly = argc >= 2 && std::string(argv[1]) == "--tools";
+    if (!filtered && !toolsOnly) {
         ReportStartup();
         vostrel::bench::ReportHugePastes(argv[0]);
         ReportBacktestMemory(argv[0]);
     }
 
+    const std::string only = toolsOnly && argc > 2 ? argv[2] : "";
     QApplication app(argc, argv);
+    if (!filtered)
+        vostrel::bench::ReportToolWindows(21, only);
+    if (toolsOnly)
+        return 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

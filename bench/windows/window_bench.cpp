@@ -5,7 +5,10 @@
 // style and font with no program behind them (and a window with one label),
 // built with the same compiler; Filter from the Enter key until the results are shown, beside
 // the same text set into a bare multi-line edit control; and the draws and
-// trend windows opened on 10,000 draws, and the trend chart scrolled.
+// trend windows opened on 10,000 draws, and the trend chart scrolled; and
+// every tool window's first show beside its floor (toolwindows.h). Built with
+// the program's manifest, so that the windows it makes have the visual style
+// vostrel.exe's have.
 // Usage: window_bench.exe PATH\TO\vostrel.exe [PATH\TO\controls_window.exe [PATH\TO\onelabel_window.exe]]
 #include "ui/win32/main/u_main.h"
 
@@ -21,36 +24,23 @@
 #include <string>
 #include <vector>
 
+#include "benchkit.h"
 #include "drawsfile.h"
 #include "form/main/layout.h"
 #include "form/session/session.h"
+#include "toolwindows.h"
 #include "ui/win32/draws/drawswindow.h"
+#include "ui/win32/kit/u_public.h"
 #include "ui/win32/trend/trendwindow.h"
 
 namespace {
 
 namespace form = vostrel::form;
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// The median and, for the spread, the quartiles and the extremes.
-void Report(const char *what, std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    const std::size_t n = samples.size();
-    std::printf("%-44s median %7.2f ms  quartiles %7.2f-%7.2f  min %7.2f  max %7.2f  (%zu runs)\n", what,
-                samples[n / 2], samples[n / 4], samples[(3 * n) / 4], samples.front(), samples.back(), n);
-}
-
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.empty() ? 0 : samples[samples.size() / 2];
-}
+using vostrel::bench::Clock;
+using vostrel::bench::DispatchUntil;
+using vostrel::bench::Median;
+using vostrel::bench::Milliseconds;
+using vostrel::bench::Report;
 
 HWND FindShownWindow(const wchar_t *className, DWORD processId)
 {
@@ -219,59 +209,6 @@ void ReportFilter(const wchar_t *draw, const wchar_t *kill, const wchar_t *banke
     std::printf("%-44s %8.2f\n", "Filter / floor, medians", Median(filter) / Median(floor));
 }
 
-// 10,000 made-up draws in a file of the bench's own, never the player's.
-class TDrawsFile {
-public:
-    TDrawsFile()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path_ =
-            std::wstring(temp) + L"vostrel-bench-draws-" + std::to_wstring(GetCurrentProcessId()) + L".csv";
-        std::string bytes = "\xEF\xBB\xBF期号,开奖日期,开奖号码\r\n";
-        for (int i = 0; i < 10000; ++i) {
-            char line[40];
-            std::snprintf(line, sizeof line, "%d,2026-01-01,%03d\r\n", 1000001 + i, (i * 379 + 17) % 1000);
-            bytes += line;
-        }
-        HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
-    }
-    ~TDrawsFile() { DeleteFileW(path_.c_str()); }
-    TDrawsFile(const TDrawsFile &) = delete;
-    TDrawsFile &operator=(const TDrawsFile &) = delete;
-
-    std::string Utf8Path() const
-    {
-        std::string out(static_cast<std::size_t>(
-                            WideCharToMultiByte(CP_UTF8, 0, path_.c_str(), -1, nullptr, 0, nullptr, nullptr)),
-                        '\0');
-        WideCharToMultiByte(CP_UTF8, 0, path_.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr,
-                            nullptr);
-        out.pop_back();
-        return out;
-    }
-
-private:
-    std::wstring path_;
-};
-
-void DispatchUntil(const std::function<bool()> &done)
-{
-    const Clock::time_point start = Clock::now();
-    MSG message;
-    while (!done() && Clock::now() - start < std::chrono::seconds(20)) {
-        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
-}
-
 void PaintNow(HWND window)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -283,7 +220,7 @@ void ReportDrawsWindows(int runs)
 {
     using vostrel::win32::Tfrmdraws;
     using vostrel::win32::Tfrmtrend;
-    TDrawsFile file;
+    vostrel::bench::TDrawsFile file;
     vostrel::form::TSession session;
     session.ChooseDraws(vostrel::DrawsPlaceAt(file.Utf8Path()));
     std::vector<double> draws, trend, scroll;
@@ -358,9 +295,14 @@ void ReportDrawsWindows(int runs)
 
 int wmain(int argc, wchar_t **argv)
 {
-    // The draws and trend windows alone, without the start-ups and Filter runs.
+    // The draws and trend windows alone, without the start-ups and Filter runs;
+    // or the tool windows' first shows beside their floors alone.
     if (argc == 2 && std::wstring(argv[1]) == L"--windows") {
         ReportDrawsWindows(21);
+        return 0;
+    }
+    if (argc >= 2 && std::wstring(argv[1]) == L"--tools") {
+        vostrel::bench::ReportToolWindows(21, argc > 2 ? vostrel::win32::Narrow(argv[2]) : std::string());
         return 0;
     }
     if (argc < 2) {
@@ -375,5 +317,6 @@ int wmain(int argc, wchar_t **argv)
     ReportFilter(L"123", L"", L"", 61);
     ReportFilter(L"123", L"12", L"5", 61);
     ReportDrawsWindows(21);
+    vostrel::bench::ReportToolWindows(21);
     return 0;
 }

@@ -19,20 +19,26 @@ QVariant TTrendModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= table_.Rows())
         return {};
-    const form::TTrendCell kind = table_.Kind(index.row(), index.column());
+    // A cell is asked for a dozen roles as it is painted; its kind only for a few.
+    const auto kind = [&] { return table_.Kind(index.row(), index.column()); };
     switch (role) {
     case Qt::DisplayRole:
         return FromAnsi(table_.Cell(index.row(), index.column()));
     case Qt::TextAlignmentRole:
         return QVariant(Qt::AlignCenter);
     case Qt::BackgroundRole:
-        if (kind == form::TTrendCell::Drawn)
+        switch (kind()) {
+        case form::TTrendCell::Drawn:
             return ColourOf(TTrendTable::PlaceColour(TTrendTable::PlaceOf(index.column())));
-        return kind == form::TTrendCell::Stat ? QVariant(ColourOf(TTrendTable::StatTint())) : QVariant();
+        case form::TTrendCell::Stat:
+            return ColourOf(TTrendTable::StatTint());
+        default:
+            return {};
+        }
     case Qt::ForegroundRole:
-        return kind == form::TTrendCell::Drawn ? QVariant(QColor(Qt::white)) : QVariant();
+        return kind() == form::TTrendCell::Drawn ? QVariant(QColor(Qt::white)) : QVariant();
     case Qt::ToolTipRole:
-        if (kind == form::TTrendCell::Stat && index.column() == TTrendTable::kIssue)
+        if (index.column() == TTrendTable::kIssue && kind() == form::TTrendCell::Stat)
             return FromAnsi(
                 TTrendTable::StatTip(static_cast<form::TTrendStat>(index.row() - table_.DrawRows())));
         return {};
@@ -159,15 +165,20 @@ TFrozenColumns::TFrozenColumns(QTableView *table, QHeaderView *header)
     connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, table->horizontalHeader(),
             &QHeaderView::sectionClicked);
     table->installEventFilter(this);
+    // Out of sight until it has columns to keep: a whole second table
+    // painted for nothing would hold back the window's first sight.
+    frozen_->hide();
 }
 
 void TFrozenColumns::SetColumns(int count)
 {
     count_ = count;
     const int columns = table_->model()->columnCount();
+    // Only what changes: each change lays the header out again.
     for (int column = 0; column < columns; ++column) {
-        frozen_->setColumnHidden(column, column >= count);
-        if (column < count)
+        if (frozen_->isColumnHidden(column) != (column >= count))
+            frozen_->setColumnHidden(column, column >= count);
+        if (column < count && frozen_->columnWidth(column) != table_->columnWidth(column))
             frozen_->setColumnWidth(column, table_->columnWidth(column));
     }
     frozen_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());

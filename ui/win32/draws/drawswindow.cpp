@@ -18,6 +18,9 @@ namespace {
 
 // The missing issues can take a dozen lines: long enough to read them.
 constexpr int kTipShownMs = 30000;
+// The timer of the rows waiting for the first paint; the windows' own
+// timers take small ids.
+constexpr UINT_PTR kRowsTimer = 0x7D02;
 
 int IdOf(TDwControl control)
 {
@@ -217,18 +220,44 @@ void Tfrmdraws::StartJob(form::TFormJob &job)
     reader_.Start(hwnd_, job);
 }
 
+// The draws are read as the window is made, before it is shown: ten thousand
+// rows laid out and painted would hold its first sight back. They wait for
+// a timer, which comes once nothing is left to paint.
 void Tfrmdraws::TableChanged()
 {
+    if (rowsWaiting_ || !IsWindowVisible(hwnd_) || GetUpdateRect(hwnd_, nullptr, FALSE)) {
+        rowsWaiting_ = true;
+        SetTimer(hwnd_, kRowsTimer, 0, &Tfrmdraws::RowsAfterPaint);
+        return;
+    }
     draws_.Changed();
+}
+
+void CALLBACK Tfrmdraws::RowsAfterPaint(HWND hwnd, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(hwnd, timer);
+    auto *window = reinterpret_cast<TToolWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!window)
+        return;
+    auto &self = static_cast<Tfrmdraws &>(*window);
+    if (!self.rowsWaiting_)
+        return;
+    self.rowsWaiting_ = false;
+    self.draws_.Changed();
 }
 
 int Tfrmdraws::SelectedRow() const
 {
-    return draws_.SelectedRow();
+    return rowsWaiting_ ? -1 : draws_.SelectedRow();
 }
 
 void Tfrmdraws::SelectRow(int row)
 {
+    if (rowsWaiting_) { // the rows shown now, for the one to be selected
+        KillTimer(hwnd_, kRowsTimer);
+        rowsWaiting_ = false;
+        draws_.Changed();
+    }
     draws_.SelectRow(row);
 }
 

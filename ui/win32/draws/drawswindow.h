@@ -47,11 +47,14 @@ private:
     void Reopened() override;
     void JobDone() override;
     LRESULT Notify(const NMHDR &header) override;
+    // The rows read before the window's first paint, shown once it is done.
+    static void CALLBACK RowsAfterPaint(HWND hwnd, UINT message, UINT_PTR timer, DWORD time);
 
     form::Tfrmdraws form_;
     TListTableOf<form::TDrawsTable> drawTable_{form_.Table()};
     TVirtualList draws_{drawTable_};
     HWND tooltip_ = nullptr;
+    bool rowsWaiting_ = false;
 };
 
 } // namespace vostrel::win32

@@ -43,6 +43,23 @@ void ClearSelection(HWND list)
         ListView_SetItemState(list, focused, 0, LVIS_FOCUSED);
 }
 
+// The list laid out and painted once for a run of changes to its columns, not
+// once a column: under Wine each change costs milliseconds.
+class TNoRedraw {
+public:
+    explicit TNoRedraw(HWND list) : list_(list) { SendMessageW(list_, WM_SETREDRAW, FALSE, 0); }
+    ~TNoRedraw()
+    {
+        SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list_, nullptr, FALSE);
+    }
+    TNoRedraw(const TNoRedraw &) = delete;
+    TNoRedraw &operator=(const TNoRedraw &) = delete;
+
+private:
+    HWND list_;
+};
+
 } // namespace
 
 HWND TVirtualList::Create(HWND parent, int id)
@@ -67,6 +84,7 @@ HWND TVirtualList::Create(HWND parent, int id)
 void TVirtualList::ColumnsChanged(HFONT font, int dpi)
 {
     if (columns_ != table_.Columns()) {
+        const TNoRedraw quiet(list_);
         for (int c = columns_; c > 0; --c)
             ListView_DeleteColumn(list_, c - 1 + kSpacer);
         columns_ = 0;
@@ -74,8 +92,9 @@ void TVirtualList::ColumnsChanged(HFONT font, int dpi)
     SetColumnWidths(font, dpi);
 }
 
-void TVirtualList::SetColumnWidths(HFONT font, int dpi)
+void TVirtualList::SetColumnWidths(HFONT font, int dpi, const TWidthRule &rule)
 {
+    const TNoRedraw quiet(list_);
     HDC dc = GetDC(list_);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE digit{};
@@ -88,7 +107,10 @@ void TVirtualList::SetColumnWidths(HFONT font, int dpi)
         SIZE title{};
         GetTextExtentPoint32W(dc, header.c_str(), static_cast<int>(header.size()), &title);
         const int arrow = table_.Sortable() ? form::Scale(kArrowRoom, dpi) : 0;
-        const int width = std::max(table_.ColumnChars(c) * digit.cx, title.cx + arrow) + form::Scale(12, dpi);
+        const int own = rule ? rule(c, digit.cx) : 0;
+        const int width =
+            own > 0 ? own
+                    : std::max(table_.ColumnChars(c) * digit.cx, title.cx + arrow) + form::Scale(12, dpi);
         if (make) {
             LVCOLUMNW column{};
             column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;

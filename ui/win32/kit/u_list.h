@@ -75,10 +75,14 @@ public:
     // first SetColumnWidths.
     HWND Create(HWND parent, int id);
     HWND Handle() const { return list_; }
+    // A column's width in pixels for a digit this wide, where the window
+    // wants one of its own; 0 keeps the list's.
+    using TWidthRule = std::function<int(int column, int digit)>;
     // The table's columns, made the first time, in fixed widths from the
     // font's digit and the headers: measuring the rows would cost more than
-    // the whole back-test.
-    void SetColumnWidths(HFONT font, int dpi);
+    // the whole back-test. Each column is made at its final width: a width
+    // changed afterwards lays the header out and paints it again.
+    void SetColumnWidths(HFONT font, int dpi, const TWidthRule &rule = {});
     // The table has new rows, or its rows stand in a new order.
     void Changed();
     // The table's columns are others now: the list's are made again where

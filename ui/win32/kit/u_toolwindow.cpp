@@ -15,6 +15,29 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr WORD kHintShownMs = 30000;
 constexpr int kHintWidth = 480; // at 96 DPI; a tooltip breaks its lines only once it has a width
 
+// The timer of the readings done while a paint waited; the windows' own
+// timers take small ids.
+constexpr UINT_PTR kDoneTimer = 0x7D01;
+
+BOOL CALLBACK ChildWaitsForPaint(HWND child, LPARAM waits)
+{
+    if (!IsWindowVisible(child) || !GetUpdateRect(child, nullptr, FALSE))
+        return TRUE;
+    *reinterpret_cast<bool *>(waits) = true;
+    return FALSE;
+}
+
+// Some of the window in sight still to be painted.
+bool WaitsForPaint(HWND window)
+{
+    if (!IsWindowVisible(window))
+        return false;
+    bool waits = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+    if (!waits)
+        EnumChildWindows(window, &ChildWaitsForPaint, reinterpret_cast<LPARAM>(&waits));
+    return waits;
+}
+
 RECT AreaOf(HWND window)
 {
     MONITORINFO info{};
@@ -202,6 +225,14 @@ LRESULT CALLBACK TToolWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
     return result;
 }
 
+void CALLBACK TToolWindow::DoneAfterPaint(HWND hwnd, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(hwnd, timer);
+    auto *self = reinterpret_cast<TToolWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    for (; self && self->donesWaiting_ > 0; --self->donesWaiting_)
+        self->JobDone();
+}
+
 LRESULT TToolWindow::Notify(const NMHDR &header)
 {
     return controls_.Notify(reinterpret_cast<LPARAM>(&header)) ? TRUE : 0;
@@ -232,6 +263,14 @@ LRESULT TToolWindow::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return MAKELRESULT(ControlId(button), DC_HASDEFID);
     }
     case THistoryReader::kDone:
+        // A window just shown is painted first and filled after: the rows of
+        // a long file, laid out and painted, would hold its first sight back.
+        // A timer comes once nothing is left to paint.
+        if (donesWaiting_ > 0 || WaitsForPaint(hwnd_)) {
+            ++donesWaiting_;
+            SetTimer(hwnd_, kDoneTimer, 0, &TToolWindow::DoneAfterPaint);
+            return 0;
+        }
         JobDone();
         return 0;
     case WM_SIZE:

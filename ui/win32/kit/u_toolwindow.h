@@ -114,6 +114,9 @@ protected:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // What was read while the window waited for its first paint (or its
+    // next), handed over once that is done.
+    static void CALLBACK DoneAfterPaint(HWND hwnd, UINT message, UINT_PTR timer, DWORD time);
     void RegisterClassOnce() const;
     // The window's size and least size at a DPI, fitted to the work area of
     // its screen (the primary one before it is made), frame and all.
@@ -123,6 +126,7 @@ private:
 
     const TToolShape &shape_;
     bool opened_ = false;
+    int donesWaiting_ = 0;
 };
 
 } // namespace vostrel::win32

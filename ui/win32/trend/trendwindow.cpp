@@ -111,25 +111,10 @@ void Tfrmtrend::CreateControls()
 
 void Tfrmtrend::FontChanged()
 {
-    trend_.SetColumnWidths(font_, dpi_);
-    NarrowDigitColumns();
+    trend_.SetColumnWidths(font_, dpi_,
+                           [this](int column, int digit) { return DigitColumnWidth(column, digit); });
     miss_.ColumnsChanged(font_, dpi_);
     chart_.SetFont(font_, dpi_);
-}
-
-void Tfrmtrend::NarrowDigitColumns()
-{
-    HWND list = trend_.Handle();
-    HDC dc = GetDC(list);
-    HGDIOBJ old = SelectObject(dc, font_);
-    SIZE digit{};
-    GetTextExtentPoint32W(dc, L"0", 1, &digit);
-    SelectObject(dc, old);
-    ReleaseDC(list, dc);
-    for (int column = 0; column < form::TTrendTable::Columns(); ++column)
-        if (form::TTrendTable::PlaceOf(column) >= 0)
-            ListView_SetColumnWidth(list, column + 1, // after the spacer
-                                    form::TTrendTable::ColumnChars(column) * digit.cx + form::Scale(3, dpi_));
 }
 
 void Tfrmtrend::PlaceControls()

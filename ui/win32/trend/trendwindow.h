@@ -68,8 +68,8 @@ private:
     // trendwindow_view.cpp: the drawn digits, the sums' chart and its tip.
     LRESULT TrendCustomDraw(NMHDR &header) const;
     // Narrow digit columns, so that the three places fit side by side at the
-    // window's first size.
-    void NarrowDigitColumns();
+    // window's first size; 0 for the other columns.
+    int DigitColumnWidth(int column, int digit) const;
     const form::TChartLayout &ChartLayout(int width, int height, const form::TTextMetrics &metrics) override;
     int ChartItemAt(int x, int y, int width, int height) override;
     COLORREF RowBack(int row) const; // a statistics row's tint

@@ -18,11 +18,12 @@ COLORREF Colour(form::TRgb rgb)
     return RGB(rgb.r, rgb.g, rgb.b);
 }
 
+// The DC's own brush in the colour: no brush made and deleted for each of
+// the hundreds of cells and edges a paint fills.
 void Fill(HDC dc, const RECT &rect, COLORREF colour)
 {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
+    SetDCBrushColor(dc, colour);
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 // A cell's right and bottom edges, as the grid lines run.

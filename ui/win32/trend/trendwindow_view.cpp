@@ -55,6 +55,14 @@ LRESULT Tfrmtrend::TrendCustomDraw(NMHDR &header) const
     }
 }
 
+int Tfrmtrend::DigitColumnWidth(int column, int digit) const
+{
+    // A miss of a few hundred draws still fits.
+    return form::TTrendTable::PlaceOf(column) >= 0
+               ? form::TTrendTable::ColumnChars(column) * digit + form::Scale(3, dpi_)
+               : 0;
+}
+
 COLORREF Tfrmtrend::RowBack(int row) const
 {
     const form::TTrendTable &table = form_.TrendTable();
