@@ -37,27 +37,6 @@ std::optional<int> SmallNumber(std::string_view text)
     return std::stoi(std::string(text));
 }
 
-// UTF-8 without a byte-order mark has no sign but being valid: a file saved in the
-// system's Chinese code page is not, and is read as GBK.
-bool ValidUtf8(std::string_view bytes)
-{
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = c < 0x80                 ? 1
-                                   : c >= 0xC2 && c <= 0xDF ? 2
-                                   : c >= 0xE0 && c <= 0xEF ? 3
-                                   : c >= 0xF0 && c <= 0xF4 ? 4
-                                                            : 0;
-        if (length == 0 || at + length > bytes.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(bytes[at + k]) & 0xC0) != 0x80)
-                return false;
-        at += length;
-    }
-    return true;
-}
-
 } // namespace
 
 bool TPlayChoice::operator==(const TPlayChoice &other) const
@@ -135,7 +114,7 @@ TPlayFileParse ParsePlayFile(std::string_view bytes)
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    const std::string gbkRead = ValidUtf8(bytes) ? std::string() : AnsiToUtf8(bytes);
+    const std::string gbkRead = IsUtf8(bytes) ? std::string() : AnsiToUtf8(bytes);
     std::string_view utf8 = gbkRead.empty() ? bytes : gbkRead;
     TPlayChoice choice;
     bool seen[kConditionCount + 2] = {};
