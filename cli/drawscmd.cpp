@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "ansicodec.h"
-#include "ledger.h"
 #include "io.h"
+#include "ledger.h"
 #include "messages.h"
 #include "storecmd.h"
 
