@@ -35,8 +35,15 @@ TPlayFileParse ParsePlayFile(std::string_view bytes);
 // A larger file is not one the window wrote: it is refused, not cut.
 inline constexpr std::size_t kPlayFileLimit = std::size_t{1} << 20;
 
-inline constexpr TStore kConditionsStore{"conditions.txt", true,     kPlayFileLimit,    "条件文件",
-                                         "条件",           "这一项", "不会使用这个文件"};
+inline constexpr TStore kConditionsStore{
+    .fileName = "conditions.txt",
+    .config = true,
+    .readLimit = kPlayFileLimit,
+    .noun = "条件文件",
+    .item = "条件",
+    .one = "这一项",
+    .stops = "不会使用这个文件",
+};
 
 // The file's place in the per-user configuration folder (UTF-8):
 // $XDG_CONFIG_HOME/vostrel/conditions.txt, ~/.config/vostrel/conditions.txt,

@@ -12,8 +12,15 @@
 
 namespace vostrel {
 
-inline constexpr TStore kDrawsStore{"draws.csv", false,    kHistoryReadLimit,       "开奖数据",
-                                    "开奖号码",  "这一期", "不会写入或使用这个文件"};
+inline constexpr TStore kDrawsStore{
+    .fileName = "draws.csv",
+    .config = false,
+    .readLimit = kHistoryReadLimit,
+    .noun = "开奖数据",
+    .item = "开奖号码",
+    .one = "这一期",
+    .stops = "不会写入或使用这个文件",
+};
 
 // The draws' words for what every store shares.
 using TDrawsPlace = TStorePlace;

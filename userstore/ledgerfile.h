@@ -16,7 +16,14 @@ namespace vostrel {
 inline constexpr std::size_t kLedgerReadLimit = std::size_t{256} << 20;
 
 inline constexpr TStore kLedgerStore{
-    "ledger.csv", false, kLedgerReadLimit, "投注记录", "记录", "这条记录", "不会写入、列出或计算这个文件"};
+    .fileName = "ledger.csv",
+    .config = false,
+    .readLimit = kLedgerReadLimit,
+    .noun = "投注记录",
+    .item = "记录",
+    .one = "这条记录",
+    .stops = "不会写入、列出或计算这个文件",
+};
 
 // The ledger's words for what every store shares.
 using TLedgerPlace = TStorePlace;

@@ -47,6 +47,9 @@ void TLedgerChoice::Choose(std::string path)
 
 std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &error)
 {
+    // Without a home folder the ledger window is where a file is chosen.
+    if (error.kind == TLedgerFileError::Kind::NoPlace)
+        return StoreErrorText(kLedgerStore, place, error) + Ansi("，请在投注记录窗口里选择文件");
     return StoreErrorText(kLedgerStore, place, error);
 }
 
