@@ -86,20 +86,24 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
     if (!own && args.Has("--draws"))
         return Fail(Say(text::kExclusive, {"--draws", Say(text::kHistory)}));
     const TDrawsPlace place = DrawsPlaceOf(args);
-    // A straight prize in group play, or a group prize in straight play, would
-    // silently go unused.
     for (const std::string &error :
-         {args.Exclusive({"--kill", "--kill-file"}), args.Exclusive({"--banker", "--banker-file"}),
-          args.Exclusive({"--prize", "--group"})})
+         {args.Exclusive({"--kill", "--kill-file"}), args.Exclusive({"--banker", "--banker-file"})})
         if (!error.empty())
             return Fail(error);
-    for (const char *prize : {"--prize-pair", "--prize-distinct"})
-        if (args.Has(prize) && !args.Has("--group"))
-            return Fail(Say(text::kGoesWith, {prize, "--group"}));
     TBacktestOptions options;
     TBacktestPlay play;
-    if (std::string error = ReadConditions(args, play.conditions); !error.empty())
+    if (std::string error = ReadConditions(args, play.conditions, play.group); !error.empty())
         return Fail(error);
+    // A straight prize in group play, or a group prize in straight play, would
+    // silently go unused. Group play is --group's, or the saved choice's.
+    const std::string_view group = args.Has("--group")              ? "--group"
+                                   : args.Has("--saved-conditions") ? "--saved-conditions"
+                                                                    : "--conditions-file";
+    if (play.group && args.Has("--prize"))
+        return Fail(Say(text::kExclusive, {"--prize", group}));
+    for (const char *prize : {"--prize-pair", "--prize-distinct"})
+        if (args.Has(prize) && !play.group)
+            return Fail(Say(text::kGoesWith, {prize, "--group"}));
 
     const std::string history = own ? place.path : args.positionals.front();
     const TTextSource kill = TextSource(args, "--kill", "--kill-file");
@@ -122,7 +126,6 @@ int RunBacktestCommand(const std::vector<std::string> &argv)
         options.last = static_cast<int>(std::min<std::uint64_t>(*last, std::numeric_limits<int>::max()));
     options.price = args.Amount("--price").value_or(options.price);
     options.prize = args.Amount("--prize").value_or(options.prize);
-    play.group = args.Has("--group");
     play.prizePair = args.Amount("--prize-pair").value_or(play.prizePair);
     play.prizeDistinct = args.Amount("--prize-distinct").value_or(play.prizeDistinct);
 

@@ -6,7 +6,9 @@
 
 #include "ansicodec.h"
 #include "io.h"
+#include "ledger.h"
 #include "messages.h"
+#include "storecmd.h"
 
 namespace vostrel::cli {
 
@@ -113,7 +115,7 @@ int Remove(const TArgs &args, const TDrawsPlace &place)
     if (issue.size() == 5)
         *parsed += 2000000; // the file keeps 26001 as 2026001
     const TDrawsChange change = RemoveDrawFromFile(place, *parsed);
-    if (change.error.kind == TDrawsFileError::Kind::UnknownIssue)
+    if (change.error.kind == TDrawsFileError::Kind::Unknown)
         return Fail(Say(text::kUnknownIssue, {DisplayName(place.path), issue}));
     if (!change.error.Ok())
         return Fail(DrawsFailure(place, change.error));
@@ -176,44 +178,12 @@ int Check(const TArgs &args, const TDrawsPlace &place)
 
 TDrawsPlace DrawsPlaceOf(const TArgs &args)
 {
-    if (std::optional<std::string> path = args.Text("--draws"))
-        return DrawsPlaceAt(*path);
-    return DefaultDrawsPlace();
+    return StorePlaceOf(args, kDrawsStore);
 }
 
 std::string DrawsFailure(const TDrawsPlace &place, const TDrawsFileError &error)
 {
-    using K = TDrawsFileError::Kind;
-    const std::string name = DisplayName(place.path);
-    const std::string reason = Say(FileFaultText(error.file));
-    switch (error.kind) {
-    case K::None:
-        return {};
-    case K::NoPlace:
-        // The default place knows it is one; an empty --draws is the player's.
-        return Say(place.makeFolder ? text::kDrawsNoPlace : text::kDrawsEmptyName);
-    case K::CannotRead:
-        return Say(text::kCannotOpen, {name, reason});
-    case K::TooLarge:
-        return Say(text::kHistoryTooLarge, {name, std::to_string(kHistoryReadLimit >> 20)});
-    case K::Damaged:
-        return Say(text::kDrawsDamaged, {name, AnsiToLocale(error.detail)});
-    case K::Busy:
-    case K::GaveUp:
-        return Say(text::kDrawsBusy, {name, std::to_string(kLedgerLockWait.count() / 1000)});
-    case K::CannotLock:
-        return Say(text::kLockFile, {DisplayName(ResolvedPath(place.path) + ".lock"), reason});
-    case K::CannotWrite:
-        return Say(error.file.fault == TFileFault::DiskFull || error.file.fault == TFileFault::TooLarge
-                       ? text::kWriteError
-                       : text::kCannotWrite,
-                   {name, reason});
-    case K::Conflict:
-        return Say(text::kDrawsConflict, {Say(text::kTheDraws, {name}), AnsiToLocale(error.detail)});
-    case K::UnknownIssue:
-        break;
-    }
-    return {};
+    return StoreFailure(kDrawsStore, place, error);
 }
 
 std::string ProgramHistory(const TDrawsPlace &place, THistory &history)

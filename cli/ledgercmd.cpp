@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "numfilter.h"
 #include "options.h"
+#include "storecmd.h"
 #include "textfile.h"
 
 namespace vostrel::cli {
@@ -48,15 +49,32 @@ constexpr TOptionDecl kScoreOptions[] = {
 
 // The filter's own options, which --numbers leaves nothing to do.
 constexpr std::string_view kFilterOptions[] = {
-    "--kill", "--kill-file", "--banker",   "--banker-file", "--sum",  "--span", "--odd",
-    "--big",  "--prime",     "--hundreds", "--tens",        "--ones", "--form", "--tolerance",
+    "--kill",
+    "--kill-file",
+    "--banker",
+    "--banker-file",
+    "--sum",
+    "--span",
+    "--odd",
+    "--big",
+    "--prime",
+    "--hundreds",
+    "--tens",
+    "--ones",
+    "--form",
+    "--tolerance",
+    "--saved-conditions",
+    "--conditions-file",
 };
 
 TLedgerPlace PlaceOf(const TArgs &args)
 {
-    if (std::optional<std::string> path = args.Text("--ledger"))
-        return LedgerPlaceAt(*path);
-    return DefaultLedgerPlace();
+    return StorePlaceOf(args, kLedgerStore);
+}
+
+std::string LedgerFailure(const TLedgerPlace &place, const TLedgerFileError &error)
+{
+    return StoreFailure(kLedgerStore, place, error);
 }
 
 int Print(const std::string &out)
@@ -122,7 +140,7 @@ int Add(const TArgs &args)
         const TTextSource banker = TextSource(args, "--banker", "--banker-file");
         if (kill.IsFile() && banker.IsFile() && kill.value == "-" && banker.value == "-")
             return Fail(Say(text::kStdinTwice, {"--kill-file", "--banker-file"}));
-        if (std::string error = ReadConditions(args, entry.conditions); !error.empty())
+        if (std::string error = ReadConditions(args, entry.conditions, entry.group); !error.empty())
             return Fail(error);
         const TDrawParse parse = ParseDraw(ArgToAnsi(args.positionals.front()));
         if (parse.status == TDrawParse::Status::NotThreeDigit)
@@ -180,7 +198,7 @@ int Remove(const TArgs &args)
         return Fail(Say(text::kBadId, {ArgText(given)}));
     const TLedgerPlace place = PlaceOf(args);
     const TLedgerFileError error = RemoveLedgerEntry(place, std::stoi(given));
-    if (error.kind == TLedgerFileError::Kind::UnknownId)
+    if (error.kind == TLedgerFileError::Kind::Unknown)
         return Fail(Say(text::kUnknownId, {DisplayName(place.path), given}));
     return error.Ok() ? 0 : Fail(LedgerFailure(place, error));
 }
@@ -220,42 +238,6 @@ int Score(const TArgs &args)
 }
 
 } // namespace
-
-std::string LedgerFailure(const TLedgerPlace &place, const TLedgerFileError &error)
-{
-    using K = TLedgerFileError::Kind;
-    const std::string name = DisplayName(place.path);
-    const std::string reason = Say(FileFaultText(error.file));
-    switch (error.kind) {
-    case K::None:
-        return {};
-    case K::NoPlace:
-        return Say(text::kLedgerNoPlace);
-    case K::CannotRead:
-        return Say(text::kCannotOpen, {name, reason});
-    case K::TooLarge:
-        return Say(text::kLedgerTooLarge, {name, std::to_string(kLedgerReadLimit >> 20)});
-    case K::Damaged:
-        return Say(text::kLedgerDamaged, {name, AnsiToLocale(error.detail)});
-    case K::Busy:
-    case K::GaveUp:
-        return Say(text::kLedgerBusy, {name, std::to_string(kLedgerLockWait.count() / 1000)});
-    case K::CannotLock:
-        return Say(text::kLockFile, {DisplayName(ResolvedPath(place.path) + ".lock"), reason});
-    case K::CannotWrite:
-        return Say(error.file.fault == TFileFault::DiskFull || error.file.fault == TFileFault::TooLarge
-                       ? text::kWriteError
-                       : text::kCannotWrite,
-                   {name, reason});
-    case K::Full:
-        return Say(text::kLedgerFull, {name, std::to_string(kLedgerMaxId)});
-    case K::BadEntry:
-        return Say(text::kLedgerBadEntry, {name, AnsiToLocale(error.detail)});
-    case K::UnknownId:
-        break;
-    }
-    return {};
-}
 
 int RunLedgerCommand(const std::vector<std::string> &argv)
 {

@@ -14,9 +14,6 @@ namespace vostrel::cli {
 // Returns the exit status.
 int RunLedgerCommand(const std::vector<std::string> &args);
 
-// The message for a failed ledger operation, ready for the terminal.
-std::string LedgerFailure(const TLedgerPlace &place, const TLedgerFileError &error);
-
 // One JSON array of the entries, handed to write a piece at a time (false
 // from write stops it, and is returned); one object of the score. Each ends
 // with a newline.

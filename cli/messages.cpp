@@ -60,6 +60,14 @@ const std::string_view text::kUsage =
   --group              打印组选列表而不是直选号码：每个组合一次，
                        数字从小到大（051、105 都是 015），不含豹子；
                        --count 数组合；--check 和 --explain 仍看直选号码
+  --saved-conditions   用条件窗口保存的条件、容错和组选（条件文件
+                       $XDG_CONFIG_HOME/vostrel/conditions.txt，未设置时为
+                       ~/.config/vostrel/conditions.txt，在 Windows 上是
+                       %APPDATA%\Vostrel\conditions.txt）；窗口还没保存过时
+                       不用条件；不能再给各条件选项和 --tolerance
+  --conditions-file 文件
+                       同上，但读这个文件：每行一项，如 sum=10-17、
+                       form=组六、tolerance=1、group=1（UTF-8 或 GBK）
   --output 文件        把本应打印的内容写入文件；
                        只列号码时与窗口程序保存的完全相同（末尾不加换行）。
                        文件写完整后才替换原文件；不能是要读的文件；
@@ -88,6 +96,7 @@ const std::string_view text::kUsage =
   $ vostrel-cli 123 --kill 12 --check 051 && echo "051 passes"
   $ vostrel-cli 123 --kill 12 --banker 5 --explain 120
   $ vostrel-cli 123 --sum 10-17 --form 组六 --tolerance 1 --group
+  $ vostrel-cli 123 --kill 12 --saved-conditions
   $ vostrel-cli backtest history.txt --kill 12 --banker 5 --last 100
   $ vostrel-cli ledger add --issue 2026123 123 --kill 12 --banker 5
   $ vostrel-cli draws import history.txt
@@ -118,6 +127,9 @@ const std::string_view text::kBacktestUsage =
                        --odd、--big、--prime、--hundreds、--tens、--ones、--form
   --tolerance K        容错，与不带 backtest 时相同（默认 0）
   --group              组选：每期买组选列表，每个组合一注
+  --saved-conditions   用条件窗口保存的条件、容错和组选，与不带 backtest 时相同
+  --conditions-file 文件
+                       读这个条件文件，与不带 backtest 时相同
   --prize-pair 元      与 --group 同用：组三中奖的奖金（默认 346）
   --prize-distinct 元  与 --group 同用：组六中奖的奖金（默认 173）
   --json               以一个 JSON 对象打印各项数字
@@ -166,7 +178,7 @@ const std::string_view text::kLedgerUsage =
 
 add 记下一注列表并打印它的编号：给出上期号码时，记下这些过滤选项
 （--kill、--kill-file、--banker、--banker-file、条件和 --tolerance，
-与不带 ledger 时相同）得到的号码；给出 --numbers 时，记下文件
+或 --saved-conditions、--conditions-file，与不带 ledger 时相同）得到的号码；给出 --numbers 时，记下文件
 （"-" 为标准输入）中的号码：以空白分隔的三位数，如窗口程序保存的结果。
 文件是 UTF-8 或 GBK，记下的文本与在命令行上给出的相同。
 有了 --group，记下的是组选：每个号码代表它的组合，豹子不能按组选买。

@@ -76,16 +76,6 @@ inline constexpr std::string_view kMissingId = "缺少要删除的记录编号�
 inline constexpr std::string_view kBadId = "记录编号需要正整数，如 3，不是“%s”";
 inline constexpr std::string_view kUnknownId = "投注记录 %s 中没有编号为 %s 的记录";
 inline constexpr std::string_view kLedgerEmpty = "投注记录 %s 中还没有记录";
-inline constexpr std::string_view kLedgerNoPlace =
-    "不知道把投注记录放在哪里（没有主文件夹），请用 --ledger 指定文件";
-inline constexpr std::string_view kLedgerDamaged =
-    "投注记录 %s：%s。修好这一行之前，不会写入、列出或计算这个文件";
-inline constexpr std::string_view kLedgerBusy =
-    "投注记录 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试";
-inline constexpr std::string_view kLedgerTooLarge = "%s 超过 %s MiB，不是投注记录";
-inline constexpr std::string_view kLedgerFull = "投注记录 %s 的编号已用到 %s，不能再添加记录";
-inline constexpr std::string_view kLedgerBadEntry = "这条记录不能写入投注记录 %s：%s，文件保持原样";
-inline constexpr std::string_view kLockFile = "不能建立锁文件 %s：%s";
 
 // The program's draw history.
 inline constexpr std::string_view kMissingDrawsCommand =
@@ -99,7 +89,6 @@ inline constexpr std::string_view kMissingDrawNumber = "缺少开奖号码（见
 inline constexpr std::string_view kBadDrawIssue = "期号只用数字，如 2026224，不是“%s”";
 inline constexpr std::string_view kBadDrawNumber = "开奖号码需要一个三位数，如 581，不是“%s”";
 inline constexpr std::string_view kBadDate = "选项 --date 需要 年-月-日 形式的日期，如 2026-08-20，不是“%s”";
-inline constexpr std::string_view kTheDraws = "开奖历史 %s";
 inline constexpr std::string_view kImported = "新增 %s 期，已有而跳过 %s 期，共 %s 期";
 inline constexpr std::string_view kDrawAdded = "新增第 %s 期，共 %s 期";
 inline constexpr std::string_view kDrawKept = "第 %s 期已有，开奖号码相同，没有改动；共 %s 期";
@@ -112,15 +101,16 @@ inline constexpr std::string_view kNoDraws =
     "开奖历史 %s 中还没有开奖号码：先用 vostrel-cli draws import 文件 导入开奖号码"
     "（\"-\" 为标准输入，可粘贴开奖页面的文字），或用 vostrel-cli draws add 期号 号码 逐期添加，"
     "或者给出开奖历史文件";
-inline constexpr std::string_view kDrawsNoPlace =
-    "不知道开奖历史放在哪里（没有主文件夹），请用 --draws 指定文件";
-inline constexpr std::string_view kDrawsEmptyName = "--draws 后面应是开奖历史文件的路径，不能为空";
-inline constexpr std::string_view kDrawsDamaged = "开奖历史 %s：%s。修好这一行之前，不会写入或使用这个文件";
-inline constexpr std::string_view kDrawsBusy =
-    "开奖历史 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试";
+
 inline constexpr std::string_view kDrawsConflict = "%s：%s；什么也没有写入";
 inline constexpr std::string_view kDrawsMissing = "缺 %s 期：%s";
 inline constexpr std::string_view kDrawsWhole = "不缺期";
+
+// A per-user file: where a command found no place for it, and an empty name.
+inline constexpr std::string_view kNamePlace = "%s，请用 %s 指定文件";
+inline constexpr std::string_view kLedgerEmptyName = "--ledger 后面应是投注记录文件的路径，不能为空";
+inline constexpr std::string_view kDrawsEmptyName = "--draws 后面应是开奖历史文件的路径，不能为空";
+inline constexpr std::string_view kConditionsEmptyName = "--conditions-file 后面应是条件文件的路径，不能为空";
 
 } // namespace text
 

@@ -2,6 +2,7 @@
 
 #include "ansicodec.h"
 #include "explain.h"
+#include "storecmd.h"
 
 namespace vostrel::cli {
 
@@ -52,11 +53,32 @@ std::vector<TOptionDecl> WithConditionOptions(std::span<const TOptionDecl> own)
     // Its bound depends on the conditions given: see ReadConditions.
     all.push_back({"--tolerance", Kind::Whole, 0, 0, false, true});
     all.push_back({"--group"});
+    all.push_back({"--saved-conditions"});
+    all.push_back({"--conditions-file", Kind::Text});
     return all;
 }
 
-std::string ReadConditions(const TArgs &args, TConditions &conditions)
+std::string ReadConditions(const TArgs &args, TConditions &conditions, bool &group)
 {
+    group = args.Has("--group");
+    TPlayChoice saved;
+    bool given = false;
+    if (std::string error = SavedConditions(args, saved, given); !error.empty())
+        return error;
+    if (given) {
+        // The file is the whole choice, its tolerance counted against its
+        // own conditions: a condition beside it would be one or the other.
+        const std::string_view from =
+            args.Has("--saved-conditions") ? "--saved-conditions" : "--conditions-file";
+        for (std::string_view option : kConditionOptionNames)
+            if (args.Has(option))
+                return Say(text::kExclusive, {from, option});
+        if (args.Has("--tolerance"))
+            return Say(text::kExclusive, {from, "--tolerance"});
+        conditions = saved.conditions;
+        group = group || saved.group;
+        return {};
+    }
     for (int c = 0; c < kConditionCount; ++c) {
         const std::optional<std::string> text = args.Text(kConditionOptionNames[c]);
         if (!text)
@@ -106,8 +128,7 @@ TParsed ParseArguments(const std::vector<std::string> &argv)
     opt.explain = args.Text("--explain");
     opt.stats = args.Has("--stats");
     opt.json = args.Has("--json");
-    opt.group = args.Has("--group");
-    if (std::string error = ReadConditions(args, opt.conditions); !error.empty()) {
+    if (std::string error = ReadConditions(args, opt.conditions, opt.group); !error.empty()) {
         parsed.error = error;
         return parsed;
     }

@@ -35,13 +35,15 @@ struct TParsed {
 
 TParsed ParseArguments(const std::vector<std::string> &args);
 
-// A command's own options followed by those of the conditions, --tolerance
-// and --group, which every command that filters takes alike.
+// A command's own options followed by those of the conditions, --tolerance,
+// --group and the saved conditions (--saved-conditions, --conditions-file),
+// which every command that filters takes alike.
 std::vector<TOptionDecl> WithConditionOptions(std::span<const TOptionDecl> own);
 
-// Reads the conditions and --tolerance; an error for the terminal naming the
-// option, or an empty text.
-std::string ReadConditions(const TArgs &args, TConditions &conditions);
+// Reads the conditions and --tolerance, or the saved ones, and whether to
+// play groups (--group, or the saved choice's); an error for the terminal
+// naming the option, or an empty text.
+std::string ReadConditions(const TArgs &args, TConditions &conditions, bool &group);
 
 // The text given inline (inlineName) or in a file (fileName); a command
 // refuses both at once before asking.

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "ansicodec.h"
+#include "utf8.h"
 
 namespace vostrel::cli {
 
@@ -10,41 +11,15 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // How much of text is whole UTF-8 characters, the rest being the start of one
 // that the next piece goes on with; npos for a byte that no UTF-8 holds there.
-// Only the well-formed forms count (no overlong ones, no surrogates, nothing
-// past U+10FFFF), as for the converter: what it would turn into "?" is no
-// UTF-8 file's.
+// What the converter would turn into "?" is no UTF-8 file's.
 std::size_t WholeCharacters(std::string_view text)
 {
     std::size_t at = 0;
     while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF; // of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : low;
-            high = lead == 0xED ? 0x9F : high;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : low;
-            high = lead == 0xF4 ? 0x8F : high;
-        } else {
-            return std::string_view::npos;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (at + k == text.size())
-                return at;
-            const auto c = static_cast<unsigned char>(text[at + k]);
-            if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF))
-                return std::string_view::npos;
-        }
-        at += length;
+        const TUtf8Char c = DecodeUtf8(text.substr(at));
+        if (c.length == 0)
+            return c.cut ? at : std::string_view::npos;
+        at += c.length;
     }
     return at;
 }

@@ -8,6 +8,7 @@
 #include "history_detail.h"
 #include "ledger_detail.h"
 #include "texts.h"
+#include "utf8.h"
 
 namespace vostrel {
 
@@ -112,7 +113,7 @@ std::string IsoDateOf(std::string_view date)
 std::string Shown(std::string_view line)
 {
     constexpr int kMost = 40;
-    const bool utf8 = detail::ValidUtf8(line);
+    const bool utf8 = IsUtf8(line);
     std::string out;
     int shown = 0;
     std::size_t at = 0;

@@ -11,6 +11,7 @@
 #include "history_detail.h"
 #include "ledger_detail.h"
 #include "texts.h"
+#include "utf8.h"
 
 namespace vostrel {
 
@@ -31,7 +32,7 @@ std::string_view Decoded(std::string_view bytes, std::string &store)
         store = detail::Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
         return store;
     }
-    if (detail::ValidUtf8(bytes))
+    if (IsUtf8(bytes))
         return bytes;
     store = AnsiToUtf8(bytes);
     return store;

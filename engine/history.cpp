@@ -2,6 +2,7 @@
 
 #include "ansicodec.h"
 #include "history_detail.h"
+#include "utf8.h"
 
 namespace vostrel {
 
@@ -126,28 +127,6 @@ std::string ShownText(std::string_view text, bool utf8)
     if (at < text.size())
         out += "...";
     return out;
-}
-
-bool ValidUtf8(std::string_view bytes)
-{
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[at]);
-        if (c < 0x80) {
-            ++at;
-            continue;
-        }
-        const std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
-                                   : c >= 0xE0 && c <= 0xEF ? 3
-                                   : c >= 0xF0 && c <= 0xF4 ? 4
-                                                            : 0;
-        if (length == 0 || at + length > bytes.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(bytes[at + k]) & 0xC0) != 0x80)
-                return false;
-        at += length;
-    }
-    return true;
 }
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
@@ -360,7 +339,7 @@ THistoryResult ReadHistory(std::string_view bytes)
 
     const std::string_view body = detail::TrimSpace(bytes);
     const bool json = !body.empty() && (body[0] == '{' || body[0] == '[');
-    const bool utf8 = utf16 || detail::ValidUtf8(bytes);
+    const bool utf8 = utf16 || IsUtf8(bytes);
     if (json && !utf8) {
         result.error = msg::kHistoryJsonNotUtf8;
         return result;

@@ -49,8 +49,6 @@ std::optional<TPrevDigits> DrawOfField(std::string_view field);
 // binary data would otherwise pass for Chinese.
 std::string ShownText(std::string_view text, bool utf8);
 
-bool ValidUtf8(std::string_view bytes);
-
 // Little- or big-endian UTF-16 as UTF-8; what is no character becomes U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 

@@ -12,6 +12,7 @@
 #include "explain.h"
 #include "ledger.h"
 #include "ledger_detail.h"
+#include "utf8.h"
 
 namespace vostrel {
 
@@ -65,51 +66,6 @@ std::string Shown(std::string_view utf8)
     while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
         --end;
     return std::string(utf8.substr(0, end)) + "…";
-}
-
-// The offset of the first byte that is not well-formed UTF-8, or npos.
-std::size_t FirstBadUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // Most of a ledger is ASCII (the numbers): eight bytes at a time.
-        while (text.size() - i >= 8) {
-            std::uint64_t block;
-            std::memcpy(&block, text.data() + i, 8);
-            if (block & 0x8080808080808080u)
-                break;
-            i += 8;
-        }
-        if (i == text.size())
-            break;
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-        const unsigned char lead = byte(i);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else
-            return i;
-        if (text.size() - i < length || byte(i + 1) < low || byte(i + 1) > high)
-            return i;
-        for (std::size_t k = 2; k < length; ++k)
-            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-                return i;
-        i += length;
-    }
-    return std::string_view::npos;
 }
 
 // Reads CSV records one at a time; a quoted field may hold line ends.

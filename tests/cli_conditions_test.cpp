@@ -1,7 +1,9 @@
 // vostrel-cli with conditions, --tolerance and --group, end to end: the lists
-// against the literal rules, and one table of cases and refusals for both
-// commands.
+// against the literal rules, the conditions window's saved choice, and one
+// table of cases and refusals for both commands.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "cli_run.h"
 #include "reference.h"
@@ -42,6 +44,100 @@ TEST(CliConditions, ListsAreTheLiteralRulesOnes)
     const TProcessResult written = with({"--group", "--output", dir / "groups.txt"});
     EXPECT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(ReadFileBytes(dir / "groups.txt"), groups) << "saved like the results file";
+}
+
+// The conditions window's file, as the window writes it and as a player's
+// editor may have saved it again: each gives what the same options give, in
+// every command that filters.
+TEST(CliConditions, TheWindowsSavedChoiceFiltersAsItsOptionsDo)
+{
+    TTempDir dir;
+    const std::string config = dir / "config";
+    TProcessOptions env;
+    env.environment = {"XDG_CONFIG_HOME=" + config};
+    const std::string history = std::string(VOSTREL_TEST_DATA) + "/history.txt";
+    const std::vector<std::string> options = {"--sum",   "10-17",       "--form", "组三,组六", "--ones",
+                                              "0,3,6,9", "--tolerance", "1",      "--group"};
+    const auto run = [&](std::vector<std::string> args, std::initializer_list<std::string> more) {
+        args.insert(args.end(), more);
+        return Cli(args, env);
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"123", "--kill", "12"}, {"123", "--count"}, {"backtest", history, "--json"}};
+
+    // Nothing saved yet: the plain rules, as the window starts.
+    EXPECT_EQ(run(commands[1], {"--saved-conditions"}).out, Cli({"123", "--count"}).out);
+
+    const std::string windowWrote = "sum=10-17\nones=0,3,6,9\nform=组三,组六\ntolerance=1\ngroup=1\n";
+    const std::string gbkWithCrlf = "\xEF\xBB\xBF# mine\r\nsum = 10-17\r\nones=0,3,6,9\r\n"
+                                    "form=\xD7\xE9\xC8\xFD,\xD7\xE9\xC1\xF9\r\ntolerance=1\r\ngroup=1\r\n";
+    for (const std::string &bytes : {windowWrote, gbkWithCrlf}) {
+        std::filesystem::create_directories(config + "/vostrel");
+        WriteFileBytes(config + "/vostrel/conditions.txt", bytes);
+        WriteFileBytes(dir / "other.txt", bytes);
+        for (const std::vector<std::string> &command : commands) {
+            SCOPED_TRACE(command[0] + " " + command[1]);
+            std::vector<std::string> given = command;
+            given.insert(given.end(), options.begin(), options.end());
+            const TProcessResult expected = Cli(given);
+            ASSERT_EQ(expected.status, 0) << expected.err;
+            const TProcessResult saved = run(command, {"--saved-conditions"});
+            EXPECT_EQ(saved.status, 0) << saved.err;
+            EXPECT_EQ(saved.out, expected.out);
+            EXPECT_EQ(run(command, {"--conditions-file", dir / "other.txt"}).out, expected.out);
+        }
+    }
+
+    // ledger add records what the same options record.
+    const TProcessResult added = run(
+        {"ledger", "add", "--issue", "2026001", "123", "--saved-conditions", "--ledger", dir / "a.csv"}, {});
+    ASSERT_EQ(added.status, 0) << added.err;
+    std::vector<std::string> byOptions = {"ledger", "add",      "--issue",    "2026001",
+                                          "123",    "--ledger", dir / "b.csv"};
+    byOptions.insert(byOptions.end(), options.begin(), options.end());
+    ASSERT_EQ(Cli(byOptions).status, 0);
+    const auto listed = [&](const std::string &ledger) {
+        std::string out = Cli({"ledger", "list", "--json", "--ledger", ledger}).out;
+        return out.substr(out.find("\"issue\"")); // past the time it was recorded
+    };
+    EXPECT_EQ(listed(dir / "a.csv"), listed(dir / "b.csv"));
+}
+
+TEST(CliConditions, ASavedChoiceIsTheWholeChoiceAndAFaultIsNamed)
+{
+    TTempDir dir;
+    WriteFileBytes(dir / "damaged.txt", "sum=10-17\nspin=3\n");
+    WriteFileBytes(dir / "sum.txt", "sum=10-17\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"123", "--saved-conditions", "--sum", "1"}, "选项 --saved-conditions 与 --sum 不能同时使用"},
+        {{"123", "--conditions-file", dir / "sum.txt", "--tolerance", "1"},
+         "选项 --conditions-file 与 --tolerance 不能同时使用"},
+        {{"123", "--saved-conditions", "--conditions-file", dir / "sum.txt"},
+         "选项 --saved-conditions 与 --conditions-file 不能同时使用"},
+        {{"123", "--conditions-file", dir / "none.txt"}, "不能打开文件 " + dir / "none.txt" + "：不存在"},
+        {{"123", "--conditions-file", ""}, "--conditions-file 后面应是条件文件的路径，不能为空"},
+        {{"123", "--conditions-file", dir / "damaged.txt"},
+         "条件文件 " + dir / "damaged.txt" +
+             "：第 2 行：不认识的名称 spin。修好这一行之前，不会使用这个文件"},
+        {{"backtest", "HISTORY", "--conditions-file", dir / "damaged.txt"},
+         "条件文件 " + dir / "damaged.txt" +
+             "：第 2 行：不认识的名称 spin。修好这一行之前，不会使用这个文件"},
+        {{"ledger", "add", "--issue", "1", "--numbers", dir / "sum.txt", "--saved-conditions"},
+         "选项 --numbers 与 --saved-conditions 不能同时使用"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        for (std::string &arg : args)
+            if (arg == "HISTORY")
+                arg = std::string(VOSTREL_TEST_DATA) + "/history.txt";
+        const TProcessResult r = Cli(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_EQ(r.err, "vostrel-cli: " + c.error + "\n");
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 // A refusal leaves standard output empty, an answer standard error.

@@ -63,7 +63,7 @@ TEST(CliDraws, AChangeThatCannotBeWrittenOrMustWaitTooLongChangesNothing)
     TDrawEntry entry;
     entry.issue = "2026006";
     entry.number = 2026006;
-    const TLedgerWait shortWait(std::chrono::milliseconds(50));
+    const TStoreWait shortWait(std::chrono::milliseconds(50));
     EXPECT_EQ(AddDrawToFile(DrawsPlaceAt(draws), entry, shortWait).error.kind, TDrawsFileError::Kind::Busy);
     EXPECT_EQ(RemoveDrawFromFile(DrawsPlaceAt(draws), 2026002, shortWait).error.kind,
               TDrawsFileError::Kind::Busy);

@@ -170,7 +170,7 @@ TEST(LedgerFile, AnIdIsNeverGivenTwice)
     ASSERT_TRUE(RemoveLedgerEntry(place, 3).Ok());
     EXPECT_EQ(AddLedgerEntry(place, entry).id, 4);
     // A removal tried again finds nothing rather than a later bet.
-    EXPECT_EQ(RemoveLedgerEntry(place, 3).kind, TLedgerFileError::Kind::UnknownId);
+    EXPECT_EQ(RemoveLedgerEntry(place, 3).kind, TLedgerFileError::Kind::Unknown);
     // Emptied, the ledger still goes on from the highest id; and the file
     // stays one that the earlier version reads.
     ASSERT_TRUE(RemoveLedgerEntry(place, 1).Ok());

@@ -6,6 +6,7 @@
 #include "ansicodec.h"
 #include "fileaccess.h"
 #include "form/kit/formkit.h"
+#include "storetext.h"
 #include "texts.h"
 
 namespace vostrel::form {
@@ -64,13 +65,13 @@ bool TDrawsJob::TryNow()
     // while to read: both are for the thread.
     if (kind_ == TKind::Import && !incomingRead_ && (!path_.empty() || bytes_.size() > kReadTextNowBytes))
         return false;
-    Do(TLedgerWait(std::chrono::milliseconds(0)));
+    Do(TStoreWait(std::chrono::milliseconds(0)));
     return error_.kind != TDrawsFileError::Kind::Busy;
 }
 
 void TDrawsJob::Run()
 {
-    TLedgerWait wait;
+    TStoreWait wait;
     wait.giveUp = &giveUp_;
     try {
         Do(wait);
@@ -107,7 +108,7 @@ bool TDrawsJob::ReadIncoming()
     return true;
 }
 
-void TDrawsJob::Do(const TLedgerWait &wait)
+void TDrawsJob::Do(const TStoreWait &wait)
 {
     switch (kind_) {
     case TKind::Read: {
@@ -149,12 +150,14 @@ std::string TDrawsJob::ResultText() const
         return FormatMessage(Ansi("已停止等待 %s，%s"),
                              {Ansi(FileNameOf(place_.path)), Ansi(kNotDone[static_cast<int>(kind_)])});
     }
-    if (error_.kind == TDrawsFileError::Kind::UnknownIssue)
+    if (error_.kind == TDrawsFileError::Kind::Unknown)
         return FormatMessage(Ansi("开奖数据中已没有第 %s 期，没有改动"), draw_.issue);
     // A draw typed wrongly once is mended by removing it first: an add
-    // never changes a draw that is kept.
-    if (kind_ == TKind::Add && error_.kind == TDrawsFileError::Kind::Conflict)
-        return FormatMessage(Ansi("%s；没有改动（要改开奖号码，先删除这一期再添加）"), error_.detail);
+    // never changes a draw that is kept. The window names its own file.
+    if (error_.kind == TDrawsFileError::Kind::Conflict)
+        return FormatMessage(Ansi(kind_ == TKind::Add ? "%s；没有改动（要改开奖号码，先删除这一期再添加）"
+                                                      : "%s；什么也没有写入"),
+                             error_.detail);
     if (!error_.Ok())
         return DrawsErrorText(place_, error_);
     const std::string total = std::to_string(change_.total);
@@ -178,40 +181,7 @@ std::string TDrawsJob::ResultText() const
 
 std::string DrawsErrorText(const TDrawsPlace &place, const TDrawsFileError &error)
 {
-    using K = TDrawsFileError::Kind;
-    const std::string name = Ansi(place.path);
-    const auto reason = [&error] { return Ansi(FileFaultText(error.file)); };
-    switch (error.kind) {
-    case K::None:
-        return {};
-    case K::NoPlace:
-        return Ansi("不知道开奖数据放在哪里（没有主文件夹）");
-    case K::CannotRead:
-        return FormatMessage(Ansi("不能读取开奖数据 %s（%s）"), {name, reason()});
-    case K::TooLarge:
-        return FormatMessage(Ansi("%s 超过 %s MiB，不是开奖数据"),
-                             {name, std::to_string(kHistoryReadLimit >> 20)});
-    case K::Damaged:
-        return FormatMessage(Ansi("开奖数据 %s：%s。修好这一行之前，不会写入或使用这个文件"),
-                             {name, error.detail});
-    case K::GaveUp:
-        return FormatMessage(Ansi("开奖数据 %s 正被另一个程序使用，已停止等待，没有改动"), name);
-    case K::Busy:
-        return FormatMessage(Ansi("开奖数据 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试"),
-                             {name, std::to_string(kLedgerLockWait.count() / 1000)});
-    case K::CannotLock:
-        return FormatMessage(Ansi("不能建立锁文件 %s（%s）"),
-                             {Ansi(ResolvedPath(place.path) + ".lock"), reason()});
-    case K::CannotWrite:
-        if (error.file.fault == TFileFault::DiskFull)
-            return FormatMessage(Ansi("写开奖数据 %s 时出错（磁盘可能已满），文件保持原样"), name);
-        return FormatMessage(Ansi("不能写入开奖数据 %s（%s），文件保持原样"), {name, reason()});
-    case K::Conflict:
-        return FormatMessage(Ansi("%s；什么也没有写入"), error.detail);
-    case K::UnknownIssue:
-        return FormatMessage(Ansi("开奖数据 %s 中已没有这一期"), name);
-    }
-    return {};
+    return StoreErrorText(kDrawsStore, place, error);
 }
 
 std::string RemoveDrawQuestion(const TDrawEntry &draw)

@@ -39,7 +39,7 @@ public:
     // program holds the lock, or there is a file or a long text to read.
     bool TryNow();
     // Reads what is to be imported, then waits for the lock up to
-    // kLedgerLockWait, or until Cancel. Never throws.
+    // kStoreLockWait, or until Cancel. Never throws.
     void Run() override;
     // The player gives up: Run ends with GaveUp at its next try, the file
     // untouched.
@@ -66,7 +66,7 @@ public:
 
 private:
     TDrawsJob(TKind kind, TDrawsPlace place) : kind_(kind), place_(std::move(place)) {}
-    void Do(const TLedgerWait &wait);
+    void Do(const TStoreWait &wait);
     bool ReadIncoming();
 
     TKind kind_;

@@ -149,7 +149,7 @@ void THistoryLoad::Run()
 void TNewestDrawLoad::Run()
 {
     try {
-        TLedgerWait wait;
+        TStoreWait wait;
         wait.giveUp = &giveUp_;
         wait.waiting = &waiting_;
         TDrawsLoad load = LoadDrawsFile(place_, wait);

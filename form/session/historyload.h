@@ -68,7 +68,7 @@ private:
 
 // The newest of the program's draws, away from the window's thread: two
 // million draws take seconds to read, and another program may hold the
-// file's lock for as long as kLedgerLockWait. Only the newest draw is kept,
+// file's lock for as long as kStoreLockWait. Only the newest draw is kept,
 // so that the rest is freed on the job's thread too.
 class TNewestDrawLoad final : public TFormJob {
 public:
@@ -76,7 +76,7 @@ public:
     TNewestDrawLoad(const TNewestDrawLoad &) = delete;
     TNewestDrawLoad &operator=(const TNewestDrawLoad &) = delete;
 
-    // Waits for the lock up to kLedgerLockWait, or until Cancel.
+    // Waits for the lock up to kStoreLockWait, or until Cancel.
     void Run() override;
     void Cancel() override { giveUp_ = true; }
     bool Cancelled() const { return giveUp_; }

@@ -6,6 +6,7 @@
 #include "fileaccess.h"
 #include "form/kit/formkit.h"
 #include "ledgerchoice.h"
+#include "storetext.h"
 #include "texts.h"
 
 namespace vostrel::form {
@@ -46,44 +47,10 @@ void TLedgerChoice::Choose(std::string path)
 
 std::string LedgerErrorText(const TLedgerPlace &place, const TLedgerFileError &error)
 {
-    using K = TLedgerFileError::Kind;
-    const std::string name = Ansi(place.path);
-    // The reason from the one table every file message shares.
-    const auto reason = [&error] { return Ansi(FileFaultText(error.file)); };
-    switch (error.kind) {
-    case K::None:
-        return {};
-    case K::NoPlace:
-        return Ansi("不知道把投注记录放在哪里（没有主文件夹），请在投注记录窗口里选择文件");
-    case K::CannotRead:
-        return FormatMessage(Ansi("不能读取投注记录 %s（%s）"), {name, reason()});
-    case K::TooLarge:
-        return FormatMessage(Ansi("%s 超过 %s MiB，不是投注记录"),
-                             {name, std::to_string(kLedgerReadLimit >> 20)});
-    case K::Damaged:
-        return FormatMessage(Ansi("投注记录 %s：%s。修好这一行之前，不会写入、列出或计算这个文件"),
-                             {name, error.detail});
-    case K::GaveUp:
-        return FormatMessage(Ansi("投注记录 %s 正被另一个程序使用，已停止等待，没有改动"), name);
-    case K::Busy:
-        return FormatMessage(Ansi("投注记录 %s 正被另一个程序使用，等了 %s 秒仍未完成，请稍后再试"),
-                             {name, std::to_string(kLedgerLockWait.count() / 1000)});
-    case K::CannotLock:
-        return FormatMessage(Ansi("不能建立锁文件 %s（%s）"),
-                             {Ansi(ResolvedPath(place.path) + ".lock"), reason()});
-    case K::CannotWrite:
-        if (error.file.fault == TFileFault::DiskFull)
-            return FormatMessage(Ansi("写投注记录 %s 时出错（磁盘可能已满），文件保持原样"), name);
-        return FormatMessage(Ansi("不能写入投注记录 %s（%s），文件保持原样"), {name, reason()});
-    case K::UnknownId:
-        return FormatMessage(Ansi("投注记录 %s 中已没有这条记录"), name);
-    case K::Full:
-        return FormatMessage(Ansi("投注记录 %s 的编号已用到 %s，不能再添加记录"),
-                             {name, std::to_string(kLedgerMaxId)});
-    case K::BadEntry:
-        return FormatMessage(Ansi("这条记录不能写入投注记录 %s：%s，文件保持原样"), {name, error.detail});
-    }
-    return {};
+    // Without a home folder the ledger window is where a file is chosen.
+    if (error.kind == TLedgerFileError::Kind::NoPlace)
+        return StoreErrorText(kLedgerStore, place, error) + Ansi("，请在投注记录窗口里选择文件");
+    return StoreErrorText(kLedgerStore, place, error);
 }
 
 std::string LedgerWaitText(const TLedgerPlace &place)

@@ -1,28 +1,24 @@
 // The conditions, the tolerance and group play the player chose in the
-// conditions window: what the main window's Filter and the back-test use, and
-// the one small file that keeps them between sessions. Texts are GBK at the
-// functions' edges, except the file's, which is UTF-8.
+// conditions window: what the main window's Filter and the back-test use,
+// kept between sessions in their file (conditionsfile.h). Texts are GBK.
 #pragma once
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "conditions.h"
+#include "conditionsfile.h"
 #include "fileaccess.h"
 
 namespace vostrel::form {
 
-struct TPlayChoice {
-    TConditions conditions; // with the tolerance
-    bool group = false;     // 组选: the results box lists groups
-
-    // Anything that makes a Filter run differ from the plain rules.
-    bool AnyOn() const { return conditions.AnyOn() || conditions.tolerance > 0 || group; }
-    bool operator==(const TPlayChoice &other) const;
-};
+using vostrel::TPlayChoice;
+// The file's text, as vostrel-cli reads it too.
+using vostrel::DefaultPlayFilePath;
+using vostrel::kPlayFileLimit;
+using vostrel::ParsePlayFile;
+using vostrel::PlayFileText;
+using vostrel::TPlayFileParse;
 
 // The count caption above the results box. With nothing on, the plain
 // rules' "缩水结果：183注". Otherwise what is on takes the caption's first
@@ -34,24 +30,6 @@ std::string PlayCountCaption(int count, const TPlayChoice &choice);
 std::string PlayLines(const TPlayChoice &choice);
 // The same on one line joined by "；", for the back-test's note.
 std::string PlayLine(const TPlayChoice &choice);
-
-// The file: "name=LIST" lines in UTF-8 (sum, span, odd, big, prime,
-// hundreds, tens, ones, form; tolerance=N; group=1), only for what is on.
-std::string PlayFileText(const TPlayChoice &choice);
-struct TPlayFileParse {
-    std::optional<TPlayChoice> choice;
-    std::string error; // GBK: the line and what is wrong with it
-};
-// Reads the file's bytes as a player's editor may have saved them: UTF-8
-// with or without a byte-order mark, or GBK; LF or CRLF line ends.
-TPlayFileParse ParsePlayFile(std::string_view bytes);
-// A larger file is not one the window wrote: it is refused, not cut.
-inline constexpr std::size_t kPlayFileLimit = std::size_t{1} << 20;
-
-// The file's place in the per-user configuration folder (UTF-8):
-// $XDG_CONFIG_HOME/vostrel/conditions.txt, ~/.config/vostrel/conditions.txt,
-// or %APPDATA%\Vostrel\conditions.txt on Windows; empty when none is known.
-std::string DefaultPlayFilePath();
 
 // The choice while the program runs, kept in its file. Listeners hear of
 // every change (the back-test window's note line).
@@ -74,6 +52,10 @@ public:
     void Unlisten(const void *owner) { listeners_.erase(owner); }
 
 private:
+    // The window's own file, wherever it was put: its folder is made when
+    // the choice is first kept.
+    TStorePlace Place() const { return {path_, true}; }
+
     std::string path_;
     TPlayChoice choice_;
     TFileError held_;      // why the file found at start is not to be written over

@@ -7,10 +7,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "ledgerfile.h"
 #include "platform.h"
+#include "store.h"
 
-namespace vostrel::ledgerfile {
+namespace vostrel::userstore {
 
 namespace {
 
@@ -50,7 +50,7 @@ TStamp StampOf(const struct stat &st)
 
 } // namespace
 
-TLockStatus Lock(const std::string &lockPath, const TLedgerWait &wait, std::unique_ptr<TLock> &lock,
+TLockStatus Lock(const std::string &lockPath, const TStoreWait &wait, std::unique_ptr<TLock> &lock,
                  TFileError &error)
 {
     // O_NONBLOCK: should the name be a FIFO after all, the open must not wait.
@@ -157,4 +157,4 @@ TFileError CutTo(const std::string &path, std::uint64_t size)
     return FileErrorOf(error);
 }
 
-} // namespace vostrel::ledgerfile
+} // namespace vostrel::userstore

@@ -6,10 +6,10 @@
 
 #include <thread>
 
-#include "ledgerfile.h"
 #include "platform.h"
+#include "store.h"
 
-namespace vostrel::ledgerfile {
+namespace vostrel::userstore {
 
 namespace {
 
@@ -68,7 +68,7 @@ bool CutHandle(HANDLE file, std::uint64_t size)
 
 } // namespace
 
-TLockStatus Lock(const std::string &lockPath, const TLedgerWait &wait, std::unique_ptr<TLock> &lock,
+TLockStatus Lock(const std::string &lockPath, const TStoreWait &wait, std::unique_ptr<TLock> &lock,
                  TFileError &error)
 {
     const HANDLE file = CreateFileW(WidePath(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -165,4 +165,4 @@ TFileError CutTo(const std::string &path, std::uint64_t size)
     return FileErrorOf(static_cast<int>(error));
 }
 
-} // namespace vostrel::ledgerfile
+} // namespace vostrel::userstore

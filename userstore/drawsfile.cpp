@@ -12,15 +12,11 @@ namespace vostrel {
 namespace {
 
 using Kind = TDrawsFileError::Kind;
-using namespace ledgerfile;
+using namespace userstore;
 
 TDrawsFileError Error(Kind kind, TFileError file = {}, std::string detail = {})
 {
-    TDrawsFileError error;
-    error.kind = kind;
-    error.file = file;
-    error.detail = std::move(detail);
-    return error;
+    return StoreError(kind, file, std::move(detail));
 }
 
 // Holds the lock for as long as it lives, and the file's bytes as they stood
@@ -33,40 +29,16 @@ struct TSession {
     TDrawsFileError error;
 };
 
-// A reader on a folder where no lock file can be made (a read-only copy)
-// reads without one: nobody can be writing there.
-TSession Open(const TDrawsPlace &place, const TLedgerWait &wait, bool writing)
+// Takes the lock and reads the file's bytes.
+TSession Begin(const TDrawsPlace &place, const TStoreWait &wait, bool writing)
 {
     TSession session;
-    if (place.path.empty()) {
-        session.error = Error(Kind::NoPlace);
+    TOpened opened = userstore::Open(place, wait, writing);
+    session.error = std::move(opened.error);
+    if (!session.error.Ok() || (opened.missing && !writing))
         return session;
-    }
-    bool missing = false;
-    if (TFileError error = PlaceRefusal(place.path, place.makeFolder, writing, missing); !error.Ok()) {
-        session.error = Error(writing ? Kind::CannotWrite : Kind::CannotRead, error);
-        return session;
-    }
-    if (missing && !writing)
-        return session;
-    session.path = ResolvedPath(place.path);
-    TFileError lockError;
-    switch (Lock(session.path + ".lock", wait, session.lock, lockError)) {
-    case TLockStatus::Held:
-        break;
-    case TLockStatus::Busy:
-        session.error = Error(Kind::Busy);
-        return session;
-    case TLockStatus::GaveUp:
-        session.error = Error(Kind::GaveUp);
-        return session;
-    case TLockStatus::Failed:
-        if (writing) {
-            session.error = Error(Kind::CannotLock, lockError);
-            return session;
-        }
-        break;
-    }
+    session.path = std::move(opened.path);
+    session.lock = std::move(opened.lock);
     const TFileError read = ReadWholeFile(session.path, kHistoryReadLimit, session.bytes);
     if (read.fault == TFileFault::Missing) {
         session.bytes.clear();
@@ -96,11 +68,11 @@ TDrawsFileError TakeHistory(TSession &session, THistory &history)
 // One change under the lock: change reads the draws held and gives the
 // file's new bytes, or leaves them empty when nothing is to be written.
 TDrawsChange
-Change(const TDrawsPlace &place, const TLedgerWait &wait,
+Change(const TDrawsPlace &place, const TStoreWait &wait,
        const std::function<TDrawsFileError(const THistory &, TDrawsChange &, std::string &)> &change)
 {
     TDrawsChange result;
-    TSession session = Open(place, wait, true);
+    TSession session = Begin(place, wait, true);
     THistory held;
     if (session.error.Ok())
         session.error = TakeHistory(session, held);
@@ -126,17 +98,9 @@ Change(const TDrawsPlace &place, const TLedgerWait &wait,
 
 } // namespace
 
-TDrawsPlace DefaultDrawsPlace()
+TDrawsLoad LoadDrawsFile(const TDrawsPlace &place, const TStoreWait &wait)
 {
-    const std::string folder = UserDataFolder();
-    if (folder.empty())
-        return {{}, true}; // no path: NoPlace, and the default's own
-    return {PathIn(folder, "draws.csv"), true};
-}
-
-TDrawsLoad LoadDrawsFile(const TDrawsPlace &place, const TLedgerWait &wait)
-{
-    TSession session = Open(place, wait, false);
+    TSession session = Begin(place, wait, false);
     if (!session.error.Ok())
         return {{}, std::move(session.error)};
     TDrawsRead read = ReadDraws(session.bytes);
@@ -145,9 +109,9 @@ TDrawsLoad LoadDrawsFile(const TDrawsPlace &place, const TLedgerWait &wait)
     return {std::move(read.draws), {}};
 }
 
-TDrawsHistoryLoad LoadDrawsHistory(const TDrawsPlace &place, const TLedgerWait &wait)
+TDrawsHistoryLoad LoadDrawsHistory(const TDrawsPlace &place, const TStoreWait &wait)
 {
-    TSession session = Open(place, wait, false);
+    TSession session = Begin(place, wait, false);
     THistory history;
     if (session.error.Ok())
         session.error = TakeHistory(session, history);
@@ -156,7 +120,7 @@ TDrawsHistoryLoad LoadDrawsHistory(const TDrawsPlace &place, const TLedgerWait &
     return {std::move(history), {}};
 }
 
-TDrawsChange ImportDrawsFile(const TDrawsPlace &place, const TDraws &draws, const TLedgerWait &wait)
+TDrawsChange ImportDrawsFile(const TDrawsPlace &place, const TDraws &draws, const TStoreWait &wait)
 {
     return Change(place, wait, [&](const THistory &held, TDrawsChange &result, std::string &bytes) {
         const TDrawsMerge merge = MergeDrawsText(held, draws, bytes);
@@ -169,7 +133,7 @@ TDrawsChange ImportDrawsFile(const TDrawsPlace &place, const TDraws &draws, cons
     });
 }
 
-TDrawsChange AddDrawToFile(const TDrawsPlace &place, const TDrawEntry &draw, const TLedgerWait &wait)
+TDrawsChange AddDrawToFile(const TDrawsPlace &place, const TDrawEntry &draw, const TStoreWait &wait)
 {
     TDraws one;
     one.entries.push_back(draw);
@@ -177,13 +141,13 @@ TDrawsChange AddDrawToFile(const TDrawsPlace &place, const TDrawEntry &draw, con
     return ImportDrawsFile(place, one, wait);
 }
 
-TDrawsChange RemoveDrawFromFile(const TDrawsPlace &place, std::int64_t issue, const TLedgerWait &wait)
+TDrawsChange RemoveDrawFromFile(const TDrawsPlace &place, std::int64_t issue, const TStoreWait &wait)
 {
     return Change(place, wait, [&](const THistory &held, TDrawsChange &result, std::string &bytes) {
         const auto at = std::lower_bound(held.draws.begin(), held.draws.end(), issue,
                                          [](const TDraw &d, std::int64_t n) { return d.number < n; });
         if (at == held.draws.end() || at->number != issue)
-            return Error(Kind::UnknownIssue);
+            return Error(Kind::Unknown);
         bytes = WriteDraws(held, issue);
         result.total = static_cast<int>(held.draws.size()) - 1;
         return TDrawsFileError{};

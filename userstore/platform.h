@@ -1,5 +1,6 @@
-// What the ledger file needs of the system beyond the shared file policy, one
-// implementation for POSIX and one for Win32.
+// What the stores need of the system beyond the shared file policy, one
+// implementation for POSIX and one for Win32, and what every store does
+// alike on top of it.
 #pragma once
 
 #include <chrono>
@@ -9,26 +10,27 @@
 #include <string_view>
 
 #include "fileaccess.h"
-#include "ledgerfile.h"
+#include "store.h"
 
-namespace vostrel::ledgerfile {
+namespace vostrel::userstore {
 
-// An exclusive lock on a file of its own beside the ledger, held until the
+// An exclusive lock on a file of its own beside the store's, held until the
 // object goes. The lock file is never removed: removing it while another
 // program waits on it would let a third lock a new file of the same name.
-// While held, its few bytes are the ledger's own state (ledgerfile.cpp).
+// While held, its few bytes are the store's own (the ledger keeps its state
+// there: ledgerfile.cpp).
 class TLock {
 public:
     virtual ~TLock() = default;
     virtual std::string Read() = 0;
     // Replaces the bytes and flushes them, so that they are on the disk
-    // before the ledger changes.
+    // before the file changes.
     virtual TFileError Write(std::string_view bytes) = 0;
 };
 
 enum class TLockStatus { Held, Busy, GaveUp, Failed };
 // On Failed, error holds why the lock file could not be made or locked.
-TLockStatus Lock(const std::string &lockPath, const TLedgerWait &wait, std::unique_ptr<TLock> &lock,
+TLockStatus Lock(const std::string &lockPath, const TStoreWait &wait, std::unique_ptr<TLock> &lock,
                  TFileError &error);
 
 // What tells one state of a file from another: a change in place, a
@@ -47,7 +49,7 @@ TFileError Append(const std::string &path, const TStamp &stamp, std::string_view
 // Cuts the file back to size, flushed.
 TFileError CutTo(const std::string &path, std::uint64_t size);
 
-// What the ledger and the draws file share, whatever the system.
+// What every store shares, whatever the system.
 //
 // Why a name cannot be used before anything opens or locks it: no regular
 // file, or (writing) one with several hard links, or a folder that does not
@@ -58,4 +60,21 @@ TFileError PlaceRefusal(const std::string &path, bool makeFolder, bool writing, 
 // byte: never written in place, where a kill would cut it mid-line.
 TFileError SaveFile(const std::string &path, std::string_view bytes);
 
-} // namespace vostrel::ledgerfile
+TStoreError StoreError(TStoreError::Kind kind, TFileError file = {}, std::string detail = {});
+
+// A store's file once its place was looked at and its lock taken: held for
+// as long as the object lives.
+struct TOpened {
+    std::string path; // the file itself, every link followed
+    std::unique_ptr<TLock> lock;
+    bool missing = false; // no file yet
+    TStoreError error;
+};
+// Looks at the place, then takes the lock beside the file. A name that is no
+// regular file is refused before anything opens or locks it. A reader finds
+// a file not yet made without a lock, and reads without one on a folder
+// where no lock file can be made (a read-only copy): nobody can be writing
+// there.
+TOpened Open(const TStorePlace &place, const TStoreWait &wait, bool writing);
+
+} // namespace vostrel::userstore

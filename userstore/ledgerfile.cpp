@@ -6,61 +6,17 @@
 #include <utility>
 
 #include "platform.h"
-#include "safewrite.h"
 
 namespace vostrel {
-
-namespace ledgerfile {
-
-// Looks at the name before anything opens or locks it, so that a FIFO or a
-// device never blocks and nothing is made beside a name that is refused.
-TFileError PlaceRefusal(const std::string &path, bool makeFolder, bool writing, bool &missing)
-{
-    TFileFacts facts;
-    if (TFileError error = Inspect(path, facts); !error.Ok())
-        return error;
-    missing = facts.kind == TFileFacts::Kind::Missing;
-    switch (facts.kind) {
-    case TFileFacts::Kind::Folder:
-        return {TFileFault::IsFolder, 0};
-    case TFileFacts::Kind::Other:
-        return {TFileFault::NotRegular, 0};
-    case TFileFacts::Kind::Regular:
-        // A rewrite makes a new file: the other names would keep the old one.
-        if (writing && facts.links > 1)
-            return {TFileFault::HardLinked, 0};
-        return {};
-    case TFileFacts::Kind::Missing:
-        break;
-    }
-    TFileFacts folder;
-    if (Inspect(FolderOf(path), folder).Ok() && folder.kind == TFileFacts::Kind::Folder)
-        return {};
-    if (!makeFolder)
-        return {TFileFault::FolderMissing, 0};
-    if (!writing)
-        return {}; // nothing recorded yet in the default place
-    return MakeFolders(FolderOf(path));
-}
-
-TFileError SaveFile(const std::string &path, std::string_view bytes)
-{
-    return ReplaceFileWhole(path, bytes).Error();
-}
-
-} // namespace ledgerfile
 
 namespace {
 
 using Kind = TLedgerFileError::Kind;
-using namespace ledgerfile;
+using namespace userstore;
 
 TLedgerFileError Error(Kind kind, TFileError file = {})
 {
-    TLedgerFileError error;
-    error.kind = kind;
-    error.file = file;
-    return error;
+    return StoreError(kind, file);
 }
 
 // What the lock file remembers between changes, one line of numbers. The
@@ -129,15 +85,6 @@ struct TSession {
     int NextId() const { return static_cast<int>(std::max<std::uint64_t>(state.highest, largest)) + 1; }
 };
 
-TLedgerFileError Refusal(const TLedgerPlace &place, bool writing, bool &missing)
-{
-    if (place.path.empty())
-        return Error(Kind::NoPlace);
-    if (TFileError error = PlaceRefusal(place.path, place.makeFolder, writing, missing); !error.Ok())
-        return Error(writing ? Kind::CannotWrite : Kind::CannotRead, error);
-    return {};
-}
-
 // Reads the ledger's bytes and checks every line.
 void ReadAndCheck(TSession &session, bool keepEntries)
 {
@@ -171,33 +118,16 @@ void ReadAndCheck(TSession &session, bool keepEntries)
     session.largest = check.nextId - 1;
 }
 
-// Takes the lock and learns how the ledger stands. A reader on a folder where
-// no lock file can be made (a read-only copy) reads without one: nobody can
-// be writing there.
-TSession Open(const TLedgerPlace &place, const TLedgerWait &wait, bool writing)
+// Takes the lock and learns how the ledger stands.
+TSession Begin(const TLedgerPlace &place, const TLedgerWait &wait, bool writing)
 {
     TSession session;
-    bool missing = false;
-    if (session.error = Refusal(place, writing, missing); !session.error.Ok() || (missing && !writing))
+    TOpened opened = userstore::Open(place, wait, writing);
+    session.error = std::move(opened.error);
+    if (!session.error.Ok() || (opened.missing && !writing))
         return session;
-    session.path = ResolvedPath(place.path);
-    TFileError lockError;
-    switch (Lock(session.path + ".lock", wait, session.lock, lockError)) {
-    case TLockStatus::Held:
-        break;
-    case TLockStatus::Busy:
-        session.error = Error(Kind::Busy);
-        return session;
-    case TLockStatus::GaveUp:
-        session.error = Error(Kind::GaveUp);
-        return session;
-    case TLockStatus::Failed:
-        if (writing) {
-            session.error = Error(Kind::CannotLock, lockError);
-            return session;
-        }
-        break;
-    }
+    session.path = std::move(opened.path);
+    session.lock = std::move(opened.lock);
     session.exists = StampOf(session.path, session.stamp);
     if (!session.lock)
         return session;
@@ -243,17 +173,9 @@ void Remember(TSession &session, bool endsWithLine)
 
 } // namespace
 
-TLedgerPlace DefaultLedgerPlace()
-{
-    const std::string folder = UserDataFolder();
-    if (folder.empty())
-        return {};
-    return {PathIn(folder, "ledger.csv"), true};
-}
-
 TLedgerLoad LoadLedgerFile(const TLedgerPlace &place, const TLedgerWait &wait)
 {
-    TSession session = Open(place, wait, false);
+    TSession session = Begin(place, wait, false);
     if (session.error.Ok() && session.exists) {
         ReadAndCheck(session, true);
         const std::string &bytes = session.bytes;
@@ -290,11 +212,9 @@ std::string EntryFault(TLedgerEntry entry)
 TLedgerAdd AddLedgerEntry(const TLedgerPlace &place, TLedgerEntry entry, const TLedgerWait &wait)
 {
     if (std::string fault = EntryFault(entry); !fault.empty()) {
-        TLedgerFileError error = Error(Kind::BadEntry);
-        error.detail = std::move(fault);
-        return {0, std::move(error)};
+        return {0, StoreError(Kind::BadEntry, {}, std::move(fault))};
     }
-    TSession session = Open(place, wait, true);
+    TSession session = Begin(place, wait, true);
     if (!session.error.Ok())
         return {0, std::move(session.error)};
     TState &state = session.state;
@@ -307,7 +227,7 @@ TLedgerAdd AddLedgerEntry(const TLedgerPlace &place, TLedgerEntry entry, const T
             return {0, std::move(session.error)};
     }
     if (session.NextId() > kLedgerMaxId)
-        return {0, Error(Kind::Full)};
+        return {0, StoreError(Kind::Full, {}, std::to_string(kLedgerMaxId))};
     entry.id = session.NextId();
     if (entry.recorded.empty())
         entry.recorded = LedgerNow();
@@ -360,11 +280,11 @@ TLedgerAdd AddLedgerEntry(const TLedgerPlace &place, TLedgerEntry entry, const T
 
 TLedgerFileError RemoveLedgerEntry(const TLedgerPlace &place, int id, const TLedgerWait &wait)
 {
-    TSession session = Open(place, wait, true);
+    TSession session = Begin(place, wait, true);
     if (!session.error.Ok())
         return std::move(session.error);
     if (!session.exists)
-        return Error(Kind::UnknownId);
+        return Error(Kind::Unknown);
     const bool known = session.state.highest > 0 && session.state.known == session.stamp;
     if (known) {
         const TFileError read = ReadWholeFile(session.path, kLedgerReadLimit, session.bytes);
@@ -377,7 +297,7 @@ TLedgerFileError RemoveLedgerEntry(const TLedgerPlace &place, int id, const TLed
     }
     const std::optional<TLedgerSpan> span = FindLedgerLine(session.bytes, id);
     if (!span)
-        return Error(Kind::UnknownId);
+        return Error(Kind::Unknown);
     // The highest id is kept before the entry goes, so that no kill between
     // the two lets it be given again.
     TState &state = session.state;
