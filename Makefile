@@ -32,7 +32,7 @@ configure_win64 = $(call configure_win,$(WIN64_BUILD),mingw-x86_64)
 # 64-bit one; WIN64=1 forces the 64-bit build, WIN64=0 the 32-bit one.
 pick_windows = tests/windows/pick-build.sh '$(WIN64)' $(WIN_BUILD) $(WIN64_BUILD)
 
-.PHONY: all deps build build-san run test test-normal test-san bench fuzz package format format-check clean
+.PHONY: all deps build build-san run test test-normal test-san bench fuzz package format format-check docs docs-check clean
 .PHONY: deps-windows build-windows test-windows windows bench-windows host-cli
 .PHONY: build-windows32 build-windows64 test-windows32 test-windows64 bench-windows32 bench-windows64
 
@@ -75,6 +75,7 @@ test: test-normal test-san
 
 test-normal: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	@$(MAKE) docs-check
 
 test-san: build-san
 	@ctest --test-dir $(SAN_BUILD) --output-on-failure -j$(JOBS)
@@ -107,6 +108,34 @@ format:
 
 format-check: deps
 	@$(format_files) | xargs clang-format --dry-run --Werror
+
+# docs/cli-help.md is what vostrel-cli --help and each command's --help
+# print, taken from the program: `make docs` writes it again, and `make test`
+# fails while it differs, so the reference never drifts from the program.
+cli_help_doc = docs/cli-help.md
+define write_cli_help
+{ echo '<!-- Written by `make docs` from what vostrel-cli prints; edit cli/messages.cpp, not this file. -->'; \
+  echo '# vostrel-cli --help'; echo; \
+  echo 'What each command of `vostrel-cli` prints for `--help`, taken from the program by `make docs`.'; \
+  echo 'The man page (`man vostrel-cli` once the package is installed, `man build/cli/vostrel-cli.1` from a'; \
+  echo 'build) is made from the same text; [vostrel-cli](cli.md) shows the commands at work.'; \
+  for command in '' backtest ledger draws trend; do \
+      echo; echo "## vostrel-cli $${command:+$$command }--help"; echo; echo '```text'; \
+      $(BUILD)/cli/vostrel-cli $$command --help || exit 1; \
+      echo '```'; \
+  done; } > $(1)
+endef
+
+docs: host-cli
+	@$(call write_cli_help,$(cli_help_doc))
+	@echo "$(cli_help_doc) written"
+
+docs-check: host-cli
+	@$(call write_cli_help,$(BUILD)/cli-help.md)
+	@diff -u $(cli_help_doc) $(BUILD)/cli-help.md >/dev/null || { \
+	    diff -u $(cli_help_doc) $(BUILD)/cli-help.md | head -40; \
+	    echo "$(cli_help_doc) differs from what vostrel-cli --help prints: run 'make docs' and commit it."; \
+	    exit 1; }
 
 deps-windows:
 	@scripts/install-deps --windows
