@@ -59,7 +59,7 @@ TBacktestWindow::~TBacktestWindow()
 void TBacktestWindow::CreateControls()
 {
     for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
-        const form::TBtEntry &entry = form::BtEntry(static_cast<TBtControl>(i));
+        const form::TControlEntry &entry = form::BtEntry(static_cast<TBtControl>(i));
         const QString text = Utf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
@@ -101,6 +101,10 @@ void TBacktestWindow::CreateControls()
             model_ = new TTableModel<form::TPeriodTable>(form_.Table(), this);
             QTableView *table = NewTableView(model_, this);
             ShowSortIndicator(table, form_.Table().SortColumn(), true);
+            controls_.OnRefresh(static_cast<int>(i), [this, table] {
+                model_->Reset();
+                ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+            });
             widget = table;
             break;
         }
@@ -110,8 +114,8 @@ void TBacktestWindow::CreateControls()
             widget = bar;
             break;
         }
-        case TControlKind::Radio:
-            qFatal("the back-test window has no radio");
+        default:
+            qFatal("the back-test window has no control of kind %d", static_cast<int>(entry.kind));
         }
         widget->setObjectName(QLatin1String(entry.name));
         controls_.Add(static_cast<int>(i), widget);
@@ -188,15 +192,6 @@ void TBacktestWindow::SetTitle(std::string_view ansiText)
     setWindowTitle(FromAnsi(ansiText));
 }
 
-void TBacktestWindow::SetProgress(int permille)
-{
-    // Without a size the bar only shows activity.
-    auto *bar = static_cast<QProgressBar *>(Control(TBtControl::barread));
-    bar->setRange(0, permille < 0 ? 0 : 1000);
-    if (permille >= 0)
-        bar->setValue(permille);
-}
-
 void TBacktestWindow::SetBusy(bool busy)
 {
     // Only over this window: the main window stays at the user's hand.
@@ -259,14 +254,6 @@ TWriteResult TBacktestWindow::WriteFile(const std::string &path, std::string_vie
 void TBacktestWindow::StartLoad(form::THistoryLoad &job)
 {
     loader_->Start(job);
-}
-
-void TBacktestWindow::ReportChanged()
-{
-    model_->Reset();
-    ShowSortIndicator(static_cast<QTableView *>(Control(TBtControl::grdperiods)), form_.Table().SortColumn(),
-                      form_.Table().Ascending());
-    Control(TBtControl::chart)->update();
 }
 
 void TBacktestWindow::CloseWindow()

@@ -12,7 +12,7 @@
 namespace vostrel {
 
 using form::TCdControl;
-using form::TCdKind;
+using form::TControlKind;
 
 TConditionsWindow::TConditionsWindow(form::TSession &session, QWidget *parent)
     : QWidget(parent), form_(*this, controls_, session)
@@ -38,33 +38,34 @@ void TConditionsWindow::CreateControls()
 {
     const std::array<form::TRect, form::kCdControlCount> places = form::ConditionsLayout(96);
     for (std::size_t i = 0; i < form::kCdControlCount; ++i) {
-        const form::TCdEntry &entry = form::CdEntry(static_cast<TCdControl>(i));
+        const form::TControlEntry &entry = form::CdEntry(static_cast<TCdControl>(i));
         const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
-        case TCdKind::Label: {
+        case TControlKind::Label: {
             auto *label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(entry.id == TCdControl::lblkept || entry.id == TCdControl::lblhonest ||
-                               entry.id == TCdControl::lblstatus);
+            label->setWordWrap(entry.Has(form::kWraps));
             widget = label;
             break;
         }
-        case TCdKind::Field: {
+        case TControlKind::Field: {
             auto *edit = new QLineEdit(this);
             edit->setPlaceholderText(text);
             widget = edit;
             break;
         }
-        case TCdKind::Check:
+        case TControlKind::Check:
             widget = new QCheckBox(text, this);
             break;
-        case TCdKind::Number:
+        case TControlKind::Number:
             widget = new QSpinBox(this);
             break;
-        case TCdKind::Button:
+        case TControlKind::Button:
             widget = new QPushButton(text, this);
             break;
+        default:
+            qFatal("the conditions window has no control of kind %d", static_cast<int>(entry.kind));
         }
         widget->setObjectName(QLatin1String(entry.name));
         widget->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);

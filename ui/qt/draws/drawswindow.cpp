@@ -47,7 +47,7 @@ TDrawsWindow::~TDrawsWindow()
 void TDrawsWindow::CreateControls()
 {
     for (std::size_t i = 0; i < form::kDwControlCount; ++i) {
-        const form::TDwEntry &entry = form::DwEntry(static_cast<TDwControl>(i));
+        const form::TControlEntry &entry = form::DwEntry(static_cast<TDwControl>(i));
         const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
@@ -80,6 +80,10 @@ void TDrawsWindow::CreateControls()
             QTableView *table = NewTableView(model_, this);
             table->setSelectionMode(QAbstractItemView::SingleSelection);
             ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+            controls_.OnRefresh(static_cast<int>(i), [this, table] {
+                model_->Reset();
+                ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+            });
             widget = table;
             break;
         }
@@ -178,36 +182,9 @@ form::TDay TDrawsWindow::Today() const
     return {today.year(), today.month(), today.day()};
 }
 
-void TDrawsWindow::SetStatusTip(std::string_view ansiText)
-{
-    Control(TDwControl::lblstatus)->setToolTip(FromAnsi(ansiText));
-}
-
 void TDrawsWindow::StartJob(form::TFormJob &job)
 {
     loader_->Start(job);
-}
-
-void TDrawsWindow::TableChanged()
-{
-    model_->Reset();
-    ShowSortIndicator(Table(), form_.Table().SortColumn(), form_.Table().Ascending());
-}
-
-int TDrawsWindow::SelectedRow() const
-{
-    const QModelIndex current = Table()->selectionModel()->currentIndex();
-    return current.isValid() && Table()->selectionModel()->isRowSelected(current.row()) ? current.row() : -1;
-}
-
-void TDrawsWindow::SelectRow(int row)
-{
-    if (row < 0) {
-        Table()->clearSelection();
-        return;
-    }
-    Table()->selectRow(row);
-    Table()->scrollTo(Table()->model()->index(row, 0));
 }
 
 } // namespace vostrel

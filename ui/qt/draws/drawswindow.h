@@ -33,11 +33,7 @@ public:
     std::optional<std::string> AskImportFile(const std::string &folder) override;
     std::string ClipboardText() override;
     form::TDay Today() const override;
-    void SetStatusTip(std::string_view ansiText) override;
     void StartJob(form::TFormJob &job) override;
-    void TableChanged() override;
-    int SelectedRow() const override;
-    void SelectRow(int row) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

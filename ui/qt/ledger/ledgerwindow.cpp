@@ -88,7 +88,7 @@ TLedgerWindow::~TLedgerWindow()
 void TLedgerWindow::CreateControls()
 {
     for (std::size_t i = 0; i < form::kLgControlCount; ++i) {
-        const form::TLgEntry &entry = form::LgEntry(static_cast<TLgControl>(i));
+        const form::TControlEntry &entry = form::LgEntry(static_cast<TLgControl>(i));
         const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
@@ -126,6 +126,10 @@ void TLedgerWindow::CreateControls()
             table->setSelectionMode(QAbstractItemView::SingleSelection);
             table->horizontalHeader()->setStretchLastSection(true);
             ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+            controls_.OnRefresh(static_cast<int>(i), [this, table] {
+                model_->Reset();
+                ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+            });
             widget = table;
             break;
         }
@@ -135,9 +139,8 @@ void TLedgerWindow::CreateControls()
             widget = bar;
             break;
         }
-        case TControlKind::Chart:
-        case TControlKind::Radio:
-            qFatal("the ledger window has no chart and no radio");
+        default:
+            qFatal("the ledger window has no control of kind %d", static_cast<int>(entry.kind));
         }
         widget->setObjectName(QLatin1String(entry.name));
         controls_.Add(static_cast<int>(i), widget);
@@ -222,15 +225,6 @@ QWidget *TLedgerWindow::TextWidget(TLgControl control) const
     return LabelOf(Control(control));
 }
 
-void TLedgerWindow::SetProgress(int permille)
-{
-    // Without a size the bar only shows activity.
-    auto *bar = static_cast<QProgressBar *>(Control(TLgControl::barread));
-    bar->setRange(0, permille < 0 ? 0 : 1000);
-    if (permille >= 0)
-        bar->setValue(permille);
-}
-
 void TLedgerWindow::SetBusy(bool busy)
 {
     // Only over this window: the main window stays at the user's hand.
@@ -268,30 +262,6 @@ std::optional<std::string> TLedgerWindow::AskLedgerFile(const std::string &folde
 void TLedgerWindow::StartJob(form::TFormJob &job)
 {
     loader_->Start(job);
-}
-
-void TLedgerWindow::TableChanged()
-{
-    model_->Reset();
-    ShowSortIndicator(Table(), form_.Table().SortColumn(), form_.Table().Ascending());
-}
-
-int TLedgerWindow::SelectedRow() const
-{
-    // The row the player picked: current and selected. A row that is only
-    // current (the table took the focus) was never chosen.
-    const QModelIndex current = Table()->selectionModel()->currentIndex();
-    return current.isValid() && Table()->selectionModel()->isRowSelected(current.row()) ? current.row() : -1;
-}
-
-void TLedgerWindow::SelectRow(int row)
-{
-    if (row < 0) {
-        Table()->clearSelection();
-        return;
-    }
-    Table()->selectRow(row);
-    Table()->scrollTo(Table()->model()->index(row, 0));
 }
 
 } // namespace vostrel

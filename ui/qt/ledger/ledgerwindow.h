@@ -28,7 +28,6 @@ public:
     QWidget *TextWidget(form::TLgControl control) const;
 
     // form::TLedgerView
-    void SetProgress(int permille) override;
     void SetBusy(bool busy) override;
     void ShowMessage(std::string_view ansiText) override;
     void ShowErrorBox(std::string_view ansiText) override;
@@ -36,9 +35,8 @@ public:
     std::optional<std::string> AskHistoryFile(const std::string &folder) override;
     std::optional<std::string> AskLedgerFile(const std::string &folder) override;
     void StartJob(form::TFormJob &job) override;
-    void TableChanged() override;
-    int SelectedRow() const override;
-    void SelectRow(int row) override;
+    // The selected entry's row in the shown order, or -1.
+    int SelectedRow() const { return controls_.SelectedRow(static_cast<int>(form::TLgControl::grdentries)); }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -22,7 +22,7 @@
 namespace vostrel {
 
 using form::TControl;
-using form::TKind;
+using form::TControlKind;
 
 namespace {
 
@@ -77,17 +77,19 @@ Tfrmmain::Tfrmmain(form::TSession &session, QWidget *parent) : QWidget(parent), 
 
 void Tfrmmain::CreateControls()
 {
+    const std::array<form::TRect, form::kControlCount> places = form::MainLayout(96);
     for (const form::TControlEntry &entry : form::kLayout) {
         const QString text = QString::fromUtf8(entry.text);
+        const bool visible = !entry.Has(form::kHidden);
         QWidget *widget = nullptr;
         switch (entry.kind) {
-        case TKind::Label: {
+        case TControlKind::Label: {
             auto *label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
         }
-        case TKind::Box: {
+        case TControlKind::Box: {
             auto *box = new QPlainTextEdit(text, this);
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -96,30 +98,33 @@ void Tfrmmain::CreateControls()
             widget = box;
             break;
         }
-        case TKind::Field: {
+        case TControlKind::Field: {
             // Every visible field is a TClickEdit, which stays quick with a
             // huge paste; only the draw, kill-pair and banker fields' clicks
             // run a handler.
-            QLineEdit *edit = entry.visible ? new TClickEdit(this) : new QLineEdit(this);
+            QLineEdit *edit = visible ? new TClickEdit(this) : new QLineEdit(this);
             edit->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
             edit->setText(text);
-            if (!entry.visible)
+            if (!visible)
                 edit->setFocusPolicy(Qt::NoFocus);
             widget = edit;
             break;
         }
-        case TKind::Button: {
+        case TControlKind::Button: {
             auto *button = new QPushButton(text, this);
             button->setAutoDefault(true); // Enter on a focused button presses it
             button->setDefault(entry.id == form::kDefaultButton);
             widget = button;
             break;
         }
+        default:
+            qFatal("the main window has no control of kind %d", static_cast<int>(entry.kind));
         }
         widget->setObjectName(QLatin1String(entry.name));
         // Nothing moves or resizes with the window.
-        widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
-        widget->setVisible(entry.visible);
+        const form::TRect &place = places[static_cast<std::size_t>(static_cast<int>(entry.id))];
+        widget->setGeometry(place.left, place.top, place.width, place.height);
+        widget->setVisible(visible);
         controls_.Add(static_cast<int>(entry.id), widget);
     }
     for (const form::TWindowButton &button : form::kWindowButtons)
@@ -142,11 +147,12 @@ void Tfrmmain::ConnectEvents()
     for (const form::TControlEntry &entry : form::kLayout) {
         // A plain widget has no default button, so Enter in a single-line
         // field is routed to it by hand. Enter in the box stays a new line.
-        if (auto *edit = qobject_cast<QLineEdit *>(Control(entry.id)); edit && entry.visible)
+        const auto control = static_cast<TControl>(entry.id);
+        if (auto *edit = qobject_cast<QLineEdit *>(Control(control)); edit && !entry.Has(form::kHidden))
             connect(edit, &QLineEdit::returnPressed, this,
                     [this] { form_.ControlEvent(form::kDefaultButton); });
-        if (auto *clickable = qobject_cast<TClickEdit *>(Control(entry.id)))
-            connect(clickable, &TClickEdit::clicked, this, [this, id = entry.id] { form_.ControlClick(id); });
+        if (auto *clickable = qobject_cast<TClickEdit *>(Control(control)))
+            connect(clickable, &TClickEdit::clicked, this, [this, control] { form_.ControlClick(control); });
     }
 }
 

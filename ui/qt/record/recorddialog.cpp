@@ -44,7 +44,7 @@ void TRecordDialog::CreateControls()
 {
     const std::array<form::TRect, form::kRcControlCount> places = form::RecordLayout(96);
     for (std::size_t i = 0; i < form::kRcControlCount; ++i) {
-        const form::TRcEntry &entry = form::RcEntry(static_cast<TRcControl>(i));
+        const form::TControlEntry &entry = form::RcEntry(static_cast<TRcControl>(i));
         const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {

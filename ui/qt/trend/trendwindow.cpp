@@ -97,7 +97,7 @@ void TTrendWindow::CreateControls()
 {
     QButtonGroup *groups[2] = {new QButtonGroup(this), new QButtonGroup(this)};
     for (std::size_t i = 0; i < form::kTrControlCount; ++i) {
-        const form::TTrEntry &entry = form::TrEntry(static_cast<TTrControl>(i));
+        const form::TControlEntry &entry = form::TrEntry(static_cast<TTrControl>(i));
         const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
@@ -143,6 +143,9 @@ void TTrendWindow::CreateControls()
                 new TFrozenColumns(table, entry.id == TTrControl::grdtrend ? new TBandHeader(table)
                                                                            : new QHeaderView(Qt::Horizontal));
             (entry.id == TTrControl::grdtrend ? frozenTrend_ : frozenMiss_) = frozen;
+            controls_.OnRefresh(static_cast<int>(i), [this, trend = entry.id == TTrControl::grdtrend] {
+                trend ? TrendChanged() : MissChanged();
+            });
             widget = table;
             break;
         }
@@ -252,11 +255,6 @@ void TTrendWindow::MissChanged()
     frozenMiss_->SetColumns(miss.FrozenColumns());
     ShowSortIndicator(table, miss.SortColumn(), miss.Ascending());
     ShowSortIndicator(frozenMiss_->View(), miss.SortColumn(), miss.Ascending());
-}
-
-void TTrendWindow::ChartChanged()
-{
-    Control(TTrControl::chtsums)->update();
 }
 
 } // namespace vostrel

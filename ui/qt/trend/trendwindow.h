@@ -30,9 +30,6 @@ public:
     // form::TTrendView
     void ShowErrorBox(std::string_view ansiText) override;
     void StartJob(form::TFormJob &job) override;
-    void TrendChanged() override;
-    void MissChanged() override;
-    void ChartChanged() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -44,6 +41,9 @@ private:
     static void SetTrendWidths(QTableView *table);
     void Run(void (form::Tfrmtrend::*handler)());
     QTableView *Table(form::TTrControl control) const;
+    // The tables read the form again: their rows, widths and frozen columns.
+    void TrendChanged();
+    void MissChanged();
 
     TQtControls controls_{this, form::kTrControlCount};
     form::Tfrmtrend form_;

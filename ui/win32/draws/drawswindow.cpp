@@ -17,8 +17,6 @@ using form::TDwControl;
 namespace {
 
 // The missing issues can take a dozen lines: long enough to read them.
-constexpr int kTipShownMs = 30000;
-
 int IdOf(TDwControl control)
 {
     return TToolWindow::ControlId(static_cast<int>(control));
@@ -59,7 +57,7 @@ void Tfrmdraws::CreateControls()
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto make = [&](TDwControl control) {
-        const form::TDwEntry &entry = form::DwEntry(control);
+        const form::TControlEntry &entry = form::DwEntry(control);
         const wchar_t *windowClass = WC_EDITW;
         const std::wstring text = Widen(entry.text);
         DWORD style = WS_CHILD | WS_VISIBLE;
@@ -87,6 +85,7 @@ void Tfrmdraws::CreateControls()
             // One draw is removed at a time.
             SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) | LVS_SINGLESEL);
             controls_.Add(static_cast<int>(control), list, entry.kind);
+            controls_.SetList(static_cast<int>(control), draws_);
             return;
         }
         default:
@@ -108,28 +107,11 @@ void Tfrmdraws::CreateControls()
     for (std::size_t i = 0; i < form::kDwControlCount; ++i)
         if (!Control(static_cast<TDwControl>(i)))
             make(static_cast<TDwControl>(i));
-
-    tooltip_ =
-        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
-    if (tooltip_) { // the window works without it: the gaps button shows the same
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = hwnd_;
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(TDwControl::lblstatus));
-        tool.lpszText = const_cast<wchar_t *>(L"");
-        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kTipShownMs, 0));
-    }
 }
 
 void Tfrmdraws::FontChanged()
 {
     draws_.SetColumnWidths(font_, dpi_);
-    if (tooltip_)
-        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(480, dpi_));
 }
 
 void Tfrmdraws::PlaceControls()
@@ -199,37 +181,9 @@ form::TDay Tfrmdraws::Today() const
     return {now.wYear, now.wMonth, now.wDay};
 }
 
-void Tfrmdraws::SetStatusTip(std::string_view ansiText)
-{
-    if (!tooltip_)
-        return;
-    std::wstring text = FromAnsi(ansiText);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(TDwControl::lblstatus));
-    tool.lpszText = text.data();
-    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
 void Tfrmdraws::StartJob(form::TFormJob &job)
 {
     reader_.Start(hwnd_, job);
-}
-
-void Tfrmdraws::TableChanged()
-{
-    draws_.Changed();
-}
-
-int Tfrmdraws::SelectedRow() const
-{
-    return draws_.SelectedRow();
-}
-
-void Tfrmdraws::SelectRow(int row)
-{
-    draws_.SelectRow(row);
 }
 
 } // namespace vostrel::win32

@@ -31,11 +31,7 @@ public:
     std::optional<std::string> AskImportFile(const std::string &folder) override;
     std::string ClipboardText() override;
     form::TDay Today() const override;
-    void SetStatusTip(std::string_view ansiText) override;
     void StartJob(form::TFormJob &job) override;
-    void TableChanged() override;
-    int SelectedRow() const override;
-    void SelectRow(int row) override;
 
 private:
     // TToolWindow
@@ -51,7 +47,6 @@ private:
     form::Tfrmdraws form_;
     TListTableOf<form::TDrawsTable> drawTable_{form_.Table()};
     TVirtualList draws_{drawTable_};
-    HWND tooltip_ = nullptr;
 };
 
 } // namespace vostrel::win32
