@@ -87,14 +87,14 @@ constexpr TPlacedControl Describe(TControl c)
     // clang-format off
     switch (c) {
     //                              name        kind    left top  width height text
-    case lbljushu: return Placed(c, "lbljushu", Label,  16,  8,   137,  13,    "缩水结果：");
+    case lbljushu: return Placed(c, "lbljushu", Label,  16,  8,   137,  13,    "缩水结果：", kAtTop);
     case memcode:  return Placed(c, "memcode",  Box,    16,  24,  249,  337,   "");
-    case Label5:   return Placed(c, "Label5",   Label,  312, 180, 41,   13,    "杀二码：");
+    case Label5:   return Placed(c, "Label5",   Label,  312, 180, 41,   13,    "杀二码：", kAtTop);
     case edtreima: return Placed(c, "edtreima", Field,  360, 176, 73,   21,    "", kEmptiedByClick);
-    case Label1:   return Placed(c, "Label1",   Label,  320, 208, 33,   13,    "胆码");
+    case Label1:   return Placed(c, "Label1",   Label,  320, 208, 33,   13,    "胆码", kAtTop);
     case edtdanma: return Placed(c, "edtdanma", Field,  360, 204, 73,   21,    "", kEmptiedByClick);
-    case lblkj:    return Placed(c, "lblkj",    Label,  296, 248, 73,   13,    "上期开奖：");
-    case Label2:   return Placed(c, "Label2",   Label,  400, 248, 33,   13,    "对奖");
+    case lblkj:    return Placed(c, "lblkj",    Label,  296, 248, 73,   13,    "上期开奖：", kAtTop);
+    case Label2:   return Placed(c, "Label2",   Label,  400, 248, 33,   13,    "对奖", kAtTop);
     case edtcode:  return Placed(c, "edtcode",  Field,  296, 264, 73,   21,    "", kEmptiedByClick);
     case edtdj:    return Placed(c, "edtdj",    Field,  392, 264, 73,   21,    "");
     case btnfilt:  return Placed(c, "btnfilt",  Button, 296, 296, 75,   25,    "过滤", kDefault);

@@ -14,6 +14,7 @@
 
 #include <limits>
 
+#include "ui/qt/kit/factory.h"
 #include "ui/qt/kit/iconpixels.h"
 #include "ui/qt/kit/loadthread.h"
 #include "ui/qt/kit/messages.h"
@@ -77,62 +78,25 @@ Tfrmmain::Tfrmmain(form::TSession &session, QWidget *parent) : QWidget(parent), 
 
 void Tfrmmain::CreateControls()
 {
-    const std::array<form::TRect, form::kControlCount> places = form::MainLayout(96);
-    for (const form::TControlEntry &entry : form::kLayout) {
-        const QString text = QString::fromUtf8(entry.text);
+    // Every visible field is a TClickEdit, which stays quick with a huge
+    // paste; only the draw, kill-pair and banker fields' clicks run a handler.
+    const auto ownField = [this](const form::TControlEntry &entry) -> QWidget * {
+        if (entry.kind != TControlKind::Field)
+            return nullptr;
         const bool visible = !entry.Has(form::kHidden);
-        QWidget *widget = nullptr;
-        switch (entry.kind) {
-        case TControlKind::Label: {
-            auto *label = new QLabel(text, this);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            widget = label;
-            break;
-        }
-        case TControlKind::Box: {
-            auto *box = new QPlainTextEdit(text, this);
-            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            box->setTabChangesFocus(true);
-            widget = box;
-            break;
-        }
-        case TControlKind::Field: {
-            // Every visible field is a TClickEdit, which stays quick with a
-            // huge paste; only the draw, kill-pair and banker fields' clicks
-            // run a handler.
-            QLineEdit *edit = visible ? new TClickEdit(this) : new QLineEdit(this);
-            edit->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
-            edit->setText(text);
-            if (!visible)
-                edit->setFocusPolicy(Qt::NoFocus);
-            widget = edit;
-            break;
-        }
-        case TControlKind::Button: {
-            auto *button = new QPushButton(text, this);
-            button->setAutoDefault(true); // Enter on a focused button presses it
-            button->setDefault(entry.id == form::kDefaultButton);
-            widget = button;
-            break;
-        }
-        default:
-            qFatal("the main window has no control of kind %d", static_cast<int>(entry.kind));
-        }
-        widget->setObjectName(QLatin1String(entry.name));
-        // Nothing moves or resizes with the window.
-        const form::TRect &place = places[static_cast<std::size_t>(static_cast<int>(entry.id))];
-        widget->setGeometry(place.left, place.top, place.width, place.height);
-        widget->setVisible(visible);
-        controls_.Add(static_cast<int>(entry.id), widget);
-    }
+        QLineEdit *edit = visible ? new TClickEdit(this) : new QLineEdit(this);
+        edit->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
+        edit->setText(QString::fromUtf8(entry.text));
+        if (!visible)
+            edit->setFocusPolicy(Qt::NoFocus);
+        return edit;
+    };
+    MakeControls(this, controls_, form::kControlCount, form::Entry, form::kTabOrder, ownField);
+    // Nothing moves or resizes with the window.
+    PlaceControls(controls_, form::MainLayout(96));
     for (const form::TWindowButton &button : form::kWindowButtons)
         Control(button.control)->setToolTip(QString::fromStdString(form::WindowButtonHint(button)));
     // savedlg is made by each Save command, fresh, rather than here at start-up.
-
-    for (std::size_t i = 1; i < form::kTabOrder.size(); ++i)
-        setTabOrder(Control(form::kTabOrder[i - 1]), Control(form::kTabOrder[i]));
 }
 
 void Tfrmmain::ConnectEvents()
