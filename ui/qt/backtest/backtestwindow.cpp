@@ -11,7 +11,6 @@
 
 #include "ui/qt/kit/backtestchart.h"
 #include "ui/qt/kit/factory.h"
-#include "ui/qt/kit/messages.h"
 #include "ui/qt/kit/u_public.h"
 
 namespace vostrel {

@@ -6,7 +6,6 @@
 #include <QTableView>
 
 #include "ui/qt/kit/factory.h"
-#include "ui/qt/kit/messages.h"
 #include "ui/qt/kit/u_public.h"
 
 namespace vostrel {
