@@ -23,25 +23,29 @@ int main(int argc, char *argv[])
     QFont font = QFontDatabase::styles(classic).isEmpty() ? QApplication::font() : QFont(classic);
     font.setPixelSize(form::kFontPixels);
     window.setFont(font);
-    for (const form::TControlEntry &entry : form::kLayout) {
+    const std::array<form::TRect, form::kControlCount> places = form::MainLayout(96);
+    for (std::size_t i = 0; i < form::kControlCount; ++i) {
+        const form::TControlEntry &entry = form::kLayout[i];
         const QString text = QString::fromUtf8(entry.text);
         QWidget *widget = nullptr;
         switch (entry.kind) {
-        case form::TKind::Label:
+        case form::TControlKind::Label:
             widget = new QLabel(text, &window);
             break;
-        case form::TKind::Box:
+        case form::TControlKind::Box:
             widget = new QPlainTextEdit(text, &window);
             break;
-        case form::TKind::Field:
+        case form::TControlKind::Field:
             widget = new QLineEdit(text, &window);
             break;
-        case form::TKind::Button:
+        case form::TControlKind::Button:
             widget = new QPushButton(text, &window);
             break;
+        default:
+            return 1; // the main window has no other kind
         }
-        widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
-        widget->setVisible(entry.visible);
+        widget->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
+        widget->setVisible(!entry.Has(form::kHidden));
     }
     window.resize(form::kOuterWidth, form::kOuterHeight);
     window.show();

@@ -17,7 +17,8 @@ int main(int argc, char *argv[])
     window.resize(vostrel::form::kOuterWidth, vostrel::form::kOuterHeight);
     const vostrel::form::TControlEntry &first = vostrel::form::kLayout.front();
     QLabel label(QString::fromUtf8(first.text), &window);
-    label.setGeometry(first.left, first.top, first.width, first.height);
+    const vostrel::form::TRect place = vostrel::form::MainLayout(96).front();
+    label.setGeometry(place.left, place.top, place.width, place.height);
     window.show();
     return QApplication::exec();
 }

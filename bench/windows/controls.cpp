@@ -30,33 +30,33 @@ std::wstring Widen(const char *utf8)
     return text;
 }
 
-HWND MakeControl(const form::TControlEntry &entry, HWND parent, HINSTANCE instance, int dpi)
+HWND MakeControl(const form::TControlEntry &entry, const form::TRect &place, HWND parent, HINSTANCE instance)
 {
     const wchar_t *windowClass = L"EDIT";
-    DWORD style = WS_CHILD | (entry.visible ? WS_VISIBLE : 0);
+    DWORD style = WS_CHILD | (entry.Has(form::kHidden) ? 0 : WS_VISIBLE);
     DWORD exStyle = 0;
     switch (entry.kind) {
-    case form::TKind::Label:
+    case form::TControlKind::Label:
         windowClass = L"STATIC";
         style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
         break;
-    case form::TKind::Box:
+    case form::TControlKind::Box:
         style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
         exStyle = WS_EX_CLIENTEDGE;
         break;
-    case form::TKind::Field:
+    case form::TControlKind::Field:
         style |= WS_TABSTOP | ES_AUTOHSCROLL;
         exStyle = WS_EX_CLIENTEDGE;
         break;
-    case form::TKind::Button:
+    case form::TControlKind::Button:
         windowClass = L"BUTTON";
         style |= WS_TABSTOP | (entry.id == form::kDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
+    default:
+        return nullptr; // the main window has no other kind
     }
-    return CreateWindowExW(exStyle, windowClass, Widen(entry.text).c_str(), style,
-                           form::Scale(entry.left, dpi), form::Scale(entry.top, dpi),
-                           form::Scale(entry.width, dpi), form::Scale(entry.height, dpi), parent, nullptr,
-                           instance, nullptr);
+    return CreateWindowExW(exStyle, windowClass, Widen(entry.text).c_str(), style, place.left, place.top,
+                           place.width, place.height, parent, nullptr, instance, nullptr);
 }
 
 } // namespace
@@ -86,9 +86,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     face.lfCharSet = DEFAULT_CHARSET;
     lstrcpynW(face.lfFaceName, Widen(form::kFontFace).c_str(), LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&face);
-    for (const form::TControlEntry &entry : form::kLayout)
-        SendMessageW(MakeControl(entry, window, instance, dpi), WM_SETFONT, reinterpret_cast<WPARAM>(font),
-                     FALSE);
+    const std::array<form::TRect, form::kControlCount> places = form::MainLayout(dpi);
+    for (std::size_t i = 0; i < form::kControlCount; ++i)
+        SendMessageW(MakeControl(form::kLayout[i], places[i], window, instance), WM_SETFONT,
+                     reinterpret_cast<WPARAM>(font), FALSE);
 
     ShowWindow(window, showCommand);
     UpdateWindow(window);

@@ -127,7 +127,7 @@ public:
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = L"TBareBox";
         RegisterClassExW(&wc);
-        const form::TControlEntry &box = form::Entry(form::TControl::memcode);
+        const form::TRect box = form::MainLayout(96)[static_cast<std::size_t>(form::TControl::memcode)];
         window_ = CreateWindowExW(0, wc.lpszClassName, L"floor", WS_OVERLAPPEDWINDOW, 0, 0, form::kOuterWidth,
                                   form::kOuterHeight, nullptr, nullptr, wc.hInstance, nullptr);
         edit_ = CreateWindowExW(

@@ -21,7 +21,7 @@ std::string Title(const std::string &path)
     return FormatMessage(Utf8ToAnsi("历史回测 - %s - %s"), {Utf8ToAnsi(FileNameOf(path)), kAppTitle});
 }
 
-constexpr TBtEntry Entry(TBtControl c)
+constexpr TControlEntry Entry(TBtControl c)
 {
     using enum TBtControl;
     using enum TControlKind;
@@ -29,45 +29,40 @@ constexpr TBtEntry Entry(TBtControl c)
     switch (c) {
     case lblfile:    return {c, "lblfile",    Label,    "历史文件："};
     case edtfile:    return {c, "edtfile",    Field,    "开奖历史文件（文本、CSV 或 JSON）"};
-    case btnopen:    return {c, "btnopen",    Button,   "选择文件…", {}, &Tfrmbacktest::btnopenClick};
+    case btnopen:    return {c, "btnopen",    Button,   "选择文件…", On<&Tfrmbacktest::btnopenClick>};
     case lblkill:    return {c, "lblkill",    Label,    "杀二码："};
     case edtkill:    return {c, "edtkill",    Field,    ""};
     case lblbanker:  return {c, "lblbanker",  Label,    "胆码："};
     case edtbanker:  return {c, "edtbanker",  Field,    ""};
-    case lblnote:    return {c, "lblnote",    Label,    "每一期都用同样的杀二码和胆码；留空就是不用这条规则。"};
+    case lblnote:    return {c, "lblnote",    Label,    "每一期都用同样的杀二码和胆码；留空就是不用这条规则。", nullptr, kWraps | kAtTop};
     case lbllast:    return {c, "lbllast",    Label,    "最近期数："};
-    case spnlast:    return {c, "spnlast",    Number,   "", {0, 1000000, 0, 1, 0, "", "全部"}};
+    case spnlast:    return {c, "spnlast",    Number,   "", nullptr, 0, {0, 1000000, 0, 1, 0, "", "全部"}};
     case lblprice:   return {c, "lblprice",   Label,    "每注价格："};
-    case spnprice:   return {c, "spnprice",   Number,   "", {0.01, 100000, kTicketPrice, 1, 2, " 元", ""}};
+    case spnprice:   return {c, "spnprice",   Number,   "", nullptr, 0, {0.01, 100000, kTicketPrice, 1, 2, " 元", ""}};
     case lblprize:   return {c, "lblprize",   Label,    "直选奖金："};
-    case spnprize:   return {c, "spnprize",   Number,   "", {0, 100000000, kStraightPrize, 1, 2, " 元", ""}};
+    case spnprize:   return {c, "spnprize",   Number,   "", nullptr, 0, {0, 100000000, kStraightPrize, 1, 2, " 元", ""}};
     case lblpair:    return {c, "lblpair",    Label,    "组三奖金："};
-    case spnpair:    return {c, "spnpair",    Number,   "", {0, 100000000, TBacktestPlay{}.prizePair, 1, 2, " 元", ""}};
+    case spnpair:    return {c, "spnpair",    Number,   "", nullptr, 0, {0, 100000000, TBacktestPlay{}.prizePair, 1, 2, " 元", ""}};
     case lbldistinct: return {c, "lbldistinct", Label,  "组六奖金："};
-    case spndistinct: return {c, "spndistinct", Number, "", {0, 100000000, TBacktestPlay{}.prizeDistinct, 1, 2, " 元", ""}};
-    case btnrun:     return {c, "btnrun",     Button,   "回测", {}, &Tfrmbacktest::btnrunClick};
-    case lblsummary: return {c, "lblsummary", Label,    "选择一个开奖历史文件，就按上面的杀二码和胆码回测每一期。"};
+    case spndistinct: return {c, "spndistinct", Number, "", nullptr, 0, {0, 100000000, TBacktestPlay{}.prizeDistinct, 1, 2, " 元", ""}};
+    case btnrun:     return {c, "btnrun",     Button,   "回测", On<&Tfrmbacktest::btnrunClick>, kDefault};
+    case lblsummary: return {c, "lblsummary", Label,    "选择一个开奖历史文件，就按上面的杀二码和胆码回测每一期。", nullptr, kScrolls};
     case chart:      return {c, "chart",      Chart,    ""};
     case grdperiods: return {c, "grdperiods", Table,    ""};
-    case lblstatus:  return {c, "lblstatus",  Label,    ""};
-    case barread:    return {c, "barread",    Progress, ""};
-    case btncancel:  return {c, "btncancel",  Button,   "取消", {}, &Tfrmbacktest::btncancelClick};
-    case btncsv:     return {c, "btncsv",     Button,   "保存 CSV", {}, &Tfrmbacktest::btncsvClick};
+    case lblstatus:  return {c, "lblstatus",  Label,    "", nullptr, kWraps};
+    case barread:    return {c, "barread",    Progress, "", nullptr, kHidden};
+    case btncancel:  return {c, "btncancel",  Button,   "取消", On<&Tfrmbacktest::btncancelClick>};
+    case btncsv:     return {c, "btncsv",     Button,   "保存 CSV", On<&Tfrmbacktest::btncsvClick>};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build
 }
 
-constexpr std::array<TBtEntry, kBtControlCount> kBtTable = [] {
-    std::array<TBtEntry, kBtControlCount> table{};
-    for (std::size_t i = 0; i < kBtControlCount; ++i)
-        table[i] = Entry(static_cast<TBtControl>(i));
-    return table;
-}();
+constexpr std::array<TControlEntry, kBtControlCount> kBtTable = TableOf<TBtControl, kBtControlCount>(Entry);
 
 } // namespace
 
-const TBtEntry &BtEntry(TBtControl control)
+const TControlEntry &BtEntry(TBtControl control)
 {
     return kBtTable[static_cast<std::size_t>(control)];
 }
@@ -126,9 +121,9 @@ void Tfrmbacktest::ShowNote()
 
 void Tfrmbacktest::FormCreate()
 {
-    for (const TBtEntry &entry : kBtTable)
+    for (const TControlEntry &entry : kBtTable)
         if (entry.kind == TControlKind::Label || entry.kind == TControlKind::Button)
-            controls_.SetText(entry.id, Utf8ToAnsi(entry.text));
+            controls_.SetText(static_cast<TBtControl>(entry.id), Utf8ToAnsi(entry.text));
     view_.SetTitle(Title({}));
     ShowNote();
     controls_.SetEnabled(TBtControl::btncsv, false);
@@ -207,7 +202,8 @@ void Tfrmbacktest::btncloseClick()
 void Tfrmbacktest::grdperiodsHeaderClick(int column)
 {
     table_.HeaderClicked(column);
-    view_.ReportChanged();
+    controls_.Refresh(TBtControl::grdperiods);
+    controls_.Refresh(TBtControl::chart);
 }
 
 std::string Tfrmbacktest::FieldPath() const
@@ -266,7 +262,7 @@ void Tfrmbacktest::LoadTick(int elapsedMs)
     // A quick reading never flashes a bar.
     if (!job_ || elapsedMs < kProgressAfterMs)
         return;
-    view_.SetProgress(job_->Progress());
+    controls_.SetProgress(TBtControl::barread, job_->Progress());
     controls_.SetVisible(TBtControl::barread, true);
 }
 
@@ -325,7 +321,8 @@ void Tfrmbacktest::ShowReport()
                                                            {std::to_string(history_->draws.size()),
                                                             std::to_string(report_.periods)}));
     controls_.SetEnabled(TBtControl::btncsv, true);
-    view_.ReportChanged();
+    controls_.Refresh(TBtControl::grdperiods);
+    controls_.Refresh(TBtControl::chart);
 }
 
 } // namespace vostrel::form

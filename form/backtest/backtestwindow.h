@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "form/kit/chartlayout.h"
+#include "form/kit/controls.h"
 #include "form/kit/controlview.h"
 #include "form/kit/formkit.h"
 #include "form/session/historyload.h"
@@ -54,18 +55,7 @@ inline constexpr std::size_t kBtControlCount = static_cast<std::size_t>(TBtContr
 
 class Tfrmbacktest;
 
-struct TBtEntry {
-    TBtControl id;
-    const char *name; // the control's own name, as the tests find it
-    TControlKind kind;
-    const char *text; // initial text, UTF-8; a field's placeholder
-    TNumberRange range{};
-    // A button's press, through Tfrmbacktest::ControlEvent; Enter in a field
-    // is the front end's, which presses the default button.
-    void (Tfrmbacktest::*handler)() = nullptr;
-};
-
-const TBtEntry &BtEntry(TBtControl control);
+const TControlEntry &BtEntry(TBtControl control);
 
 // The order Tab walks the controls in; the first one has the focus at start.
 inline constexpr std::array<TBtControl, 13> kBtTabOrder = {
@@ -98,9 +88,6 @@ inline constexpr const char *kCsvExtension = "csv";
 class TBacktestView : public TErrorView {
 public:
     virtual void SetTitle(std::string_view ansiText) = 0;
-    // The progress bar: per mille, or -1 for a source of unknown size (the
-    // bar then only shows activity).
-    virtual void SetProgress(int permille) = 0;
     virtual void SetBusy(bool busy) = 0;
 
     // A modal box captioned with the title, as the main window's.
@@ -116,8 +103,6 @@ public:
     // calls LoadTick every 50 ms or so with the time since the start; when it
     // has returned, LoadFinished, both on the window's thread.
     virtual void StartLoad(THistoryLoad &job) = 0;
-    // The chart and the table read the form again.
-    virtual void ReportChanged() = 0;
     virtual void CloseWindow() = 0;
 };
 

@@ -13,51 +13,46 @@ namespace vostrel::form {
 
 namespace {
 
-constexpr TCdEntry Entry(TCdControl c)
+constexpr TControlEntry Entry(TCdControl c)
 {
     using enum TCdControl;
-    using enum TCdKind;
+    using enum TControlKind;
     // clang-format off
     switch (c) {
-    case lblsum:       return {c, "lblsum",       Label,  "和值："};
-    case edtsum:       return {c, "edtsum",       Field,  "0-27，如 10-17", &Tfrmconditions::Changed};
-    case lblspan:      return {c, "lblspan",      Label,  "跨度："};
-    case edtspan:      return {c, "edtspan",      Field,  "0-9，如 2-7", &Tfrmconditions::Changed};
-    case lblodd:       return {c, "lblodd",       Label,  "奇数个数："};
-    case edtodd:       return {c, "edtodd",       Field,  "0-3，如 1,2", &Tfrmconditions::Changed};
-    case lblbig:       return {c, "lblbig",       Label,  "大数个数："};
-    case edtbig:       return {c, "edtbig",       Field,  "0-3，大数是 5-9", &Tfrmconditions::Changed};
-    case lblprime:     return {c, "lblprime",     Label,  "质数个数："};
-    case edtprime:     return {c, "edtprime",     Field,  "0-3，质数是 1,2,3,5,7", &Tfrmconditions::Changed};
-    case lblhundreds:  return {c, "lblhundreds",  Label,  "百位："};
-    case edthundreds:  return {c, "edthundreds",  Field,  "0-9，如 0,3,6,9", &Tfrmconditions::Changed};
-    case lbltens:      return {c, "lbltens",      Label,  "十位："};
-    case edttens:      return {c, "edttens",      Field,  "0-9", &Tfrmconditions::Changed};
-    case lblones:      return {c, "lblones",      Label,  "个位："};
-    case edtones:      return {c, "edtones",      Field,  "0-9", &Tfrmconditions::Changed};
-    case lblform:      return {c, "lblform",      Label,  "形态："};
-    case chktriple:    return {c, "chktriple",    Check,  "豹子", &Tfrmconditions::Changed};
-    case chkpair:      return {c, "chkpair",      Check,  "组三", &Tfrmconditions::Changed};
-    case chkdistinct:  return {c, "chkdistinct",  Check,  "组六", &Tfrmconditions::Changed};
-    case lbltolerance: return {c, "lbltolerance", Label,  "容错："};
-    case spntolerance: return {c, "spntolerance", Number, "", &Tfrmconditions::Changed};
-    case chkgroup:     return {c, "chkgroup",     Check,  "组选", &Tfrmconditions::Changed};
-    case lblkept:      return {c, "lblkept",      Label,  ""};
-    case lblhonest:    return {c, "lblhonest",    Label,  ""};
-    case lblstatus:    return {c, "lblstatus",    Label,  ""};
-    case btnclear:     return {c, "btnclear",     Button, "清除", &Tfrmconditions::btnclearClick};
-    case btnclose:     return {c, "btnclose",     Button, "关闭", &Tfrmconditions::btncloseClick};
+    case lblsum:       return {c, "lblsum",       Label,  "和值：", nullptr, kAtTop};
+    case edtsum:       return {c, "edtsum",       Field,  "0-27，如 10-17", On<&Tfrmconditions::Changed>};
+    case lblspan:      return {c, "lblspan",      Label,  "跨度：", nullptr, kAtTop};
+    case edtspan:      return {c, "edtspan",      Field,  "0-9，如 2-7", On<&Tfrmconditions::Changed>};
+    case lblodd:       return {c, "lblodd",       Label,  "奇数个数：", nullptr, kAtTop};
+    case edtodd:       return {c, "edtodd",       Field,  "0-3，如 1,2", On<&Tfrmconditions::Changed>};
+    case lblbig:       return {c, "lblbig",       Label,  "大数个数：", nullptr, kAtTop};
+    case edtbig:       return {c, "edtbig",       Field,  "0-3，大数是 5-9", On<&Tfrmconditions::Changed>};
+    case lblprime:     return {c, "lblprime",     Label,  "质数个数：", nullptr, kAtTop};
+    case edtprime:     return {c, "edtprime",     Field,  "0-3，质数是 1,2,3,5,7", On<&Tfrmconditions::Changed>};
+    case lblhundreds:  return {c, "lblhundreds",  Label,  "百位：", nullptr, kAtTop};
+    case edthundreds:  return {c, "edthundreds",  Field,  "0-9，如 0,3,6,9", On<&Tfrmconditions::Changed>};
+    case lbltens:      return {c, "lbltens",      Label,  "十位：", nullptr, kAtTop};
+    case edttens:      return {c, "edttens",      Field,  "0-9", On<&Tfrmconditions::Changed>};
+    case lblones:      return {c, "lblones",      Label,  "个位：", nullptr, kAtTop};
+    case edtones:      return {c, "edtones",      Field,  "0-9", On<&Tfrmconditions::Changed>};
+    case lblform:      return {c, "lblform",      Label,  "形态：", nullptr, kAtTop};
+    case chktriple:    return {c, "chktriple",    Check,  "豹子", On<&Tfrmconditions::Changed>};
+    case chkpair:      return {c, "chkpair",      Check,  "组三", On<&Tfrmconditions::Changed>};
+    case chkdistinct:  return {c, "chkdistinct",  Check,  "组六", On<&Tfrmconditions::Changed>};
+    case lbltolerance: return {c, "lbltolerance", Label,  "容错：", nullptr, kAtTop};
+    case spntolerance: return {c, "spntolerance", Number, "", On<&Tfrmconditions::Changed>};
+    case chkgroup:     return {c, "chkgroup",     Check,  "组选", On<&Tfrmconditions::Changed>};
+    case lblkept:      return {c, "lblkept",      Label,  "", nullptr, kWraps | kAtTop};
+    case lblhonest:    return {c, "lblhonest",    Label,  "", nullptr, kWraps | kAtTop};
+    case lblstatus:    return {c, "lblstatus",    Label,  "", nullptr, kWraps | kAtTop};
+    case btnclear:     return {c, "btnclear",     Button, "清除", On<&Tfrmconditions::btnclearClick>};
+    case btnclose:     return {c, "btnclose",     Button, "关闭", On<&Tfrmconditions::btncloseClick>};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build
 }
 
-constexpr std::array<TCdEntry, kCdControlCount> kCdTable = [] {
-    std::array<TCdEntry, kCdControlCount> table{};
-    for (std::size_t i = 0; i < kCdControlCount; ++i)
-        table[i] = Entry(static_cast<TCdControl>(i));
-    return table;
-}();
+constexpr std::array<TControlEntry, kCdControlCount> kCdTable = TableOf<TCdControl, kCdControlCount>(Entry);
 
 // The form boxes, in TForm order.
 constexpr std::array<TCdControl, 3> kFormBoxes = {TCdControl::chktriple, TCdControl::chkpair,
@@ -65,7 +60,7 @@ constexpr std::array<TCdControl, 3> kFormBoxes = {TCdControl::chktriple, TCdCont
 
 } // namespace
 
-const TCdEntry &CdEntry(TCdControl control)
+const TControlEntry &CdEntry(TCdControl control)
 {
     return kCdTable[static_cast<std::size_t>(control)];
 }
@@ -174,9 +169,9 @@ void Tfrmconditions::FormCreate()
     // Until every control shows the choice, a change event would read the
     // empty window as the choice and write it over the file.
     filling_ = true;
-    for (const TCdEntry &entry : kCdTable)
-        if (entry.kind != TCdKind::Field && entry.kind != TCdKind::Number)
-            controls_.SetText(entry.id, Utf8ToAnsi(entry.text));
+    for (const TControlEntry &entry : kCdTable)
+        if (entry.kind != TControlKind::Field && entry.kind != TControlKind::Number)
+            controls_.SetText(static_cast<TCdControl>(entry.id), Utf8ToAnsi(entry.text));
     controls_.SetText(TCdControl::lblhonest, HonestSentence());
     filling_ = false;
     // Shown, not taken: the file changes only when the player changes something.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/kit/controls.h"
 #include "form/kit/controlview.h"
 #include "form/kit/formkit.h"
 #include "form/session/playchoice.h"
@@ -49,25 +50,7 @@ enum class TCdControl {
 };
 inline constexpr std::size_t kCdControlCount = static_cast<std::size_t>(TCdControl::btnclose) + 1;
 
-enum class TCdKind {
-    Label,  // one line; the live line and the honest sentence wrap
-    Field,  // a LIST, the text shown empty as a placeholder
-    Check,  // a check box with its text
-    Number, // a whole number with up-down arrows
-    Button,
-};
-
-class Tfrmconditions;
-
-struct TCdEntry {
-    TCdControl id;
-    const char *name; // the control's own name, as the tests find it
-    TCdKind kind;
-    const char *text; // label, button or check box text, a field's placeholder; UTF-8
-    void (Tfrmconditions::*handler)() = nullptr;
-};
-
-const TCdEntry &CdEntry(TCdControl control);
+const TControlEntry &CdEntry(TCdControl control);
 
 // The LIST field of a condition, and its label; the form boxes are kCondForm's.
 TCdControl ListField(TCondition condition);

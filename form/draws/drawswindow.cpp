@@ -114,7 +114,7 @@ void Tfrmdraws::btnremoveClick()
 {
     if (job_)
         return;
-    const int row = view_.SelectedRow();
+    const int row = controls_.SelectedRow(TDwControl::grddraws);
     if (row < 0 || row >= table_.Rows()) {
         view_.ShowMessage(Ansi("先在表中选择要删除的一期"));
         return;
@@ -150,14 +150,14 @@ bool Tfrmdraws::Escape()
 
 void Tfrmdraws::grddrawsHeaderClick(int column)
 {
-    const int row = view_.SelectedRow();
+    const int row = controls_.SelectedRow(TDwControl::grddraws);
     const std::int64_t issue = row >= 0 && row < table_.Rows()
                                    ? draws_.entries[static_cast<std::size_t>(table_.EntryOfRow(row))].number
                                    : -1;
     table_.HeaderClicked(column);
-    view_.TableChanged();
+    controls_.Refresh(TDwControl::grddraws);
     if (issue >= 0)
-        view_.SelectRow(table_.RowOfIssue(issue));
+        controls_.SelectRow(TDwControl::grddraws, table_.RowOfIssue(issue));
 }
 
 void Tfrmdraws::Start(std::unique_ptr<TDrawsJob> job)
@@ -214,7 +214,7 @@ void Tfrmdraws::Finished(TDrawsJob &job)
 
 void Tfrmdraws::Take(TDrawsJob &job)
 {
-    const int row = view_.SelectedRow();
+    const int row = controls_.SelectedRow(TDwControl::grddraws);
     if (keep_ < 0 && row >= 0 && row < table_.Rows())
         keep_ = draws_.entries[static_cast<std::size_t>(table_.EntryOfRow(row))].number;
     if (job.GaveUp()) {
@@ -226,10 +226,10 @@ void Tfrmdraws::Take(TDrawsJob &job)
     if (!job.Ok()) {
         draws_ = {};
         table_.Set(&draws_);
-        view_.TableChanged();
+        controls_.Refresh(TDwControl::grddraws);
         gaps_.clear();
         // The line may be too narrow for a long path: the tip holds it all.
-        view_.SetStatusTip(job.ResultText());
+        controls_.SetHint(TDwControl::lblstatus, job.ResultText());
         controls_.SetVisible(TDwControl::btngaps, false);
         controls_.SetText(TDwControl::lblstatus, job.ResultText());
         keep_ = -1;
@@ -240,18 +240,18 @@ void Tfrmdraws::Take(TDrawsJob &job)
     const bool ascending = table_.Ascending();
     table_.Set(&draws_);
     table_.Sort(column, ascending);
-    view_.TableChanged();
+    controls_.Refresh(TDwControl::grddraws);
     const TDrawsStatus status = DrawsStatusOf(CheckDraws(draws_));
     gaps_ = status.gaps;
     controls_.SetText(TDwControl::lblstatus, status.line);
-    view_.SetStatusTip(gaps_);
+    controls_.SetHint(TDwControl::lblstatus, gaps_);
     controls_.SetVisible(TDwControl::btngaps, !gaps_.empty());
     const TDrawProposal proposal = ProposedDraw(draws_, view_.Today());
     controls_.SetText(TDwControl::edtissue, proposal.issue);
     controls_.SetText(TDwControl::edtdate, proposal.date);
     if (keep_ >= 0)
         if (const int at = table_.RowOfIssue(keep_); at >= 0)
-            view_.SelectRow(at);
+            controls_.SelectRow(TDwControl::grddraws, at);
     keep_ = -1;
 }
 

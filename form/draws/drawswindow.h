@@ -13,6 +13,7 @@
 
 #include "drawsedit.h"
 #include "drawstable.h"
+#include "form/kit/controls.h"
 #include "form/kit/controlview.h"
 #include "form/kit/formkit.h"
 #include "form/session/drawsjob.h"
@@ -41,14 +42,7 @@ inline constexpr std::size_t kDwControlCount = static_cast<std::size_t>(TDwContr
 
 class Tfrmdraws;
 
-struct TDwEntry {
-    TDwControl id;
-    const char *name;
-    TControlKind kind;
-    const char *text; // UTF-8; a field's placeholder
-    void (Tfrmdraws::*handler)() = nullptr;
-};
-const TDwEntry &DwEntry(TDwControl control);
+const TControlEntry &DwEntry(TDwControl control);
 
 inline constexpr std::array<TDwControl, 9> kDwTabOrder = {
     TDwControl::edtissue,  TDwControl::edtdate,   TDwControl::edtdraw,
@@ -77,14 +71,8 @@ public:
     // The clipboard's text as UTF-8, empty when it holds none.
     virtual std::string ClipboardText() = 0;
     virtual TDay Today() const = 0;
-    // The status line's tooltip (GBK), empty for none.
-    virtual void SetStatusTip(std::string_view ansiText) = 0;
     // job.Run() on a thread; JobFinished back on the window's thread.
     virtual void StartJob(TFormJob &job) = 0;
-    // The table reads the form again.
-    virtual void TableChanged() = 0;
-    virtual int SelectedRow() const = 0;
-    virtual void SelectRow(int row) = 0;
 };
 
 class Tfrmdraws : public TGuardedForm<Tfrmdraws> {

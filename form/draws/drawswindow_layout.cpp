@@ -8,7 +8,7 @@ namespace vostrel::form {
 
 namespace {
 
-constexpr TDwEntry Entry(TDwControl c)
+constexpr TControlEntry Entry(TDwControl c)
 {
     using enum TDwControl;
     using enum TControlKind;
@@ -21,29 +21,24 @@ constexpr TDwEntry Entry(TDwControl c)
     case edtdate:   return {c, "edtdate",   Field,  "如 2026-08-20"};
     case lbldraw:   return {c, "lbldraw",   Label,  "号码："};
     case edtdraw:   return {c, "edtdraw",   Field,  "如 581"};
-    case btnadd:    return {c, "btnadd",    Button, "添加", &Tfrmdraws::btnaddClick};
-    case btnpaste:  return {c, "btnpaste",  Button, "粘贴", &Tfrmdraws::btnpasteClick};
-    case btnimport: return {c, "btnimport", Button, "导入文件…", &Tfrmdraws::btnimportClick};
-    case btnremove: return {c, "btnremove", Button, "删除", &Tfrmdraws::btnremoveClick};
+    case btnadd:    return {c, "btnadd",    Button, "添加", On<&Tfrmdraws::btnaddClick>, kDefault};
+    case btnpaste:  return {c, "btnpaste",  Button, "粘贴", On<&Tfrmdraws::btnpasteClick>};
+    case btnimport: return {c, "btnimport", Button, "导入文件…", On<&Tfrmdraws::btnimportClick>};
+    case btnremove: return {c, "btnremove", Button, "删除", On<&Tfrmdraws::btnremoveClick>};
     case lblresult: return {c, "lblresult", Label,  ""};
-    case lblstatus: return {c, "lblstatus", Label,  ""};
-    case btngaps:   return {c, "btngaps",   Button, "缺期…", &Tfrmdraws::btngapsClick};
-    case btncancel: return {c, "btncancel", Button, "取消", &Tfrmdraws::btncancelClick};
+    case lblstatus: return {c, "lblstatus", Label,  "", nullptr, kWraps | kAtTop};
+    case btngaps:   return {c, "btngaps",   Button, "缺期…", On<&Tfrmdraws::btngapsClick>};
+    case btncancel: return {c, "btncancel", Button, "取消", On<&Tfrmdraws::btncancelClick>};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build
 }
 
-constexpr std::array<TDwEntry, kDwControlCount> kDwTable = [] {
-    std::array<TDwEntry, kDwControlCount> table{};
-    for (std::size_t i = 0; i < kDwControlCount; ++i)
-        table[i] = Entry(static_cast<TDwControl>(i));
-    return table;
-}();
+constexpr std::array<TControlEntry, kDwControlCount> kDwTable = TableOf<TDwControl, kDwControlCount>(Entry);
 
 } // namespace
 
-const TDwEntry &DwEntry(TDwControl control)
+const TControlEntry &DwEntry(TDwControl control)
 {
     return kDwTable[static_cast<std::size_t>(control)];
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "controls.h"
+
 namespace vostrel::form {
 
 // Texts are GBK. What a control cannot hold reads as empty, unchecked or 0,
@@ -36,6 +38,17 @@ public:
     // What the control shows while the mouse rests on it, lines and all;
     // empty for nothing.
     virtual void SetHint(int control, std::string_view ansiText) = 0;
+
+    // A table or a chart reads its form's figures again: a table its rows,
+    // their order and the column it is sorted by.
+    virtual void Refresh(int control) = 0;
+    // A table's selected row, in the shown order, or -1; and selecting one,
+    // brought into sight (-1 selects none).
+    virtual int SelectedRow(int control) const = 0;
+    virtual void SelectRow(int control, int row) = 0;
+    // A progress bar: per mille, or -1 for a source of unknown size, which
+    // the bar then only shows as activity.
+    virtual void SetProgress(int control, int permille) = 0;
 };
 
 // The same, named by a window's own ids.
@@ -53,6 +66,10 @@ public:
     void SetVisible(TId c, bool visible) { view_.SetVisible(Id(c), visible); }
     void Focus(TId c) { view_.Focus(Id(c)); }
     void SetHint(TId c, std::string_view ansiText) { view_.SetHint(Id(c), ansiText); }
+    void Refresh(TId c) { view_.Refresh(Id(c)); }
+    int SelectedRow(TId c) const { return view_.SelectedRow(Id(c)); }
+    void SelectRow(TId c, int row) { view_.SelectRow(Id(c), row); }
+    void SetProgress(TId c, int permille) { view_.SetProgress(Id(c), permille); }
 
 private:
     static int Id(TId c) { return static_cast<int>(c); }

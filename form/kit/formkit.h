@@ -1,6 +1,5 @@
 // What every window of form/ is built with, whatever it opens or is opened
-// by: the error that ends a handler and the one way a handler is run, the
-// kinds of control the tables describe, a place, a number field's range and
+// by: the error that ends a handler and the one way a handler is run, a place, a number field's range and
 // the file dialogs' filters. A window's header includes this, never the
 // header of another window, so that windows can open one another freely.
 #pragma once
@@ -46,6 +45,10 @@ public:
 // Runs body; an error inside it ends it and view shows it.
 void Guarded(TErrorView &view, const std::function<void()> &body);
 
+// What a control's event runs: one of its form's handlers, called on the
+// form it is given (controls.h makes them).
+using THandler = void (*)(void *form);
+
 // A form's Guarded(handler): what a front end calls for every event, so
 // that nothing escapes into its event loop.
 template <class TForm> class TGuardedForm {
@@ -55,21 +58,14 @@ public:
     {
         form::Guarded(errors_, [&] { (static_cast<TForm *>(this)->*handler)(); });
     }
+    // A handler of a control's table entry.
+    void Guarded(THandler handler)
+    {
+        form::Guarded(errors_, [&] { handler(static_cast<TForm *>(this)); });
+    }
 
 private:
     TErrorView &errors_;
-};
-
-// The controls the windows other than the main one are made of.
-enum class TControlKind {
-    Label,  // wraps its lines; a summary scrolls when the window is small
-    Field,  // single-line text field
-    Number, // a number field with up-down arrows
-    Button,
-    Chart,    // painted from TChartData::Layout
-    Table,    // a virtual list over a form's table
-    Progress, // shown only while a reading lasts
-    Radio,    // one choice of a group: the radios standing together in a table
 };
 
 // A pixel measure of a layout table at another resolution, rounded to nearest.

@@ -51,9 +51,9 @@ void Tfrmledger::ControlEvent(TLgControl control)
 void Tfrmledger::FormCreate()
 {
     for (std::size_t i = 0; i < kLgControlCount; ++i) {
-        const TLgEntry &entry = LgEntry(static_cast<TLgControl>(i));
+        const TControlEntry &entry = LgEntry(static_cast<TLgControl>(i));
         if (entry.kind == TControlKind::Label || entry.kind == TControlKind::Button)
-            controls_.SetText(entry.id, Ansi(entry.text));
+            controls_.SetText(static_cast<TLgControl>(i), Ansi(entry.text));
     }
     controls_.SetVisible(TLgControl::barread, false);
     controls_.SetVisible(TLgControl::btncancel, false);
@@ -178,7 +178,7 @@ void Tfrmledger::grdentriesHeaderClick(int column)
 {
     KeepSelection();
     table_.HeaderClicked(column);
-    view_.TableChanged();
+    controls_.Refresh(TLgControl::grdentries);
     Reselect();
 }
 
@@ -187,7 +187,7 @@ void Tfrmledger::KeepSelection()
     // Only a table that stands for the ledger knows which entry a row is.
     if (table_.Rows() == 0)
         return;
-    const int row = view_.SelectedRow();
+    const int row = controls_.SelectedRow(TLgControl::grdentries);
     keptId_ = row >= 0 && row < table_.Rows()
                   ? ledgerData_.entries[static_cast<std::size_t>(table_.EntryOfRow(row))].id
                   : 0;
@@ -200,7 +200,7 @@ void Tfrmledger::Reselect()
         return;
     for (int row = 0; row < table_.Rows(); ++row)
         if (ledgerData_.entries[static_cast<std::size_t>(table_.EntryOfRow(row))].id == id) {
-            view_.SelectRow(row);
+            controls_.SelectRow(TLgControl::grdentries, row);
             return;
         }
 }
@@ -209,7 +209,7 @@ void Tfrmledger::btnremoveClick()
 {
     if (Loading())
         return;
-    const int row = view_.SelectedRow();
+    const int row = controls_.SelectedRow(TLgControl::grdentries);
     if (row < 0 || row >= table_.Rows()) {
         view_.ShowMessage(Ansi("先在列表里选中要删除的记录。"));
         return;
@@ -274,7 +274,7 @@ void Tfrmledger::ShowScore()
     score_ = ScoreLedger(ledgerData_, history ? *history : kNoDraws, prices);
     scoredPath_ = history ? historyPath : std::string();
     table_.Set(&ledgerData_, &score_);
-    view_.TableChanged();
+    controls_.Refresh(TLgControl::grdentries);
     Reselect();
     controls_.SetEnabled(TLgControl::btnremove, !ledgerData_.entries.empty());
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/kit/controls.h"
 #include "form/kit/controlview.h"
 #include "form/kit/formkit.h"
 #include "form/session/historyload.h"
@@ -51,17 +52,7 @@ inline constexpr std::size_t kLgControlCount = static_cast<std::size_t>(TLgContr
 
 class Tfrmledger;
 
-struct TLgEntry {
-    TLgControl id;
-    const char *name;
-    TControlKind kind;
-    const char *text; // UTF-8; a field's placeholder
-    TNumberRange range{};
-    // A button's press or a price's change, through Tfrmledger::ControlEvent;
-    // Enter in a field is the front end's, which presses the default button.
-    void (Tfrmledger::*handler)() = nullptr;
-};
-const TLgEntry &LgEntry(TLgControl control);
+const TControlEntry &LgEntry(TLgControl control);
 
 inline constexpr std::array<TLgControl, 11> kLgTabOrder = {
     TLgControl::edtledger, TLgControl::btnledger,  TLgControl::edthistory, TLgControl::btnhistory,
@@ -86,7 +77,6 @@ inline constexpr std::array<TFileFilter, 2> kLedgerFilters = {{
 // TControlView keyed by TLgControl.
 class TLedgerView : public TErrorView {
 public:
-    virtual void SetProgress(int permille) = 0; // as the back-test's
     virtual void SetBusy(bool busy) = 0;
 
     virtual void ShowMessage(std::string_view ansiText) = 0;
@@ -101,12 +91,6 @@ public:
     // As the back-test's: job.Run() on a thread, JobTick and JobFinished
     // back on the window's thread. A history read, or the ledger waited for.
     virtual void StartJob(TFormJob &job) = 0;
-    // The table reads the form again.
-    virtual void TableChanged() = 0;
-    // The place in the shown order of the selected row, or -1; and
-    // selecting one, brought into sight.
-    virtual int SelectedRow() const = 0;
-    virtual void SelectRow(int row) = 0;
 };
 
 class Tfrmledger : public TGuardedForm<Tfrmledger> {

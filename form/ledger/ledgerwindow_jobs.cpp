@@ -25,7 +25,7 @@ void Tfrmledger::JobTick(int elapsedMs)
 {
     if (!job_ || elapsedMs < kProgressAfterMs)
         return;
-    view_.SetProgress(job_->Progress());
+    controls_.SetProgress(TLgControl::barread, job_->Progress());
     controls_.SetVisible(TLgControl::barread, true);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr TLedgerPrices kDefaultPrices{};
 
-constexpr TLgEntry Entry(TLgControl c)
+constexpr TControlEntry Entry(TLgControl c)
 {
     using enum TLgControl;
     using enum TControlKind;
@@ -19,40 +19,35 @@ constexpr TLgEntry Entry(TLgControl c)
     switch (c) {
     case lblledger:   return {c, "lblledger",   Label,    "投注记录："};
     case edtledger:   return {c, "edtledger",   Field,    "投注记录文件"};
-    case btnledger:   return {c, "btnledger",   Button,   "选择文件…", {}, &Tfrmledger::btnledgerClick};
+    case btnledger:   return {c, "btnledger",   Button,   "选择文件…", On<&Tfrmledger::btnledgerClick>};
     case lblhistory:  return {c, "lblhistory",  Label,    "开奖历史："};
     case edthistory:  return {c, "edthistory",  Field,    "开奖历史文件，用来计算中奖（可用历史回测里的）"};
-    case btnhistory:  return {c, "btnhistory",  Button,   "选择文件…", {}, &Tfrmledger::btnhistoryClick};
+    case btnhistory:  return {c, "btnhistory",  Button,   "选择文件…", On<&Tfrmledger::btnhistoryClick>};
     case lblprice:    return {c, "lblprice",    Label,    "每注价格："};
-    case spnprice:    return {c, "spnprice",    Number,   "", {0.01, 100000, kDefaultPrices.price, 1, 2, " 元", ""}, &Tfrmledger::PricesChanged};
+    case spnprice:    return {c, "spnprice",    Number,   "", On<&Tfrmledger::PricesChanged>, 0, {0.01, 100000, kDefaultPrices.price, 1, 2, " 元", ""}};
     case lblprize:    return {c, "lblprize",    Label,    "直选奖金："};
-    case spnprize:    return {c, "spnprize",    Number,   "", {0, 100000000, kDefaultPrices.prize, 1, 2, " 元", ""}, &Tfrmledger::PricesChanged};
+    case spnprize:    return {c, "spnprize",    Number,   "", On<&Tfrmledger::PricesChanged>, 0, {0, 100000000, kDefaultPrices.prize, 1, 2, " 元", ""}};
     case lblpair:     return {c, "lblpair",     Label,    "组三奖金："};
-    case spnpair:     return {c, "spnpair",     Number,   "", {0, 100000000, kDefaultPrices.prizePair, 1, 2, " 元", ""}, &Tfrmledger::PricesChanged};
+    case spnpair:     return {c, "spnpair",     Number,   "", On<&Tfrmledger::PricesChanged>, 0, {0, 100000000, kDefaultPrices.prizePair, 1, 2, " 元", ""}};
     case lbldistinct: return {c, "lbldistinct", Label,    "组六奖金："};
-    case spndistinct: return {c, "spndistinct", Number,   "", {0, 100000000, kDefaultPrices.prizeDistinct, 1, 2, " 元", ""}, &Tfrmledger::PricesChanged};
-    case btnscore:    return {c, "btnscore",    Button,   "计算", {}, &Tfrmledger::btnscoreClick};
-    case lblsummary:  return {c, "lblsummary",  Label,    ""};
-    case grdentries:  return {c, "grdentries",  Table,    ""};
-    case lblstatus:   return {c, "lblstatus",   Label,    ""};
-    case barread:     return {c, "barread",     Progress, ""};
-    case btncancel:   return {c, "btncancel",   Button,   "取消", {}, &Tfrmledger::btncancelClick};
-    case btnremove:   return {c, "btnremove",   Button,   "删除记录", {}, &Tfrmledger::btnremoveClick};
+    case spndistinct: return {c, "spndistinct", Number,   "", On<&Tfrmledger::PricesChanged>, 0, {0, 100000000, kDefaultPrices.prizeDistinct, 1, 2, " 元", ""}};
+    case btnscore:    return {c, "btnscore",    Button,   "计算", On<&Tfrmledger::btnscoreClick>, kDefault};
+    case lblsummary:  return {c, "lblsummary",  Label,    "", nullptr, kScrolls};
+    case grdentries:  return {c, "grdentries",  Table,    "", nullptr, kStretch};
+    case lblstatus:   return {c, "lblstatus",   Label,    "", nullptr, kElided};
+    case barread:     return {c, "barread",     Progress, "", nullptr, kHidden};
+    case btncancel:   return {c, "btncancel",   Button,   "取消", On<&Tfrmledger::btncancelClick>};
+    case btnremove:   return {c, "btnremove",   Button,   "删除记录", On<&Tfrmledger::btnremoveClick>};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build
 }
 
-constexpr std::array<TLgEntry, kLgControlCount> kLgTable = [] {
-    std::array<TLgEntry, kLgControlCount> table{};
-    for (std::size_t i = 0; i < kLgControlCount; ++i)
-        table[i] = Entry(static_cast<TLgControl>(i));
-    return table;
-}();
+constexpr std::array<TControlEntry, kLgControlCount> kLgTable = TableOf<TLgControl, kLgControlCount>(Entry);
 
 } // namespace
 
-const TLgEntry &LgEntry(TLgControl control)
+const TControlEntry &LgEntry(TLgControl control)
 {
     return kLgTable[static_cast<std::size_t>(control)];
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "form/kit/controls.h"
 #include "form/kit/formkit.h"
 
 namespace vostrel::form {
@@ -38,21 +39,18 @@ enum class TControl {
 };
 inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::btntrend) + 1;
 
-enum class TKind {
-    Label, // fixed size, text cut off at its right edge
-    Box,   // the multi-line results box: vertical scroll bar, word wrap, editable
-    Field, // a single-line field of any length
-    Button,
+// A control of the table below and where it stands, in client pixels at
+// 96 DPI: the window does not resize, so its table gives the places.
+struct TPlacedControl {
+    TControlEntry entry;
+    TRect place;
 };
 
-struct TControlEntry {
-    TControl id;
-    const char *name; // the control's own name, as the tests find it
-    TKind kind;
-    int left, top, width, height; // client pixels at 96 DPI
-    const char *text;             // initial text, UTF-8
-    bool visible = true;
-};
+constexpr TPlacedControl Placed(TControl c, const char *name, TControlKind kind, int left, int top, int width,
+                                int height, const char *text, unsigned flags = 0)
+{
+    return {{c, name, kind, text, nullptr, flags}, {left, top, width, height}};
+}
 
 // The window's outer size, frame included, at 96 DPI; it is centred on the
 // work area when shown, and nothing moves when it is resized.
@@ -75,41 +73,36 @@ inline constexpr int kWindowButtonWidth = 137;
 inline constexpr int kWindowButtonHeight = 23;
 inline constexpr int kWindowButtonPitch = 27;
 
-constexpr TControlEntry WindowButton(TControl c, const char *name, int slot, const char *text)
+constexpr TPlacedControl WindowButton(TControl c, const char *name, int slot, const char *text)
 {
-    return {c,
-            name,
-            TKind::Button,
-            kWindowButtonLeft,
-            kWindowButtonTop + slot * kWindowButtonPitch,
-            kWindowButtonWidth,
-            kWindowButtonHeight,
-            text};
+    return Placed(c, name, TControlKind::Button, kWindowButtonLeft,
+                  kWindowButtonTop + slot * kWindowButtonPitch, kWindowButtonWidth, kWindowButtonHeight,
+                  text);
 }
 
-constexpr TControlEntry Describe(TControl c)
+constexpr TPlacedControl Describe(TControl c)
 {
     using enum TControl;
-    using enum TKind;
+    using enum TControlKind;
     // clang-format off
     switch (c) {
-    //                         name        kind    left top  width height text
-    case lbljushu: return {c, "lbljushu", Label,  16,  8,   137,  13,    "缩水结果："};
-    case memcode:  return {c, "memcode",  Box,    16,  24,  249,  337,   ""};
-    case Label5:   return {c, "Label5",   Label,  312, 180, 41,   13,    "杀二码："};
-    case edtreima: return {c, "edtreima", Field,  360, 176, 73,   21,    ""};
-    case Label1:   return {c, "Label1",   Label,  320, 208, 33,   13,    "胆码"};
-    case edtdanma: return {c, "edtdanma", Field,  360, 204, 73,   21,    ""};
-    case lblkj:    return {c, "lblkj",    Label,  296, 248, 73,   13,    "上期开奖："};
-    case Label2:   return {c, "Label2",   Label,  400, 248, 33,   13,    "对奖"};
-    case edtcode:  return {c, "edtcode",  Field,  296, 264, 73,   21,    ""};
-    case edtdj:    return {c, "edtdj",    Field,  392, 264, 73,   21,    ""};
-    case btnfilt:  return {c, "btnfilt",  Button, 296, 296, 75,   25,    "过滤"};
-    case btnsave:  return {c, "btnsave",  Button, 392, 296, 75,   25,    "保存"};
-    case btncopy:  return {c, "btncopy",  Button, 296, 336, 75,   25,    "复制"};
-    case btnclose: return {c, "btnclose", Button, 392, 336, 73,   25,    "退出"};
+    //                              name        kind    left top  width height text
+    case lbljushu: return Placed(c, "lbljushu", Label,  16,  8,   137,  13,    "缩水结果：", kAtTop);
+    case memcode:  return Placed(c, "memcode",  Box,    16,  24,  249,  337,   "");
+    case Label5:   return Placed(c, "Label5",   Label,  312, 180, 41,   13,    "杀二码：", kAtTop);
+    case edtreima: return Placed(c, "edtreima", Field,  360, 176, 73,   21,    "", kEmptiedByClick);
+    case Label1:   return Placed(c, "Label1",   Label,  320, 208, 33,   13,    "胆码", kAtTop);
+    case edtdanma: return Placed(c, "edtdanma", Field,  360, 204, 73,   21,    "", kEmptiedByClick);
+    case lblkj:    return Placed(c, "lblkj",    Label,  296, 248, 73,   13,    "上期开奖：", kAtTop);
+    case Label2:   return Placed(c, "Label2",   Label,  400, 248, 33,   13,    "对奖", kAtTop);
+    case edtcode:  return Placed(c, "edtcode",  Field,  296, 264, 73,   21,    "", kEmptiedByClick);
+    case edtdj:    return Placed(c, "edtdj",    Field,  392, 264, 73,   21,    "");
+    case btnfilt:  return Placed(c, "btnfilt",  Button, 296, 296, 75,   25,    "过滤", kDefault);
+    case btnsave:  return Placed(c, "btnsave",  Button, 392, 296, 75,   25,    "保存");
+    case btncopy:  return Placed(c, "btncopy",  Button, 296, 336, 75,   25,    "复制");
+    case btnclose: return Placed(c, "btnclose", Button, 392, 336, 73,   25,    "退出");
     // Hidden: the clipboard is written directly instead.
-    case edtcopy:  return {c, "edtcopy",  Field,  394, 24,  73,   21,    "", false};
+    case edtcopy:  return Placed(c, "edtcopy",  Field,  394, 24,  73,   21,    "", kHidden);
     // The access keys are the letters of the windows' Ctrl keys.
     case btnconditions: return WindowButton(c, "btnconditions", 0, "条件(&T)…");
     case btnbacktest:   return WindowButton(c, "btnbacktest",   1, "历史回测(&B)…");
@@ -122,12 +115,20 @@ constexpr TControlEntry Describe(TControl c)
     throw "a control without a place in the layout"; // not a constant: fails the build
 }
 
-inline constexpr std::array<TControlEntry, kControlCount> kLayout = [] {
-    std::array<TControlEntry, kControlCount> table{};
-    for (std::size_t i = 0; i < kControlCount; ++i)
-        table[i] = Describe(static_cast<TControl>(i));
-    return table;
-}();
+inline constexpr std::array<TControlEntry, kControlCount> kLayout =
+    TableOf<TControl, kControlCount>(+[](TControl c) { return Describe(c).entry; });
+
+// Where every control stands at this DPI.
+constexpr std::array<TRect, kControlCount> MainLayout(int dpi)
+{
+    std::array<TRect, kControlCount> at{};
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        const TRect place = Describe(static_cast<TControl>(i)).place;
+        at[i] = {Scale(place.left, dpi), Scale(place.top, dpi), Scale(place.width, dpi),
+                 Scale(place.height, dpi)};
+    }
+    return at;
+}
 
 constexpr const TControlEntry &Entry(TControl c)
 {
@@ -149,7 +150,7 @@ inline constexpr TControl kDefaultButton = TControl::btnfilt;
 // The fields a mouse click empties (moving in with Tab does not).
 constexpr bool EmptiedByClick(TControl c)
 {
-    return c == TControl::edtcode || c == TControl::edtreima || c == TControl::edtdanma;
+    return Entry(c).Has(kEmptiedByClick);
 }
 
 // The one button of a message box.

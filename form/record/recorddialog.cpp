@@ -20,37 +20,31 @@ std::string Ansi(std::string_view utf8)
     return Utf8ToAnsi(utf8);
 }
 
-constexpr TRcEntry Entry(TRcControl c)
+constexpr TControlEntry Entry(TRcControl c)
 {
     using enum TRcControl;
     using enum TControlKind;
     // clang-format off
     switch (c) {
-    case lblwhat:     return {c, "lblwhat",     Label,  ""};
+    case lblwhat:     return {c, "lblwhat",     Label,  "", nullptr, kWraps | kAtTop};
     case lblissue:    return {c, "lblissue",    Label,  "期号："};
-    case edtissue:    return {c, "edtissue",    Field,  "如 2026123", {}, &Tfrmrecord::Changed};
+    case edtissue:    return {c, "edtissue",    Field,  "如 2026123", On<&Tfrmrecord::Changed>};
     case lblmultiple: return {c, "lblmultiple", Label,  "倍数："};
-    case spnmultiple: return {c, "spnmultiple", Number, "", {1, kLedgerMaxMultiple, 1, 1, 0, " 倍", ""},
-                              &Tfrmrecord::Changed};
+    case spnmultiple: return {c, "spnmultiple", Number, "", On<&Tfrmrecord::Changed>, 0, {1, kLedgerMaxMultiple, 1, 1, 0, " 倍", ""}};
     case lblcost:     return {c, "lblcost",     Label,  ""};
     case lblstate:    return {c, "lblstate",    Label,  ""};
-    case btnok:       return {c, "btnok",       Button, "记入", {}, &Tfrmrecord::btnokClick};
-    case btncancel:   return {c, "btncancel",   Button, "取消", {}, &Tfrmrecord::btncancelClick};
+    case btnok:       return {c, "btnok",       Button, "记入", On<&Tfrmrecord::btnokClick>, kDefault};
+    case btncancel:   return {c, "btncancel",   Button, "取消", On<&Tfrmrecord::btncancelClick>};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build
 }
 
-constexpr std::array<TRcEntry, kRcControlCount> kRcTable = [] {
-    std::array<TRcEntry, kRcControlCount> table{};
-    for (std::size_t i = 0; i < kRcControlCount; ++i)
-        table[i] = Entry(static_cast<TRcControl>(i));
-    return table;
-}();
+constexpr std::array<TControlEntry, kRcControlCount> kRcTable = TableOf<TRcControl, kRcControlCount>(Entry);
 
 } // namespace
 
-const TRcEntry &RcEntry(TRcControl control)
+const TControlEntry &RcEntry(TRcControl control)
 {
     return kRcTable[static_cast<std::size_t>(control)];
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "form/kit/controls.h"
 #include "form/kit/controlview.h"
 #include "form/kit/formkit.h"
 #include "form/session/ledgerchoice.h"
@@ -36,17 +37,7 @@ inline constexpr std::size_t kRcControlCount = static_cast<std::size_t>(TRcContr
 
 class Tfrmrecord;
 
-struct TRcEntry {
-    TRcControl id;
-    const char *name;  // the control's own name, as the tests find it
-    TControlKind kind; // Label, Field, Number or Button
-    const char *text;  // UTF-8
-    TNumberRange range{};
-    // What the control's event runs (a button's press, an edit of a field or
-    // a number), through Tfrmrecord::ControlEvent; none for a label.
-    void (Tfrmrecord::*handler)() = nullptr;
-};
-const TRcEntry &RcEntry(TRcControl control);
+const TControlEntry &RcEntry(TRcControl control);
 
 inline constexpr std::array<TRcControl, 4> kRcTabOrder = {TRcControl::edtissue, TRcControl::spnmultiple,
                                                           TRcControl::btnok, TRcControl::btncancel};

@@ -61,7 +61,7 @@ void Tfrmtrend::ControlEvent(TTrControl control)
     if (TrEntry(control).kind == TControlKind::Radio && !controls_.Checked(control))
         return;
     if (const auto handler = TrEntry(control).handler)
-        (this->*handler)();
+        handler(this);
 }
 
 void Tfrmtrend::FormCreate()
@@ -108,9 +108,9 @@ void Tfrmtrend::JobFinished()
     controls_.SetText(TTrControl::lblhonest, TrendHonestLine(trend_));
     controls_.SetHint(TTrControl::lblhonest, TrendHonestTip(trend_));
     ShowStatus();
-    view_.TrendChanged();
+    controls_.Refresh(TTrControl::grdtrend);
     ShowSpanMisses();
-    view_.ChartChanged();
+    controls_.Refresh(TTrControl::chtsums);
 }
 
 void Tfrmtrend::ShowSpanMisses()
@@ -123,7 +123,7 @@ void Tfrmtrend::ShowSpanMisses()
     missTable_.Set(spanTrend_);
     if (sortColumn >= 0)
         missTable_.Sort(sortColumn, ascending);
-    view_.MissChanged();
+    controls_.Refresh(TTrControl::grdmiss);
 }
 
 void Tfrmtrend::SpanChanged()
@@ -132,7 +132,7 @@ void Tfrmtrend::SpanChanged()
         if (controls_.Checked(kSpanRadios[i]) && trendTable_.Span() != static_cast<TTrendSpan>(i)) {
             trendTable_.SetSpan(static_cast<TTrendSpan>(i));
             ShowStatus();
-            view_.TrendChanged();
+            controls_.Refresh(TTrControl::grdtrend);
             ShowSpanMisses();
         }
 }
@@ -148,7 +148,7 @@ void Tfrmtrend::ShowMissKind(TMissKind kind)
 {
     missTable_ = TMissTable(kind);
     missTable_.Set(spanTrend_);
-    view_.MissChanged();
+    controls_.Refresh(TTrControl::grdmiss);
 }
 
 void Tfrmtrend::grdmissHeaderClick(int column)
@@ -156,7 +156,7 @@ void Tfrmtrend::grdmissHeaderClick(int column)
     if (column < 0 || column >= missTable_.Columns())
         return;
     missTable_.HeaderClicked(column);
-    view_.MissChanged();
+    controls_.Refresh(TTrControl::grdmiss);
 }
 
 void Tfrmtrend::ShowStatus()

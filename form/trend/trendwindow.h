@@ -11,6 +11,7 @@
 #include <string>
 
 #include "drawsfile.h"
+#include "form/kit/controls.h"
 #include "form/kit/controlview.h"
 #include "form/kit/formjob.h"
 #include "form/kit/formkit.h"
@@ -42,15 +43,7 @@ inline constexpr std::size_t kTrControlCount = static_cast<std::size_t>(TTrContr
 
 class Tfrmtrend;
 
-struct TTrEntry {
-    TTrControl id;
-    const char *name;  // the control's own name, as the tests find it
-    TControlKind kind; // Label, Radio, Table or Chart
-    const char *text;  // UTF-8
-    // A radio's choice runs it through Tfrmtrend::ControlEvent.
-    void (Tfrmtrend::*handler)() = nullptr;
-};
-const TTrEntry &TrEntry(TTrControl control);
+const TControlEntry &TrEntry(TTrControl control);
 
 // The radios of the span, in the order of TTrendSpan; those of the miss
 // table, in the order of TMissKind.
@@ -76,10 +69,6 @@ class TTrendView : public TErrorView {
 public:
     // job.Run() on a thread; JobFinished back on the window's thread.
     virtual void StartJob(TFormJob &job) = 0;
-    // The tables and the chart read the form again.
-    virtual void TrendChanged() = 0;
-    virtual void MissChanged() = 0;
-    virtual void ChartChanged() = 0;
 };
 
 // Reads the draws file into a history, and works the trend out of it, on

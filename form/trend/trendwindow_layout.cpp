@@ -8,42 +8,37 @@ namespace vostrel::form {
 
 namespace {
 
-constexpr TTrEntry Entry(TTrControl c)
+constexpr TControlEntry Entry(TTrControl c)
 {
     using enum TTrControl;
     using enum TControlKind;
     // clang-format off
     switch (c) {
     case lblspan:   return {c, "lblspan",   Label, "期数："};
-    case rad30:     return {c, "rad30",     Radio, "近 30 期", &Tfrmtrend::SpanChanged};
-    case rad50:     return {c, "rad50",     Radio, "近 50 期", &Tfrmtrend::SpanChanged};
-    case rad100:    return {c, "rad100",    Radio, "近 100 期", &Tfrmtrend::SpanChanged};
-    case radall:    return {c, "radall",    Radio, "全部", &Tfrmtrend::SpanChanged};
+    case rad30:     return {c, "rad30",     Radio, "近 30 期", On<&Tfrmtrend::SpanChanged>};
+    case rad50:     return {c, "rad50",     Radio, "近 50 期", On<&Tfrmtrend::SpanChanged>};
+    case rad100:    return {c, "rad100",    Radio, "近 100 期", On<&Tfrmtrend::SpanChanged>};
+    case radall:    return {c, "radall",    Radio, "全部", On<&Tfrmtrend::SpanChanged>};
     case grdtrend:  return {c, "grdtrend",  Table, ""};
     case lblmiss:   return {c, "lblmiss",   Label, "遗漏："};
-    case raddigits: return {c, "raddigits", Radio, "数字", &Tfrmtrend::MissKindChanged};
-    case radsums:   return {c, "radsums",   Radio, "和值", &Tfrmtrend::MissKindChanged};
-    case radspans:  return {c, "radspans",  Radio, "跨度", &Tfrmtrend::MissKindChanged};
-    case radforms:  return {c, "radforms",  Radio, "形态", &Tfrmtrend::MissKindChanged};
-    case grdmiss:   return {c, "grdmiss",   Table, ""};
+    case raddigits: return {c, "raddigits", Radio, "数字", On<&Tfrmtrend::MissKindChanged>};
+    case radsums:   return {c, "radsums",   Radio, "和值", On<&Tfrmtrend::MissKindChanged>};
+    case radspans:  return {c, "radspans",  Radio, "跨度", On<&Tfrmtrend::MissKindChanged>};
+    case radforms:  return {c, "radforms",  Radio, "形态", On<&Tfrmtrend::MissKindChanged>};
+    case grdmiss:   return {c, "grdmiss",   Table, "", nullptr, kStretch};
     case chtsums:   return {c, "chtsums",   Chart, ""};
-    case lblhonest: return {c, "lblhonest", Label, ""};
+    case lblhonest: return {c, "lblhonest", Label, "", nullptr, kWraps | kAtTop};
     case lblstatus: return {c, "lblstatus", Label, ""};
     }
     // clang-format on
     throw "a control without an entry"; // not a constant: fails the build
 }
 
-constexpr std::array<TTrEntry, kTrControlCount> kTrTable = [] {
-    std::array<TTrEntry, kTrControlCount> table{};
-    for (std::size_t i = 0; i < kTrControlCount; ++i)
-        table[i] = Entry(static_cast<TTrControl>(i));
-    return table;
-}();
+constexpr std::array<TControlEntry, kTrControlCount> kTrTable = TableOf<TTrControl, kTrControlCount>(Entry);
 
 } // namespace
 
-const TTrEntry &TrEntry(TTrControl control)
+const TControlEntry &TrEntry(TTrControl control)
 {
     return kTrTable[static_cast<std::size_t>(control)];
 }

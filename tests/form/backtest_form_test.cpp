@@ -124,7 +124,7 @@ TEST_F(BacktestFormTest, LoadShowsTheEnginesFiguresWithTheOptionsShown)
     EXPECT_FALSE(view.visible[TBtControl::barread]);
     EXPECT_FALSE(view.visible[TBtControl::btncancel]);
     EXPECT_FALSE(view.busy);
-    EXPECT_GT(view.reportChanges, 0);
+    EXPECT_GT(view.refreshes[TBtControl::grdperiods], 0);
 }
 
 // The window says the play it runs in its own words: what a period buys is

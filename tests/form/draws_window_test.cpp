@@ -47,10 +47,9 @@ class TFakeDrawsView : public TFakeControls<TDwControl>, public form::TDrawsView
 public:
     std::vector<std::string> errors, messages, questions;
     bool answerYes = true;
-    std::string clipboard, tip;
+    std::string clipboard;
     std::optional<std::string> importAnswer;
     form::TFormJob *job = nullptr; // started, not yet run
-    int selected = -1;
 
     void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
     void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }
@@ -62,11 +61,7 @@ public:
     std::optional<std::string> AskImportFile(const std::string &) override { return importAnswer; }
     std::string ClipboardText() override { return clipboard; }
     form::TDay Today() const override { return {2026, 8, 21}; }
-    void SetStatusTip(std::string_view ansiText) override { tip = ansiText; }
     void StartJob(form::TFormJob &started) override { job = &started; }
-    void TableChanged() override {}
-    int SelectedRow() const override { return selected; }
-    void SelectRow(int row) override { selected = row; }
 };
 
 class DrawsWindowTest : public ::testing::Test {
@@ -103,11 +98,12 @@ TEST_F(DrawsWindowTest, OpensNewestFirstProposingTheNextIssueAndListsTheMissingO
     EXPECT_EQ(Text(TDwControl::lblstatus), "共 2 期，2026100–2026103，最近 2026-04-13；缺 2 期");
     EXPECT_EQ(Text(TDwControl::edtissue), "2026104");
     EXPECT_EQ(Text(TDwControl::edtdate), "2026-04-14"); // the day after the latest, not today
-    EXPECT_TRUE(Has(view.tip, "2026101–2026102")) << AnsiToUtf8(view.tip);
+    EXPECT_TRUE(Has(view.hints[TDwControl::lblstatus], "2026101–2026102"))
+        << AnsiToUtf8(view.hints[TDwControl::lblstatus]);
     EXPECT_TRUE(view.visible.at(TDwControl::btngaps));
     view.Press(TDwControl::btngaps);
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0], view.tip);
+    EXPECT_EQ(view.messages[0], view.hints[TDwControl::lblstatus]);
     EXPECT_FALSE(view.visible.at(TDwControl::btncancel));
 }
 
@@ -204,7 +200,7 @@ TEST_F(DrawsWindowTest, ARefusedFileGivesItsWholeReasonInTheStatusTip)
     EXPECT_EQ(form->Table().Rows(), 0);
     const std::string status = Text(TDwControl::lblstatus);
     EXPECT_NE(status.find("第 3 行无法读取：开奖号码“45”不是三位数"), std::string::npos) << status;
-    EXPECT_EQ(AnsiToUtf8(view.tip), status);
+    EXPECT_EQ(AnsiToUtf8(view.hints[TDwControl::lblstatus]), status);
 }
 
 TEST_F(DrawsWindowTest, RemovesTheSelectedDrawOnlyWhenTheAnswerIsYes)

@@ -34,6 +34,10 @@ public:
     std::map<TId, bool> checks, enabled, visible;
     std::map<TId, double> numbers;
     std::map<TId, std::pair<double, double>> ranges;
+    std::map<TId, int> refreshes, progress;
+    // The selected row of the window's table: no window here has two
+    // tables a row is chosen in.
+    int selected = -1;
     std::optional<TId> focused;
     std::function<void(TId)> fire; // the form's ControlEvent
     // A button's or a label's text written is no event in a toolkit; a
@@ -75,6 +79,15 @@ public:
     {
         hints[TId(control)] = std::string(ansiText);
     }
+    // As a list does, a table shown afresh loses its selection.
+    void Refresh(int control) override
+    {
+        ++refreshes[TId(control)];
+        selected = -1;
+    }
+    int SelectedRow(int) const override { return selected; }
+    void SelectRow(int, int row) override { selected = row; }
+    void SetProgress(int control, int permille) override { progress[TId(control)] = permille; }
 
     // The same, named by the window's own ids.
     std::string Text(TId control) const { return Text(int(control)); }
@@ -134,7 +147,9 @@ public:
             if (form)
                 form->ControlEvent(control);
         };
-        silentText = [](form::TControl control) { return form::Entry(control).kind == form::TKind::Button; };
+        silentText = [](form::TControl control) {
+            return form::Entry(control).kind == form::TControlKind::Button;
+        };
         session.Listen(this, [this](form::TSessionChange change) {
             if (change == form::TSessionChange::LedgerEntries)
                 ++ledgerChanges;
@@ -228,22 +243,20 @@ class TFakeBacktestView : public TFakeControls<form::TBtControl>, public form::T
 public:
     form::Tfrmbacktest *form = nullptr;
     std::string title;
-    int progress = -2;
     bool busy = false;
     std::vector<std::string> messages, errors;
     std::optional<std::string> historyAnswer, csvAnswer;
     std::string historyFolder, csvFolder, csvName;
     std::map<std::string, std::string> written;
     form::THistoryLoad *job = nullptr; // started, not yet run
-    int reportChanges = 0;
     bool closed = false;
 
     TFakeBacktestView()
     {
         for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
-            const form::TBtEntry &entry = form::BtEntry(static_cast<form::TBtControl>(i));
-            numbers[entry.id] = entry.range.value;
-            enabled[entry.id] = visible[entry.id] = true;
+            const auto control = static_cast<form::TBtControl>(i);
+            numbers[control] = form::BtEntry(control).range.value;
+            enabled[control] = visible[control] = true;
         }
         fire = [this](form::TBtControl control) {
             if (form)
@@ -253,7 +266,6 @@ public:
     }
 
     void SetTitle(std::string_view ansiText) override { title = std::string(ansiText); }
-    void SetProgress(int permille) override { progress = permille; }
     void SetBusy(bool on) override { busy = on; }
     void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }
     void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
@@ -274,7 +286,6 @@ public:
         return {};
     }
     void StartLoad(form::THistoryLoad &started) override { job = &started; }
-    void ReportChanged() override { ++reportChanges; }
     void CloseWindow() override { closed = true; }
 };
 
@@ -288,15 +299,13 @@ public:
     bool answerYes = true;
     std::optional<std::string> historyAnswer, ledgerAnswer;
     form::TFormJob *job = nullptr; // started, not yet run
-    int tableChanges = 0;
-    int selected = -1;
 
     TFakeLedgerView()
     {
         for (std::size_t i = 0; i < form::kLgControlCount; ++i) {
-            const form::TLgEntry &entry = form::LgEntry(static_cast<form::TLgControl>(i));
-            numbers[entry.id] = entry.range.value;
-            enabled[entry.id] = visible[entry.id] = true;
+            const auto control = static_cast<form::TLgControl>(i);
+            numbers[control] = form::LgEntry(control).range.value;
+            enabled[control] = visible[control] = true;
         }
         fire = [this](form::TLgControl control) {
             if (form)
@@ -305,7 +314,6 @@ public:
         silentText = [](form::TLgControl control) { return !Typed(form::LgEntry(control).kind); };
     }
 
-    void SetProgress(int) override {}
     void SetBusy(bool on) override { busy = on; }
     void ShowMessage(std::string_view ansiText) override { messages.emplace_back(ansiText); }
     void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
@@ -317,14 +325,6 @@ public:
     std::optional<std::string> AskHistoryFile(const std::string &) override { return historyAnswer; }
     std::optional<std::string> AskLedgerFile(const std::string &) override { return ledgerAnswer; }
     void StartJob(form::TFormJob &started) override { job = &started; }
-    // As a list does, a table shown afresh loses its selection.
-    void TableChanged() override
-    {
-        ++tableChanges;
-        selected = -1;
-    }
-    int SelectedRow() const override { return selected; }
-    void SelectRow(int row) override { selected = row; }
 };
 
 } // namespace vostrel::test

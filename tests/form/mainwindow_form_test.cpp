@@ -86,21 +86,23 @@ TEST(MainLayout, ControlsAndEverySlotOfTheWindowColumnStandApart)
     std::vector<form::TRect> places;
     std::vector<std::string> names;
     std::set<int> slotsTaken;
-    for (const form::TControlEntry &entry : form::kLayout) {
-        if (!entry.visible) // the hidden field may lie under anything
+    const std::array<form::TRect, form::kControlCount> layout = form::MainLayout(96);
+    for (std::size_t i = 0; i < form::kControlCount; ++i) {
+        const form::TControlEntry &entry = form::kLayout[i];
+        const form::TRect &place = layout[i];
+        if (entry.Has(form::kHidden)) // the hidden field may lie under anything
             continue;
-        places.push_back({entry.left, entry.top, entry.width, entry.height});
+        places.push_back(place);
         names.emplace_back(entry.name);
-        if (form::WindowCommand(entry.id)) {
-            EXPECT_EQ(entry.left, form::kWindowButtonLeft) << entry.name;
-            slotsTaken.insert((entry.top - form::kWindowButtonTop) / form::kWindowButtonPitch);
+        if (form::WindowCommand(static_cast<TControl>(entry.id))) {
+            EXPECT_EQ(place.left, form::kWindowButtonLeft) << entry.name;
+            slotsTaken.insert((place.top - form::kWindowButtonTop) / form::kWindowButtonPitch);
         }
     }
     // The slots still free must have room too.
     for (int slot = 0; slot < form::kWindowButtonSlots; ++slot)
         if (!slotsTaken.contains(slot)) {
-            const form::TControlEntry free = form::WindowButton(TControl::btnledger, "free slot", slot, "");
-            places.push_back({free.left, free.top, free.width, free.height});
+            places.push_back(form::WindowButton(TControl::btnledger, "free slot", slot, "").place);
             names.push_back("free slot " + std::to_string(slot));
         }
     EXPECT_EQ(slotsTaken.size(), form::kWindowButtons.size());

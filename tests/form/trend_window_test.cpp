@@ -51,13 +51,9 @@ class TFakeTrendView : public TFakeControls<TTrControl>, public form::TTrendView
 public:
     std::vector<std::string> errors;
     form::TFormJob *job = nullptr; // started, not yet run
-    int trendChanges = 0, missChanges = 0, chartChanges = 0;
 
     void ShowErrorBox(std::string_view ansiText) override { errors.emplace_back(ansiText); }
     void StartJob(form::TFormJob &started) override { job = &started; }
-    void TrendChanged() override { ++trendChanges; }
-    void MissChanged() override { ++missChanges; }
-    void ChartChanged() override { ++chartChanges; }
 
     // A radio chosen as a player does: the group's others turn off first.
     template <std::size_t N> void Choose(const std::array<TTrControl, N> &group, TTrControl radio)
@@ -136,7 +132,7 @@ TEST(TrendWindow, OpensOnItsDrawsFileWithTheFiguresComputeTrendGives)
     EXPECT_TRUE(form::TrendHonestLine(shown).ends_with(SumVerdict(shown).line));
     EXPECT_EQ(w.view.hints[TTrControl::lblhonest], SumVerdict(shown).detail);
     EXPECT_TRUE(Has(w.view.hints[TTrControl::lblhonest], "和值检验：卡方"));
-    EXPECT_GE(w.view.trendChanges, 1);
+    EXPECT_GE(w.view.refreshes[TTrControl::grdtrend], 1);
     EXPECT_TRUE(w.view.errors.empty());
 }
 
@@ -155,14 +151,14 @@ TEST(TrendWindow, SpanAndMissChoicesReshowTheTablesAndKeepTheSort)
                  {TTrControl::rad50, 50},
                  {TTrControl::rad30, 30}};
     for (const auto &span : spans) {
-        const int before = w.view.trendChanges;
-        const int missBefore = w.view.missChanges;
+        const int before = w.view.refreshes[TTrControl::grdtrend];
+        const int missBefore = w.view.refreshes[TTrControl::grdmiss];
         w.view.Choose(form::kSpanRadios, span.radio);
         EXPECT_EQ(w.form.TrendTable().DrawRows(), span.rows);
-        EXPECT_EQ(w.view.trendChanges, before + 1);
+        EXPECT_EQ(w.view.refreshes[TTrControl::grdtrend], before + 1);
         // The miss table counts the same draws: each place's ten digits
         // came span.rows times between them.
-        EXPECT_EQ(w.view.missChanges, missBefore + 1);
+        EXPECT_EQ(w.view.refreshes[TTrControl::grdmiss], missBefore + 1);
         EXPECT_EQ(w.form.SpanTrend().draws, span.rows);
         int count = 0;
         for (int row = 0; row < 10; ++row)

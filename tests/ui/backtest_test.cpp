@@ -105,9 +105,9 @@ private slots:
     void controlsComeFromTheFormsTable()
     {
         for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
-            const form::TBtEntry &entry = form::BtEntry(static_cast<TBtControl>(i));
+            const form::TControlEntry &entry = form::BtEntry(static_cast<TBtControl>(i));
             QWidget *widget = find<QWidget>(entry.name);
-            QCOMPARE(widget, window->Control(entry.id));
+            QCOMPARE(widget, window->Control(static_cast<TBtControl>(i)));
             if (auto *button = qobject_cast<QPushButton *>(widget))
                 QCOMPARE(button->text(), QString::fromUtf8(entry.text));
         }

@@ -359,8 +359,8 @@ private slots:
         TLedgerWindow *ledger = openLedgerByKey();
         QVERIFY(ledger);
         for (std::size_t i = 0; i < form::kLgControlCount; ++i) {
-            const form::TLgEntry &entry = form::LgEntry(static_cast<TLgControl>(i));
-            QCOMPARE(Find<QWidget>(ledger, entry.name), ledger->Control(entry.id));
+            const form::TControlEntry &entry = form::LgEntry(static_cast<TLgControl>(i));
+            QCOMPARE(Find<QWidget>(ledger, entry.name), ledger->Control(static_cast<TLgControl>(i)));
         }
         QCOMPARE(Find<QDoubleSpinBox>(ledger, "spnprize")->value(),
                  form::LgEntry(TLgControl::spnprize).range.value);

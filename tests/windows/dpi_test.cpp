@@ -115,11 +115,12 @@ TEST(Dpi, WindowControlsAndFontScaleAt144)
     std::sscanf(out.c_str(), "window 144 %d %d", &width, &height);
     EXPECT_NEAR(width, 760, 2);
     EXPECT_NEAR(height, 604, 2);
-    for (const form::TControlEntry &entry : form::kLayout) {
+    const std::array<form::TRect, form::kControlCount> places = form::MainLayout(144);
+    for (std::size_t i = 0; i < form::kControlCount; ++i) {
+        const form::TControlEntry &entry = form::kLayout[i];
         char line[128];
-        std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n", entry.name, form::Scale(entry.left, 144),
-                      form::Scale(entry.top, 144), form::Scale(entry.width, 144),
-                      form::Scale(entry.height, 144));
+        std::snprintf(line, sizeof(line), "\n%s %d %d %d %d\n", entry.name, places[i].left, places[i].top,
+                      places[i].width, places[i].height);
         EXPECT_NE(out.find(line), std::string::npos) << entry.name << " not at its scaled place:\n" << out;
     }
     EXPECT_NE(out.find("\nfont -17\n"), std::string::npos) << out; // 11 pixels at 96 DPI, rounded

@@ -477,7 +477,8 @@ int main(int argc, char **argv)
     ClientToScreen(window.Handle(), &client);
     std::printf("client %ld %ld\n", client.x - outer.left, client.y - outer.top);
     for (const vostrel::form::TControlEntry &entry : vostrel::form::kLayout) {
-        const RECT r = PlaceIn(window.Control(entry.id), window.Handle());
+        const RECT r =
+            PlaceIn(window.Control(static_cast<vostrel::form::TControl>(entry.id)), window.Handle());
         std::printf("%s %ld %ld %ld %ld\n", entry.name, r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     PrintFont(window.Control(vostrel::form::TControl::btnfilt));

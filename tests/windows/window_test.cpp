@@ -43,9 +43,9 @@ protected:
     }
     TControl Focused() const
     {
-        for (const form::TControlEntry &entry : form::kLayout)
-            if (GetFocus() == Get(entry.id))
-                return entry.id;
+        for (std::size_t i = 0; i < form::kControlCount; ++i)
+            if (GetFocus() == Get(static_cast<TControl>(i)))
+                return static_cast<TControl>(i);
         ADD_FAILURE() << "the focus is on no control";
         return TControl::edtcopy;
     }
@@ -73,17 +73,20 @@ TEST_F(WindowTest, StartsLaidOutAsTheTableSays)
     EXPECT_NEAR((outer.top + outer.bottom) / 2, (area.top + area.bottom) / 2, 1);
     EXPECT_EQ(WindowText(window->Handle()), L"Vostrel");
 
-    for (const form::TControlEntry &entry : form::kLayout) {
+    const std::array<form::TRect, form::kControlCount> places = form::MainLayout(96);
+    for (std::size_t i = 0; i < form::kControlCount; ++i) {
+        const form::TControlEntry &entry = form::kLayout[i];
+        const auto control = static_cast<TControl>(i);
         SCOPED_TRACE(entry.name);
         RECT r;
-        GetWindowRect(Get(entry.id), &r);
+        GetWindowRect(Get(control), &r);
         MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT *>(&r), 2);
-        EXPECT_EQ(r.left, entry.left);
-        EXPECT_EQ(r.top, entry.top);
-        EXPECT_EQ(r.right - r.left, entry.width);
-        EXPECT_EQ(r.bottom - r.top, entry.height);
-        EXPECT_EQ(wintest::Utf8(TextOf(entry.id)), entry.text);
-        EXPECT_EQ(IsWindowVisible(Get(entry.id)) != FALSE, entry.visible);
+        EXPECT_EQ(r.left, places[i].left);
+        EXPECT_EQ(r.top, places[i].top);
+        EXPECT_EQ(r.right - r.left, places[i].width);
+        EXPECT_EQ(r.bottom - r.top, places[i].height);
+        EXPECT_EQ(wintest::Utf8(TextOf(control)), entry.text);
+        EXPECT_EQ(IsWindowVisible(Get(control)) != FALSE, !entry.Has(form::kHidden));
     }
     EXPECT_EQ(Focused(), TControl::edtcode);
 }

@@ -2,20 +2,15 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
 
 #include "ui/qt/kit/backtestchart.h"
-#include "ui/qt/kit/loadthread.h"
-#include "ui/qt/kit/messages.h"
+#include "ui/qt/kit/factory.h"
 #include "ui/qt/kit/u_public.h"
 
 namespace vostrel {
@@ -32,16 +27,20 @@ QString Utf8(const char *text)
 
 } // namespace
 
+namespace {
+
+const TQtToolShape kShape{"frmbacktest",        nullptr,           form::kBtWidth,
+                          form::kBtHeight,      form::kBtMinWidth, form::kBtMinHeight,
+                          form::kBtControlCount};
+
+} // namespace
+
 TBacktestWindow::TBacktestWindow(form::TSession &session, QWidget *parent)
-    : QWidget(parent), controls_(this, form::kBtControlCount), form_(*this, controls_, session)
+    : TQtToolWindow(kShape, parent), form_(*this, controls_, session)
 {
-    setObjectName(QStringLiteral("frmbacktest"));
-    setWindowFlag(Qt::Window);
-    // Closing the main window still ends the program while this one is open.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    CreateControls();
+    MakeControls(this, controls_, form::kBtControlCount, form::BtEntry, form::kBtTabOrder,
+                 [this](const form::TControlEntry &entry) { return OwnControl(entry); });
     ConnectEvents();
-    setMinimumSize(form::kBtMinWidth, form::kBtMinHeight);
     resize(form::kBtWidth, form::kBtHeight);
     form_.FormCreate();
     Control(form::kBtTabOrder.front())->setFocus();
@@ -49,75 +48,23 @@ TBacktestWindow::TBacktestWindow(form::TSession &session, QWidget *parent)
 
 TBacktestWindow::~TBacktestWindow()
 {
-    // The job belongs to the form, which goes before the thread would end.
-    if (loader_->Running()) {
-        form_.btncancelClick();
-        loader_->Wait();
-    }
+    StopLoader([this] { form_.btncancelClick(); });
 }
 
-void TBacktestWindow::CreateControls()
+QWidget *TBacktestWindow::OwnControl(const form::TControlEntry &entry)
 {
-    for (std::size_t i = 0; i < form::kBtControlCount; ++i) {
-        const form::TBtEntry &entry = form::BtEntry(static_cast<TBtControl>(i));
-        const QString text = Utf8(entry.text);
-        QWidget *widget = nullptr;
-        switch (entry.kind) {
-        case TControlKind::Label: {
-            auto *label = new QLabel(text, this);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            // A long text takes more lines rather than losing its end.
-            if (entry.id == TBtControl::lblnote || entry.id == TBtControl::lblstatus) {
-                label->setWordWrap(true);
-                label->setAlignment(entry.id == TBtControl::lblnote ? Qt::AlignLeft | Qt::AlignTop
-                                                                    : Qt::AlignLeft | Qt::AlignVCenter);
-            }
-            widget = label;
-            if (entry.id == TBtControl::lblsummary) {
-                widget = NewScrolledSummary(label, this);
-            }
-            break;
-        }
-        case TControlKind::Field: {
-            auto *edit = new QLineEdit(this);
-            edit->setPlaceholderText(text);
-            widget = edit;
-            break;
-        }
-        case TControlKind::Number:
-            widget = NewNumberField(entry.range, this);
-            break;
-        case TControlKind::Button: {
-            auto *button = new QPushButton(text, this);
-            button->setAutoDefault(true);
-            button->setDefault(entry.id == form::kBtDefaultButton);
-            widget = button;
-            break;
-        }
-        case TControlKind::Chart:
-            widget = new TBacktestChart(form_.Chart(), this);
-            break;
-        case TControlKind::Table: {
-            model_ = new TTableModel<form::TPeriodTable>(form_.Table(), this);
-            QTableView *table = NewTableView(model_, this);
-            ShowSortIndicator(table, form_.Table().SortColumn(), true);
-            widget = table;
-            break;
-        }
-        case TControlKind::Progress: {
-            auto *bar = new QProgressBar(this);
-            bar->setRange(0, 1000);
-            widget = bar;
-            break;
-        }
-        case TControlKind::Radio:
-            qFatal("the back-test window has no radio");
-        }
-        widget->setObjectName(QLatin1String(entry.name));
-        controls_.Add(static_cast<int>(i), widget);
-    }
-    for (std::size_t i = 1; i < form::kBtTabOrder.size(); ++i)
-        setTabOrder(Control(form::kBtTabOrder[i - 1]), Control(form::kBtTabOrder[i]));
+    if (entry.kind == TControlKind::Chart)
+        return new TBacktestChart(form_.Chart(), this);
+    if (entry.kind != TControlKind::Table)
+        return nullptr;
+    model_ = new TTableModel<form::TPeriodTable>(form_.Table(), this);
+    QTableView *table = NewTableView(model_, this);
+    ShowSortIndicator(table, form_.Table().SortColumn(), true);
+    controls_.OnRefresh(static_cast<int>(entry.id), [this, table] {
+        model_->Reset();
+        ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+    });
+    return table;
 }
 
 void TBacktestWindow::Run(void (form::Tfrmbacktest::*handler)())
@@ -147,10 +94,9 @@ void TBacktestWindow::ConnectEvents()
         connect(key, &QShortcut::activated, this, [this, handler] { Run(handler); });
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &form::Tfrmbacktest::btncsvClick);
-    shortcut(QKeySequence(Qt::Key_Escape), &form::Tfrmbacktest::btncloseClick);
 
-    loader_ = new TLoadThread([this](int elapsedMs) { form_.LoadTick(elapsedMs); },
-                              [this] { Run(&form::Tfrmbacktest::LoadFinished); }, this);
+    MakeLoader([this](int elapsedMs) { form_.LoadTick(elapsedMs); },
+               [this] { Run(&form::Tfrmbacktest::LoadFinished); });
 }
 
 bool TBacktestWindow::eventFilter(QObject *watched, QEvent *event)
@@ -162,13 +108,9 @@ bool TBacktestWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TBacktestWindow::resizeEvent(QResizeEvent *event)
+void TBacktestWindow::PlaceControls()
 {
-    QWidget::resizeEvent(event);
-    const std::array<form::TRect, form::kBtControlCount> places = form::BacktestLayout(width(), height(), 96);
-    for (std::size_t i = 0; i < form::kBtControlCount; ++i)
-        Control(static_cast<TBtControl>(i))
-            ->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
+    vostrel::PlaceControls(controls_, form::BacktestLayout(width(), height(), 96));
 }
 
 void TBacktestWindow::closeEvent(QCloseEvent *event)
@@ -186,34 +128,6 @@ QWidget *TBacktestWindow::TextWidget(TBtControl control) const
 void TBacktestWindow::SetTitle(std::string_view ansiText)
 {
     setWindowTitle(FromAnsi(ansiText));
-}
-
-void TBacktestWindow::SetProgress(int permille)
-{
-    // Without a size the bar only shows activity.
-    auto *bar = static_cast<QProgressBar *>(Control(TBtControl::barread));
-    bar->setRange(0, permille < 0 ? 0 : 1000);
-    if (permille >= 0)
-        bar->setValue(permille);
-}
-
-void TBacktestWindow::SetBusy(bool busy)
-{
-    // Only over this window: the main window stays at the user's hand.
-    if (busy)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
-}
-
-void TBacktestWindow::ShowMessage(std::string_view ansiText)
-{
-    vostrel::ShowMessage(this, ansiText);
-}
-
-void TBacktestWindow::ShowErrorBox(std::string_view ansiText)
-{
-    vostrel::ShowError(this, ansiText);
 }
 
 QString TBacktestWindow::ExecuteOpenDialog(const QString &folder)
@@ -254,24 +168,6 @@ std::optional<std::string> TBacktestWindow::AskCsvFile(const std::string &folder
 TWriteResult TBacktestWindow::WriteFile(const std::string &path, std::string_view bytes)
 {
     return WriteFileSafely(QFile::encodeName(QString::fromStdString(path)).toStdString(), bytes);
-}
-
-void TBacktestWindow::StartLoad(form::THistoryLoad &job)
-{
-    loader_->Start(job);
-}
-
-void TBacktestWindow::ReportChanged()
-{
-    model_->Reset();
-    ShowSortIndicator(static_cast<QTableView *>(Control(TBtControl::grdperiods)), form_.Table().SortColumn(),
-                      form_.Table().Ascending());
-    Control(TBtControl::chart)->update();
-}
-
-void TBacktestWindow::CloseWindow()
-{
-    close();
 }
 
 } // namespace vostrel

@@ -3,18 +3,14 @@
 // run on a thread of its own.
 #pragma once
 
-#include <QWidget>
-
 #include "form/backtest/backtestwindow.h"
 #include "form/session/playchoice.h"
-#include "ui/qt/kit/qtcontrols.h"
 #include "ui/qt/kit/tablemodel.h"
+#include "ui/qt/kit/toolwindow.h"
 
 namespace vostrel {
 
-class TLoadThread;
-
-class TBacktestWindow : public QWidget, public form::TBacktestView {
+class TBacktestWindow : public TQtToolWindow, public form::TBacktestView {
     Q_OBJECT
 public:
     explicit TBacktestWindow(form::TSession &session, QWidget *parent = nullptr);
@@ -28,35 +24,32 @@ public:
 
     // form::TBacktestView
     void SetTitle(std::string_view ansiText) override;
-    void SetProgress(int permille) override;
-    void SetBusy(bool busy) override;
-    void ShowMessage(std::string_view ansiText) override;
-    void ShowErrorBox(std::string_view ansiText) override;
+    void SetBusy(bool busy) override { BusyCursor(busy); }
+    void ShowMessage(std::string_view ansiText) override { InfoBox(ansiText); }
+    void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
     std::optional<std::string> AskHistoryFile(const std::string &folder) override;
     std::optional<std::string> AskCsvFile(const std::string &folder, const std::string &name) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
-    void StartLoad(form::THistoryLoad &job) override;
-    void ReportChanged() override;
-    void CloseWindow() override;
+    void StartLoad(form::THistoryLoad &job) override { StartLoader(job); }
+    void CloseWindow() override { close(); }
 
 protected:
     // The file dialogs; tests answer them themselves. Empty: cancelled.
     virtual QString ExecuteOpenDialog(const QString &folder);
     virtual QString ExecuteCsvDialog(const QString &folder, const QString &name);
 
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateControls();
+    QWidget *OwnControl(const form::TControlEntry &entry);
     void ConnectEvents();
     void Run(void (form::Tfrmbacktest::*handler)());
+    void PlaceControls() override;
+    void Escape() override { Run(&form::Tfrmbacktest::btncloseClick); }
 
-    TQtControls controls_;
     form::Tfrmbacktest form_;
     TTableModel<form::TPeriodTable> *model_ = nullptr;
-    TLoadThread *loader_ = nullptr;
 };
 
 } // namespace vostrel

@@ -3,14 +3,12 @@
 // shared handlers of form::Tfrmconditions.
 #pragma once
 
-#include <QWidget>
-
 #include "form/conditions/conditionswindow.h"
-#include "ui/qt/kit/qtcontrols.h"
+#include "ui/qt/kit/toolwindow.h"
 
 namespace vostrel {
 
-class TConditionsWindow : public QWidget, public form::TConditionsView {
+class TConditionsWindow : public TQtToolWindow, public form::TConditionsView {
     Q_OBJECT
 public:
     explicit TConditionsWindow(form::TSession &session, QWidget *parent = nullptr);
@@ -18,13 +16,13 @@ public:
     QWidget *Control(form::TCdControl control) const { return controls_.Widget(static_cast<int>(control)); }
 
     // form::TConditionsView
-    void ShowErrorBox(std::string_view ansiText) override;
-    void CloseWindow() override;
+    void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
+    void CloseWindow() override { close(); }
 
 private:
-    void CreateControls();
+    void PlaceControls() override;
+    void Escape() override { form_.Guarded(&form::Tfrmconditions::btncloseClick); }
 
-    TQtControls controls_{this, form::kCdControlCount};
     form::Tfrmconditions form_;
 };
 

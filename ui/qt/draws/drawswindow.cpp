@@ -5,92 +5,51 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 
-#include "ui/qt/kit/loadthread.h"
-#include "ui/qt/kit/messages.h"
+#include "ui/qt/kit/factory.h"
 #include "ui/qt/kit/u_public.h"
 
 namespace vostrel {
 
-using form::TControlKind;
 using form::TDwControl;
 
+namespace {
+
+const TQtToolShape kShape{"frmdraws",        form::kDwTitle,     form::kDwWidth,       form::kDwHeight,
+                          form::kDwMinWidth, form::kDwMinHeight, form::kDwControlCount};
+
+} // namespace
+
 TDrawsWindow::TDrawsWindow(form::TSession &session, QWidget *parent)
-    : QWidget(parent), controls_(this, form::kDwControlCount), form_(*this, controls_, session)
+    : TQtToolWindow(kShape, parent), form_(*this, controls_, session)
 {
-    setObjectName(QStringLiteral("frmdraws"));
-    setWindowFlag(Qt::Window);
-    setWindowTitle(QString::fromUtf8(form::kDwTitle));
-    // Closing the main window still ends the program while this one is open.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    CreateControls();
+    MakeControls(this, controls_, form::kDwControlCount, form::DwEntry, form::kDwTabOrder,
+                 [this](const form::TControlEntry &entry) { return OwnControl(entry); });
     ConnectEvents();
-    setMinimumSize(form::kDwMinWidth, form::kDwMinHeight);
     resize(form::kDwWidth, form::kDwHeight);
     form_.FormCreate();
 }
 
 TDrawsWindow::~TDrawsWindow()
 {
-    // The job belongs to the form, which goes before the thread would end.
-    if (loader_->Running()) {
-        form_.btncancelClick();
-        loader_->Wait();
-    }
+    StopLoader([this] { form_.btncancelClick(); });
 }
 
-void TDrawsWindow::CreateControls()
+QWidget *TDrawsWindow::OwnControl(const form::TControlEntry &entry)
 {
-    for (std::size_t i = 0; i < form::kDwControlCount; ++i) {
-        const form::TDwEntry &entry = form::DwEntry(static_cast<TDwControl>(i));
-        const QString text = QString::fromUtf8(entry.text);
-        QWidget *widget = nullptr;
-        switch (entry.kind) {
-        case TControlKind::Label: {
-            auto *label = new QLabel(text, this);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            if (static_cast<TDwControl>(i) == TDwControl::lblstatus) {
-                // Over its two lines, so that a refused file's reason is shown whole.
-                label->setWordWrap(true);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            }
-            widget = label;
-            break;
-        }
-        case TControlKind::Field: {
-            auto *edit = new QLineEdit(this);
-            edit->setPlaceholderText(text);
-            widget = edit;
-            break;
-        }
-        case TControlKind::Button: {
-            auto *button = new QPushButton(text, this);
-            button->setAutoDefault(true);
-            button->setDefault(entry.id == form::kDwDefaultButton);
-            widget = button;
-            break;
-        }
-        case TControlKind::Table: {
-            model_ = new TTableModel<form::TDrawsTable>(form_.Table(), this);
-            QTableView *table = NewTableView(model_, this);
-            table->setSelectionMode(QAbstractItemView::SingleSelection);
-            ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
-            widget = table;
-            break;
-        }
-        default:
-            qFatal("the draws window has no control of kind %d", static_cast<int>(entry.kind));
-        }
-        widget->setObjectName(QLatin1String(entry.name));
-        controls_.Add(static_cast<int>(i), widget);
-    }
-    for (std::size_t i = 1; i < form::kDwTabOrder.size(); ++i)
-        setTabOrder(Control(form::kDwTabOrder[i - 1]), Control(form::kDwTabOrder[i]));
+    if (entry.kind != form::TControlKind::Table)
+        return nullptr;
+    model_ = new TTableModel<form::TDrawsTable>(form_.Table(), this);
+    QTableView *table = NewTableView(model_, this);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+    controls_.OnRefresh(static_cast<int>(entry.id), [this, table] {
+        model_->Reset();
+        ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+    });
+    return table;
 }
 
 void TDrawsWindow::Run(void (form::Tfrmdraws::*handler)())
@@ -108,14 +67,7 @@ void TDrawsWindow::ConnectEvents()
         if (const auto error = form::RunCatching([&] { form_.grddrawsHeaderClick(column); }))
             ShowErrorBox(*error);
     });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    // Esc first stops a wait for another program, and closes the window after.
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (!form_.Escape())
-            close();
-    });
-    loader_ = new TLoadThread([](int) {}, [this] { Run(&form::Tfrmdraws::JobFinished); }, this);
+    MakeLoader([](int) {}, [this] { Run(&form::Tfrmdraws::JobFinished); });
 }
 
 QTableView *TDrawsWindow::Table() const
@@ -123,43 +75,15 @@ QTableView *TDrawsWindow::Table() const
     return static_cast<QTableView *>(Control(TDwControl::grddraws));
 }
 
-void TDrawsWindow::showEvent(QShowEvent *event)
+void TDrawsWindow::PlaceControls()
 {
-    QWidget::showEvent(event);
-    // Shown again after a close: vostrel-cli may have changed the file.
-    if (shownOnce_ && !event->spontaneous())
-        Run(&form::Tfrmdraws::DrawsChanged);
-    shownOnce_ = true;
-}
-
-void TDrawsWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const std::array<form::TRect, form::kDwControlCount> places = form::DrawsLayout(width(), height(), 96);
-    for (std::size_t i = 0; i < form::kDwControlCount; ++i)
-        Control(static_cast<TDwControl>(i))
-            ->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
+    vostrel::PlaceControls(controls_, form::DrawsLayout(width(), height(), 96));
 }
 
 void TDrawsWindow::closeEvent(QCloseEvent *event)
 {
     Run(&form::Tfrmdraws::btncancelClick);
     QWidget::closeEvent(event);
-}
-
-void TDrawsWindow::ShowErrorBox(std::string_view ansiText)
-{
-    vostrel::ShowError(this, ansiText);
-}
-
-void TDrawsWindow::ShowMessage(std::string_view ansiText)
-{
-    vostrel::ShowMessage(this, ansiText);
-}
-
-bool TDrawsWindow::AskYesNo(std::string_view ansiText)
-{
-    return vostrel::AskYesNo(this, ansiText);
 }
 
 std::optional<std::string> TDrawsWindow::AskImportFile(const std::string &folder)
@@ -176,38 +100,6 @@ form::TDay TDrawsWindow::Today() const
 {
     const QDate today = QDate::currentDate();
     return {today.year(), today.month(), today.day()};
-}
-
-void TDrawsWindow::SetStatusTip(std::string_view ansiText)
-{
-    Control(TDwControl::lblstatus)->setToolTip(FromAnsi(ansiText));
-}
-
-void TDrawsWindow::StartJob(form::TFormJob &job)
-{
-    loader_->Start(job);
-}
-
-void TDrawsWindow::TableChanged()
-{
-    model_->Reset();
-    ShowSortIndicator(Table(), form_.Table().SortColumn(), form_.Table().Ascending());
-}
-
-int TDrawsWindow::SelectedRow() const
-{
-    const QModelIndex current = Table()->selectionModel()->currentIndex();
-    return current.isValid() && Table()->selectionModel()->isRowSelected(current.row()) ? current.row() : -1;
-}
-
-void TDrawsWindow::SelectRow(int row)
-{
-    if (row < 0) {
-        Table()->clearSelection();
-        return;
-    }
-    Table()->selectRow(row);
-    Table()->scrollTo(Table()->model()->index(row, 0));
 }
 
 } // namespace vostrel

@@ -4,20 +4,16 @@
 // window beside the main one; it never blocks it.
 #pragma once
 
-#include <QWidget>
-
 #include "form/draws/drawstable.h"
 #include "form/draws/drawswindow.h"
-#include "ui/qt/kit/qtcontrols.h"
 #include "ui/qt/kit/tablemodel.h"
+#include "ui/qt/kit/toolwindow.h"
 
 class QTableView;
 
 namespace vostrel {
 
-class TLoadThread;
-
-class TDrawsWindow : public QWidget, public form::TDrawsView {
+class TDrawsWindow : public TQtToolWindow, public form::TDrawsView {
     Q_OBJECT
 public:
     explicit TDrawsWindow(form::TSession &session, QWidget *parent = nullptr);
@@ -27,34 +23,34 @@ public:
     QWidget *Control(form::TDwControl control) const { return controls_.Widget(static_cast<int>(control)); }
 
     // form::TDrawsView
-    void ShowErrorBox(std::string_view ansiText) override;
-    void ShowMessage(std::string_view ansiText) override;
-    bool AskYesNo(std::string_view ansiText) override;
+    void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
+    void ShowMessage(std::string_view ansiText) override { InfoBox(ansiText); }
+    bool AskYesNo(std::string_view ansiText) override { return YesNoBox(ansiText); }
     std::optional<std::string> AskImportFile(const std::string &folder) override;
     std::string ClipboardText() override;
     form::TDay Today() const override;
-    void SetStatusTip(std::string_view ansiText) override;
-    void StartJob(form::TFormJob &job) override;
-    void TableChanged() override;
-    int SelectedRow() const override;
-    void SelectRow(int row) override;
+    void StartJob(form::TFormJob &job) override { StartLoader(job); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void CreateControls();
+    QWidget *OwnControl(const form::TControlEntry &entry);
     void ConnectEvents();
     void Run(void (form::Tfrmdraws::*handler)());
     QTableView *Table() const;
+    void PlaceControls() override;
+    // vostrel-cli may have changed the file meanwhile.
+    void Reopened() override { Run(&form::Tfrmdraws::DrawsChanged); }
+    // Esc first stops a wait for another program, and closes the window after.
+    void Escape() override
+    {
+        if (!form_.Escape())
+            close();
+    }
 
-    TQtControls controls_;
     form::Tfrmdraws form_;
     TTableModel<form::TDrawsTable> *model_ = nullptr;
-    TLoadThread *loader_ = nullptr;
-    bool shownOnce_ = false;
 };
 
 } // namespace vostrel

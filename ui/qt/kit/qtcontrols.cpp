@@ -5,7 +5,9 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTextDocument>
 
 #include "u_public.h"
@@ -116,6 +118,48 @@ void TQtControls::Focus(int control)
 void TQtControls::SetHint(int control, std::string_view ansiText)
 {
     Widget(control)->setToolTip(FromAnsi(ansiText));
+}
+
+void TQtControls::Refresh(int control)
+{
+    if (const auto &refresh = refreshes_.at(static_cast<std::size_t>(control)))
+        refresh();
+    Widget(control)->update();
+}
+
+int TQtControls::SelectedRow(int control) const
+{
+    // The row the player picked: current and selected. A row that is only
+    // current (the table took the focus) was never chosen.
+    const auto *table = qobject_cast<const QTableView *>(Widget(control));
+    if (!table)
+        return -1;
+    const QModelIndex current = table->selectionModel()->currentIndex();
+    return current.isValid() && table->selectionModel()->isRowSelected(current.row()) ? current.row() : -1;
+}
+
+void TQtControls::SelectRow(int control, int row)
+{
+    auto *table = qobject_cast<QTableView *>(Widget(control));
+    if (!table)
+        return;
+    if (row < 0) {
+        table->clearSelection();
+        return;
+    }
+    table->selectRow(row);
+    table->scrollTo(table->model()->index(row, 0));
+}
+
+void TQtControls::SetProgress(int control, int permille)
+{
+    // Without a size the bar only shows activity.
+    auto *bar = qobject_cast<QProgressBar *>(Widget(control));
+    if (!bar)
+        return;
+    bar->setRange(0, permille < 0 ? 0 : 1000);
+    if (permille >= 0)
+        bar->setValue(permille);
 }
 
 } // namespace vostrel

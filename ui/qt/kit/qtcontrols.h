@@ -17,9 +17,18 @@ namespace vostrel {
 class TQtControls : public form::TControlView {
 public:
     // window: what takes the focus from a control disabled or hidden.
-    TQtControls(QWidget *window, std::size_t count) : window_(window), widgets_(count, nullptr) {}
+    TQtControls(QWidget *window, std::size_t count)
+        : window_(window), widgets_(count, nullptr), refreshes_(count)
+    {
+    }
 
     void Add(int control, QWidget *widget) { widgets_.at(static_cast<std::size_t>(control)) = widget; }
+    // What a table or a chart does to read its form again, beyond being
+    // painted afresh: a model reset, the sort arrow, the columns' widths.
+    void OnRefresh(int control, std::function<void()> refresh)
+    {
+        refreshes_.at(static_cast<std::size_t>(control)) = std::move(refresh);
+    }
     QWidget *Widget(int control) const { return widgets_.at(static_cast<std::size_t>(control)); }
     // From now on every control's event calls fire with its id.
     void Connect(const std::function<void(int control)> &fire);
@@ -35,10 +44,15 @@ public:
     void SetVisible(int control, bool visible) override;
     void Focus(int control) override;
     void SetHint(int control, std::string_view ansiText) override;
+    void Refresh(int control) override;
+    int SelectedRow(int control) const override;
+    void SelectRow(int control, int row) override;
+    void SetProgress(int control, int permille) override;
 
 private:
     QWidget *window_;
     std::vector<QWidget *> widgets_;
+    std::vector<std::function<void()>> refreshes_;
 };
 
 } // namespace vostrel

@@ -1,76 +1,30 @@
 #include "ledgerwindow.h"
 
 #include <QCloseEvent>
-#include <QDoubleSpinBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QShortcut>
-#include <QStyle>
 #include <QTableView>
-#include <QToolTip>
 
-#include "ui/qt/kit/loadthread.h"
-#include "ui/qt/kit/messages.h"
+#include "ui/qt/kit/factory.h"
 #include "ui/qt/kit/u_public.h"
 
 namespace vostrel {
 
-using form::TControlKind;
 using form::TLgControl;
 
 namespace {
 
-// The status line names the ledger's and the history's full paths, which a
-// narrow window cannot show: the middle gives way, so that both names stay
-// in sight, and the whole line shows when the mouse rests on it. Its text
-// stays the form's, whole.
-class TElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(),
-                              Shown(), foregroundRole());
-    }
-
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return QLabel::event(event);
-        if (Shown() != text())
-            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-
-private:
-    QString Shown() const
-    {
-        return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
-    }
-};
+const TQtToolShape kShape{"frmledger",       form::kLgTitle,     form::kLgWidth,       form::kLgHeight,
+                          form::kLgMinWidth, form::kLgMinHeight, form::kLgControlCount};
 
 } // namespace
 
 TLedgerWindow::TLedgerWindow(form::TSession &session, QWidget *parent)
-    : QWidget(parent), controls_(this, form::kLgControlCount), form_(*this, controls_, session)
+    : TQtToolWindow(kShape, parent), form_(*this, controls_, session)
 {
-    setObjectName(QStringLiteral("frmledger"));
-    setWindowFlag(Qt::Window);
-    setWindowTitle(QString::fromUtf8(form::kLgTitle));
-    // Closing the main window still ends the program while this one is open.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    CreateControls();
+    MakeControls(this, controls_, form::kLgControlCount, form::LgEntry, form::kLgTabOrder,
+                 [this](const form::TControlEntry &entry) { return OwnControl(entry); });
     ConnectEvents();
-    setMinimumSize(form::kLgMinWidth, form::kLgMinHeight);
     resize(form::kLgWidth, form::kLgHeight);
     form_.FormCreate();
     Control(form::kLgTabOrder.front())->setFocus();
@@ -78,72 +32,23 @@ TLedgerWindow::TLedgerWindow(form::TSession &session, QWidget *parent)
 
 TLedgerWindow::~TLedgerWindow()
 {
-    // The job belongs to the form, which goes before the thread would end.
-    if (loader_->Running()) {
-        form_.btncancelClick();
-        loader_->Wait();
-    }
+    StopLoader([this] { form_.btncancelClick(); });
 }
 
-void TLedgerWindow::CreateControls()
+QWidget *TLedgerWindow::OwnControl(const form::TControlEntry &entry)
 {
-    for (std::size_t i = 0; i < form::kLgControlCount; ++i) {
-        const form::TLgEntry &entry = form::LgEntry(static_cast<TLgControl>(i));
-        const QString text = QString::fromUtf8(entry.text);
-        QWidget *widget = nullptr;
-        switch (entry.kind) {
-        case TControlKind::Label: {
-            auto *label =
-                entry.id == TLgControl::lblstatus ? new TElidedLabel(text, this) : new QLabel(text, this);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            widget = label;
-            if (entry.id == TLgControl::lblsummary) {
-                widget = NewScrolledSummary(label, this);
-            }
-            break;
-        }
-        case TControlKind::Field: {
-            auto *edit = new QLineEdit(this);
-            edit->setPlaceholderText(text);
-            widget = edit;
-            break;
-        }
-        case TControlKind::Number:
-            widget = NewNumberField(entry.range, this);
-            break;
-        case TControlKind::Button: {
-            auto *button = new QPushButton(text, this);
-            button->setAutoDefault(true);
-            button->setDefault(entry.id == form::kLgDefaultButton);
-            widget = button;
-            break;
-        }
-        case TControlKind::Table: {
-            model_ = new TTableModel<form::TLedgerTable>(form_.Table(), this);
-            QTableView *table = NewTableView(model_, this);
-            // One entry is removed at a time; the inputs, the last column,
-            // take what room is left.
-            table->setSelectionMode(QAbstractItemView::SingleSelection);
-            table->horizontalHeader()->setStretchLastSection(true);
-            ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
-            widget = table;
-            break;
-        }
-        case TControlKind::Progress: {
-            auto *bar = new QProgressBar(this);
-            bar->setRange(0, 1000);
-            widget = bar;
-            break;
-        }
-        case TControlKind::Chart:
-        case TControlKind::Radio:
-            qFatal("the ledger window has no chart and no radio");
-        }
-        widget->setObjectName(QLatin1String(entry.name));
-        controls_.Add(static_cast<int>(i), widget);
-    }
-    for (std::size_t i = 1; i < form::kLgTabOrder.size(); ++i)
-        setTabOrder(Control(form::kLgTabOrder[i - 1]), Control(form::kLgTabOrder[i]));
+    if (entry.kind != form::TControlKind::Table)
+        return nullptr;
+    model_ = new TTableModel<form::TLedgerTable>(form_.Table(), this);
+    QTableView *table = NewTableView(model_, this);
+    // One entry is removed at a time.
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+    controls_.OnRefresh(static_cast<int>(entry.id), [this, table] {
+        model_->Reset();
+        ShowSortIndicator(table, form_.Table().SortColumn(), form_.Table().Ascending());
+    });
+    return table;
 }
 
 void TLedgerWindow::Run(void (form::Tfrmledger::*handler)())
@@ -163,16 +68,8 @@ void TLedgerWindow::ConnectEvents()
             ShowErrorBox(*error);
     });
 
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    // Esc first stops a wait for another program, and closes the window after.
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (!form_.Escape())
-            close();
-    });
-
-    loader_ = new TLoadThread([this](int elapsedMs) { form_.JobTick(elapsedMs); },
-                              [this] { Run(&form::Tfrmledger::JobFinished); }, this);
+    MakeLoader([this](int elapsedMs) { form_.JobTick(elapsedMs); },
+               [this] { Run(&form::Tfrmledger::JobFinished); });
 }
 
 QTableView *TLedgerWindow::Table() const
@@ -189,25 +86,9 @@ bool TLedgerWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TLedgerWindow::showEvent(QShowEvent *event)
+void TLedgerWindow::PlaceControls()
 {
-    QWidget::showEvent(event);
-    // Shown again after a close: the file may have changed meanwhile, by a
-    // script or another copy of the program. The first show follows
-    // FormCreate, which has just read it; a window coming back from an icon
-    // (a spontaneous show) is no new look either.
-    if (shownOnce_ && !event->spontaneous())
-        Run(&form::Tfrmledger::btnscoreClick);
-    shownOnce_ = true;
-}
-
-void TLedgerWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const std::array<form::TRect, form::kLgControlCount> places = form::LedgerLayout(width(), height(), 96);
-    for (std::size_t i = 0; i < form::kLgControlCount; ++i)
-        Control(static_cast<TLgControl>(i))
-            ->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
+    vostrel::PlaceControls(controls_, form::LedgerLayout(width(), height(), 96));
 }
 
 void TLedgerWindow::closeEvent(QCloseEvent *event)
@@ -222,39 +103,6 @@ QWidget *TLedgerWindow::TextWidget(TLgControl control) const
     return LabelOf(Control(control));
 }
 
-void TLedgerWindow::SetProgress(int permille)
-{
-    // Without a size the bar only shows activity.
-    auto *bar = static_cast<QProgressBar *>(Control(TLgControl::barread));
-    bar->setRange(0, permille < 0 ? 0 : 1000);
-    if (permille >= 0)
-        bar->setValue(permille);
-}
-
-void TLedgerWindow::SetBusy(bool busy)
-{
-    // Only over this window: the main window stays at the user's hand.
-    if (busy)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
-}
-
-void TLedgerWindow::ShowMessage(std::string_view ansiText)
-{
-    vostrel::ShowMessage(this, ansiText);
-}
-
-void TLedgerWindow::ShowErrorBox(std::string_view ansiText)
-{
-    vostrel::ShowError(this, ansiText);
-}
-
-bool TLedgerWindow::AskYesNo(std::string_view ansiText)
-{
-    return vostrel::AskYesNo(this, ansiText);
-}
-
 std::optional<std::string> TLedgerWindow::AskHistoryFile(const std::string &folder)
 {
     return AskOpenFile(this, form::kOpenHistoryTitle, form::kHistoryFilters, folder);
@@ -263,35 +111,6 @@ std::optional<std::string> TLedgerWindow::AskHistoryFile(const std::string &fold
 std::optional<std::string> TLedgerWindow::AskLedgerFile(const std::string &folder)
 {
     return AskOpenFile(this, form::kOpenLedgerTitle, form::kLedgerFilters, folder);
-}
-
-void TLedgerWindow::StartJob(form::TFormJob &job)
-{
-    loader_->Start(job);
-}
-
-void TLedgerWindow::TableChanged()
-{
-    model_->Reset();
-    ShowSortIndicator(Table(), form_.Table().SortColumn(), form_.Table().Ascending());
-}
-
-int TLedgerWindow::SelectedRow() const
-{
-    // The row the player picked: current and selected. A row that is only
-    // current (the table took the focus) was never chosen.
-    const QModelIndex current = Table()->selectionModel()->currentIndex();
-    return current.isValid() && Table()->selectionModel()->isRowSelected(current.row()) ? current.row() : -1;
-}
-
-void TLedgerWindow::SelectRow(int row)
-{
-    if (row < 0) {
-        Table()->clearSelection();
-        return;
-    }
-    Table()->selectRow(row);
-    Table()->scrollTo(Table()->model()->index(row, 0));
 }
 
 } // namespace vostrel

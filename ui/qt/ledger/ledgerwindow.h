@@ -4,18 +4,14 @@
 // window beside the main one, like the back-test's; it never blocks it.
 #pragma once
 
-#include <QWidget>
-
 #include "form/ledger/ledgertable.h"
 #include "form/ledger/ledgerwindow.h"
-#include "ui/qt/kit/qtcontrols.h"
 #include "ui/qt/kit/tablemodel.h"
+#include "ui/qt/kit/toolwindow.h"
 
 namespace vostrel {
 
-class TLoadThread;
-
-class TLedgerWindow : public QWidget, public form::TLedgerView {
+class TLedgerWindow : public TQtToolWindow, public form::TLedgerView {
     Q_OBJECT
 public:
     explicit TLedgerWindow(form::TSession &session, QWidget *parent = nullptr);
@@ -28,35 +24,38 @@ public:
     QWidget *TextWidget(form::TLgControl control) const;
 
     // form::TLedgerView
-    void SetProgress(int permille) override;
-    void SetBusy(bool busy) override;
-    void ShowMessage(std::string_view ansiText) override;
-    void ShowErrorBox(std::string_view ansiText) override;
-    bool AskYesNo(std::string_view ansiText) override;
+    void SetBusy(bool busy) override { BusyCursor(busy); }
+    void ShowMessage(std::string_view ansiText) override { InfoBox(ansiText); }
+    void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
+    bool AskYesNo(std::string_view ansiText) override { return YesNoBox(ansiText); }
     std::optional<std::string> AskHistoryFile(const std::string &folder) override;
     std::optional<std::string> AskLedgerFile(const std::string &folder) override;
-    void StartJob(form::TFormJob &job) override;
-    void TableChanged() override;
-    int SelectedRow() const override;
-    void SelectRow(int row) override;
+    void StartJob(form::TFormJob &job) override { StartLoader(job); }
+    // The selected entry's row in the shown order, or -1.
+    int SelectedRow() const { return controls_.SelectedRow(static_cast<int>(form::TLgControl::grdentries)); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateControls();
+    QWidget *OwnControl(const form::TControlEntry &entry);
     void ConnectEvents();
     void Run(void (form::Tfrmledger::*handler)());
     QTableView *Table() const;
+    void PlaceControls() override;
+    // The file may have changed meanwhile, by a script or another copy of
+    // the program: read and scored again.
+    void Reopened() override { Run(&form::Tfrmledger::btnscoreClick); }
+    // Esc first stops a wait for another program, and closes the window after.
+    void Escape() override
+    {
+        if (!form_.Escape())
+            close();
+    }
 
-    TQtControls controls_;
     form::Tfrmledger form_;
     TTableModel<form::TLedgerTable> *model_ = nullptr;
-    TLoadThread *loader_ = nullptr;
-    bool shownOnce_ = false;
 };
 
 } // namespace vostrel

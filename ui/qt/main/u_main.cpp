@@ -14,6 +14,7 @@
 
 #include <limits>
 
+#include "ui/qt/kit/factory.h"
 #include "ui/qt/kit/iconpixels.h"
 #include "ui/qt/kit/loadthread.h"
 #include "ui/qt/kit/messages.h"
@@ -22,7 +23,7 @@
 namespace vostrel {
 
 using form::TControl;
-using form::TKind;
+using form::TControlKind;
 
 namespace {
 
@@ -77,57 +78,25 @@ Tfrmmain::Tfrmmain(form::TSession &session, QWidget *parent) : QWidget(parent), 
 
 void Tfrmmain::CreateControls()
 {
-    for (const form::TControlEntry &entry : form::kLayout) {
-        const QString text = QString::fromUtf8(entry.text);
-        QWidget *widget = nullptr;
-        switch (entry.kind) {
-        case TKind::Label: {
-            auto *label = new QLabel(text, this);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            widget = label;
-            break;
-        }
-        case TKind::Box: {
-            auto *box = new QPlainTextEdit(text, this);
-            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            box->setTabChangesFocus(true);
-            widget = box;
-            break;
-        }
-        case TKind::Field: {
-            // Every visible field is a TClickEdit, which stays quick with a
-            // huge paste; only the draw, kill-pair and banker fields' clicks
-            // run a handler.
-            QLineEdit *edit = entry.visible ? new TClickEdit(this) : new QLineEdit(this);
-            edit->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
-            edit->setText(text);
-            if (!entry.visible)
-                edit->setFocusPolicy(Qt::NoFocus);
-            widget = edit;
-            break;
-        }
-        case TKind::Button: {
-            auto *button = new QPushButton(text, this);
-            button->setAutoDefault(true); // Enter on a focused button presses it
-            button->setDefault(entry.id == form::kDefaultButton);
-            widget = button;
-            break;
-        }
-        }
-        widget->setObjectName(QLatin1String(entry.name));
-        // Nothing moves or resizes with the window.
-        widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
-        widget->setVisible(entry.visible);
-        controls_.Add(static_cast<int>(entry.id), widget);
-    }
+    // Every visible field is a TClickEdit, which stays quick with a huge
+    // paste; only the draw, kill-pair and banker fields' clicks run a handler.
+    const auto ownField = [this](const form::TControlEntry &entry) -> QWidget * {
+        if (entry.kind != TControlKind::Field)
+            return nullptr;
+        const bool visible = !entry.Has(form::kHidden);
+        QLineEdit *edit = visible ? new TClickEdit(this) : new QLineEdit(this);
+        edit->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
+        edit->setText(QString::fromUtf8(entry.text));
+        if (!visible)
+            edit->setFocusPolicy(Qt::NoFocus);
+        return edit;
+    };
+    MakeControls(this, controls_, form::kControlCount, form::Entry, form::kTabOrder, ownField);
+    // Nothing moves or resizes with the window.
+    PlaceControls(controls_, form::MainLayout(96));
     for (const form::TWindowButton &button : form::kWindowButtons)
         Control(button.control)->setToolTip(QString::fromStdString(form::WindowButtonHint(button)));
     // savedlg is made by each Save command, fresh, rather than here at start-up.
-
-    for (std::size_t i = 1; i < form::kTabOrder.size(); ++i)
-        setTabOrder(Control(form::kTabOrder[i - 1]), Control(form::kTabOrder[i]));
 }
 
 void Tfrmmain::ConnectEvents()
@@ -142,11 +111,12 @@ void Tfrmmain::ConnectEvents()
     for (const form::TControlEntry &entry : form::kLayout) {
         // A plain widget has no default button, so Enter in a single-line
         // field is routed to it by hand. Enter in the box stays a new line.
-        if (auto *edit = qobject_cast<QLineEdit *>(Control(entry.id)); edit && entry.visible)
+        const auto control = static_cast<TControl>(entry.id);
+        if (auto *edit = qobject_cast<QLineEdit *>(Control(control)); edit && !entry.Has(form::kHidden))
             connect(edit, &QLineEdit::returnPressed, this,
                     [this] { form_.ControlEvent(form::kDefaultButton); });
-        if (auto *clickable = qobject_cast<TClickEdit *>(Control(entry.id)))
-            connect(clickable, &TClickEdit::clicked, this, [this, id = entry.id] { form_.ControlClick(id); });
+        if (auto *clickable = qobject_cast<TClickEdit *>(Control(control)))
+            connect(clickable, &TClickEdit::clicked, this, [this, control] { form_.ControlClick(control); });
     }
 }
 

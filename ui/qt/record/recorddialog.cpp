@@ -1,17 +1,12 @@
 #include "recorddialog.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
-
+#include "ui/qt/kit/factory.h"
 #include "ui/qt/kit/loadthread.h"
 #include "ui/qt/kit/messages.h"
 #include "ui/qt/kit/u_public.h"
 
 namespace vostrel {
 
-using form::TControlKind;
 using form::TRcControl;
 
 TRecordDialog::TRecordDialog(form::TSession &session, form::TRecordDraft draft, QWidget *parent)
@@ -19,7 +14,8 @@ TRecordDialog::TRecordDialog(form::TSession &session, form::TRecordDraft draft, 
 {
     setObjectName(QStringLiteral("frmrecord"));
     setWindowTitle(QString::fromUtf8(form::kRcTitle));
-    CreateControls();
+    MakeControls(this, controls_, form::kRcControlCount, form::RcEntry, form::kRcTabOrder);
+    PlaceControls(controls_, form::RecordLayout(96));
     setFixedSize(form::kRcWidth, form::kRcHeight);
     // Before FormCreate, which may start reading the draws for the issue.
     loader_ = new TLoadThread([](int) {}, [this] { Run(&form::Tfrmrecord::JobFinished); }, this);
@@ -38,57 +34,6 @@ TRecordDialog::~TRecordDialog()
     for (int press = 0; press < 2 && loader_->Running(); ++press)
         Run(&form::Tfrmrecord::btncancelClick);
     loader_->Wait();
-}
-
-void TRecordDialog::CreateControls()
-{
-    const std::array<form::TRect, form::kRcControlCount> places = form::RecordLayout(96);
-    for (std::size_t i = 0; i < form::kRcControlCount; ++i) {
-        const form::TRcEntry &entry = form::RcEntry(static_cast<TRcControl>(i));
-        const QString text = QString::fromUtf8(entry.text);
-        QWidget *widget = nullptr;
-        switch (entry.kind) {
-        case TControlKind::Label: {
-            auto *label = new QLabel(text, this);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            if (entry.id == TRcControl::lblwhat) {
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                label->setWordWrap(true);
-            }
-            widget = label;
-            break;
-        }
-        case TControlKind::Field: {
-            auto *edit = new QLineEdit(this);
-            edit->setPlaceholderText(text);
-            widget = edit;
-            break;
-        }
-        case TControlKind::Number: {
-            auto *spin = new QSpinBox(this);
-            spin->setRange(static_cast<int>(entry.range.minimum), static_cast<int>(entry.range.maximum));
-            spin->setSingleStep(static_cast<int>(entry.range.step));
-            spin->setValue(static_cast<int>(entry.range.value));
-            spin->setSuffix(QString::fromUtf8(entry.range.suffix));
-            widget = spin;
-            break;
-        }
-        case TControlKind::Button: {
-            auto *button = new QPushButton(text, this);
-            button->setAutoDefault(true);
-            button->setDefault(entry.id == TRcControl::btnok);
-            widget = button;
-            break;
-        }
-        default:
-            qFatal("the record dialog has no control of kind %d", static_cast<int>(entry.kind));
-        }
-        widget->setObjectName(QLatin1String(entry.name));
-        widget->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
-        controls_.Add(static_cast<int>(i), widget);
-    }
-    for (std::size_t i = 1; i < form::kRcTabOrder.size(); ++i)
-        setTabOrder(Control(form::kRcTabOrder[i - 1]), Control(form::kRcTabOrder[i]));
 }
 
 void TRecordDialog::Run(void (form::Tfrmrecord::*handler)())

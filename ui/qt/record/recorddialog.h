@@ -36,7 +36,6 @@ public:
     void reject() override;
 
 private:
-    void CreateControls();
     void Run(void (form::Tfrmrecord::*handler)());
 
     TQtControls controls_{this, form::kRcControlCount};

@@ -1,13 +1,8 @@
 #include "trendwindow.h"
 
 #include <QAbstractTableModel>
-#include <QButtonGroup>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QLabel>
-#include <QRadioButton>
-#include <QScreen>
-#include <QShortcut>
 #include <QTableView>
 #include <QToolTip>
 
@@ -15,8 +10,7 @@
 
 #include "trendwindow_tables.h"
 #include "ui/qt/kit/backtestchart.h"
-#include "ui/qt/kit/loadthread.h"
-#include "ui/qt/kit/messages.h"
+#include "ui/qt/kit/factory.h"
 #include "ui/qt/kit/tablemodel.h"
 #include "ui/qt/kit/u_public.h"
 
@@ -59,18 +53,21 @@ private:
 
 } // namespace
 
+namespace {
+
+const TQtToolShape kShape{"frmtrend",        form::kTrTitle,     form::kTrWidth,       form::kTrHeight,
+                          form::kTrMinWidth, form::kTrMinHeight, form::kTrControlCount};
+
+} // namespace
+
 TTrendWindow::TTrendWindow(form::TSession &session, QWidget *parent)
-    : QWidget(parent), form_(*this, controls_, session)
+    : TQtToolWindow(kShape, parent), form_(*this, controls_, session)
 {
-    setObjectName(QStringLiteral("frmtrend"));
-    setWindowFlag(Qt::Window);
-    setWindowTitle(QString::fromUtf8(form::kTrTitle));
-    // Closing the main window still ends the program while this one is open.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    CreateControls();
-    setMinimumSize(form::kTrMinWidth, form::kTrMinHeight);
+    MakeControls(this, controls_, form::kTrControlCount, form::TrEntry, form::kTrTabOrder,
+                 [this](const form::TControlEntry &entry) { return OwnControl(entry); });
+    // At 150% a 1280×720 screen must hold the whole window, its status line too.
     FitScreen();
-    loader_ = new TLoadThread([](int) {}, [this] { Run(&form::Tfrmtrend::JobFinished); }, this);
+    MakeLoader([](int) {}, [this] { Run(&form::Tfrmtrend::JobFinished); });
     form_.FormCreate();
     // Connected after FormCreate: the form checks the first choices itself.
     controls_.Connect([this](int control) {
@@ -79,84 +76,46 @@ TTrendWindow::TTrendWindow(form::TSession &session, QWidget *parent)
     connect(
         Table(TTrControl::grdmiss)->horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this](int column) { form::Guarded(*this, [this, column] { form_.grdmissHeaderClick(column); }); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
     Control(form::kTrTabOrder.front())->setFocus();
 }
 
 TTrendWindow::~TTrendWindow()
 {
-    // The job belongs to the form, which goes before the thread would end.
-    if (loader_->Running()) {
-        form_.Guarded(&form::Tfrmtrend::Cancel);
-        loader_->Wait();
-    }
+    StopLoader([this] { form_.Guarded(&form::Tfrmtrend::Cancel); });
 }
 
-void TTrendWindow::CreateControls()
+QWidget *TTrendWindow::OwnControl(const form::TControlEntry &entry)
 {
-    QButtonGroup *groups[2] = {new QButtonGroup(this), new QButtonGroup(this)};
-    for (std::size_t i = 0; i < form::kTrControlCount; ++i) {
-        const form::TTrEntry &entry = form::TrEntry(static_cast<TTrControl>(i));
-        const QString text = QString::fromUtf8(entry.text);
-        QWidget *widget = nullptr;
-        switch (entry.kind) {
-        case TControlKind::Label: {
-            auto *label = new QLabel(text, this);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            if (entry.id == TTrControl::lblhonest) {
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                label->setWordWrap(true);
-            }
-            widget = label;
-            break;
-        }
-        case TControlKind::Radio: {
-            auto *radio = new QRadioButton(text, this);
-            const bool span = std::find(form::kSpanRadios.begin(), form::kSpanRadios.end(), entry.id) !=
-                              form::kSpanRadios.end();
-            groups[span ? 0 : 1]->addButton(radio);
-            widget = radio;
-            break;
-        }
-        case TControlKind::Table: {
-            QTableView *table = nullptr;
-            if (entry.id == TTrControl::grdtrend) {
-                auto *model = new TTrendModel(form_.TrendTable(), this);
-                trendModel_ = model;
-                table = NewTableView(model, &form::TTrendTable::ColumnChars, this);
-                table->setHorizontalHeader(new TBandHeader(table));
-                table->horizontalHeader()->setSortIndicatorShown(false);
-                table->horizontalHeader()->setSectionsClickable(false);
-                table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-                SetTrendWidths(table);
-            } else {
-                auto *model = new TMissModel(form_.MissTable(), this);
-                missModel_ = model;
-                table = NewTableView(
-                    model, [](int) { return 6; }, this);
-                table->horizontalHeader()->setStretchLastSection(true);
-            }
-            table->setSelectionMode(QAbstractItemView::SingleSelection);
-            table->setObjectName(QLatin1String(entry.name));
-            auto *frozen =
-                new TFrozenColumns(table, entry.id == TTrControl::grdtrend ? new TBandHeader(table)
-                                                                           : new QHeaderView(Qt::Horizontal));
-            (entry.id == TTrControl::grdtrend ? frozenTrend_ : frozenMiss_) = frozen;
-            widget = table;
-            break;
-        }
-        case TControlKind::Chart:
-            widget = new TSumChartView(form_.SumChart(), this);
-            break;
-        default:
-            qFatal("the trend window has no control of kind %d", static_cast<int>(entry.kind));
-        }
-        widget->setObjectName(QLatin1String(entry.name));
-        controls_.Add(static_cast<int>(i), widget);
+    if (entry.kind == TControlKind::Chart)
+        return new TSumChartView(form_.SumChart(), this);
+    if (entry.kind != TControlKind::Table)
+        return nullptr;
+    const bool trend = entry.id == TTrControl::grdtrend;
+    QTableView *table = nullptr;
+    if (trend) {
+        auto *model = new TTrendModel(form_.TrendTable(), this);
+        trendModel_ = model;
+        table = NewTableView(model, &form::TTrendTable::ColumnChars, this);
+        table->setHorizontalHeader(new TBandHeader(table));
+        table->horizontalHeader()->setSortIndicatorShown(false);
+        table->horizontalHeader()->setSectionsClickable(false);
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        SetTrendWidths(table);
+    } else {
+        auto *model = new TMissModel(form_.MissTable(), this);
+        missModel_ = model;
+        table = NewTableView(
+            model, [](int) { return 6; }, this);
     }
-    for (std::size_t i = 1; i < form::kTrTabOrder.size(); ++i)
-        setTabOrder(Control(form::kTrTabOrder[i - 1]), Control(form::kTrTabOrder[i]));
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The frozen columns find the table by its name.
+    table->setObjectName(QLatin1String(entry.name));
+    auto *frozen =
+        new TFrozenColumns(table, trend ? new TBandHeader(table) : new QHeaderView(Qt::Horizontal));
+    (trend ? frozenTrend_ : frozenMiss_) = frozen;
+    controls_.OnRefresh(static_cast<int>(entry.id),
+                        [this, trend] { trend ? TrendChanged() : MissChanged(); });
+    return table;
 }
 
 QTableView *TTrendWindow::Table(TTrControl control) const
@@ -169,52 +128,9 @@ void TTrendWindow::Run(void (form::Tfrmtrend::*handler)())
     form_.Guarded(handler);
 }
 
-// The first size, or less where the screen's work area is smaller, the
-// frame counted as a manager typically draws it: at 150% a 1280×720 screen
-// must hold the whole window, its status line too.
-void TTrendWindow::FitScreen()
+void TTrendWindow::PlaceControls()
 {
-    const QScreen *shown = screen();
-    QSize size(form::kTrWidth, form::kTrHeight);
-    if (shown) {
-        const QRect area = shown->availableGeometry();
-        const QSize frame(16, 48);
-        size = size.boundedTo(area.size() - frame).expandedTo(minimumSize());
-        resize(size);
-        move(area.left() + (area.width() - size.width()) / 2,
-             area.top() + std::max(0, (area.height() - size.height() - frame.height()) / 2));
-        return;
-    }
-    resize(size);
-}
-
-void TTrendWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Shown again after a close: draws may have been added meanwhile. The
-    // first show follows FormCreate, which has just started the reading.
-    if (shownOnce_ && !event->spontaneous())
-        Run(&form::Tfrmtrend::Reread);
-    shownOnce_ = true;
-}
-
-void TTrendWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const std::array<form::TRect, form::kTrControlCount> places = form::TrendLayout(width(), height(), 96);
-    for (std::size_t i = 0; i < form::kTrControlCount; ++i)
-        Control(static_cast<TTrControl>(i))
-            ->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
-}
-
-void TTrendWindow::ShowErrorBox(std::string_view ansiText)
-{
-    vostrel::ShowError(this, ansiText);
-}
-
-void TTrendWindow::StartJob(form::TFormJob &job)
-{
-    loader_->Start(job);
+    vostrel::PlaceControls(controls_, form::TrendLayout(width(), height(), 96));
 }
 
 // Narrow digit columns, so that the three places fit side by side at the
@@ -252,11 +168,6 @@ void TTrendWindow::MissChanged()
     frozenMiss_->SetColumns(miss.FrozenColumns());
     ShowSortIndicator(table, miss.SortColumn(), miss.Ascending());
     ShowSortIndicator(frozenMiss_->View(), miss.SortColumn(), miss.Ascending());
-}
-
-void TTrendWindow::ChartChanged()
-{
-    Control(TTrControl::chtsums)->update();
 }
 
 } // namespace vostrel

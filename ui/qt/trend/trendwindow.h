@@ -3,11 +3,9 @@
 // window beside the main one; it never blocks it.
 #pragma once
 
-#include <QWidget>
-
 #include "drawsfile.h"
 #include "form/trend/trendwindow.h"
-#include "ui/qt/kit/qtcontrols.h"
+#include "ui/qt/kit/toolwindow.h"
 
 class QAbstractTableModel;
 class QTableView;
@@ -15,9 +13,8 @@ class QTableView;
 namespace vostrel {
 
 class TFrozenColumns;
-class TLoadThread;
 
-class TTrendWindow : public QWidget, public form::TTrendView {
+class TTrendWindow : public TQtToolWindow, public form::TTrendView {
     Q_OBJECT
 public:
     // place: the draws shown, the program's own but for tests.
@@ -28,31 +25,27 @@ public:
     QWidget *Control(form::TTrControl control) const { return controls_.Widget(static_cast<int>(control)); }
 
     // form::TTrendView
-    void ShowErrorBox(std::string_view ansiText) override;
-    void StartJob(form::TFormJob &job) override;
-    void TrendChanged() override;
-    void MissChanged() override;
-    void ChartChanged() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
+    void StartJob(form::TFormJob &job) override { StartLoader(job); }
 
 private:
-    void CreateControls();
-    void FitScreen();
+    QWidget *OwnControl(const form::TControlEntry &entry);
+    void PlaceControls() override;
+    // Draws may have been added meanwhile. The first show follows
+    // FormCreate, which has just started the reading.
+    void Reopened() override { Run(&form::Tfrmtrend::Reread); }
     static void SetTrendWidths(QTableView *table);
     void Run(void (form::Tfrmtrend::*handler)());
     QTableView *Table(form::TTrControl control) const;
+    // The tables read the form again: their rows, widths and frozen columns.
+    void TrendChanged();
+    void MissChanged();
 
-    TQtControls controls_{this, form::kTrControlCount};
     form::Tfrmtrend form_;
     QAbstractTableModel *trendModel_ = nullptr;
     QAbstractTableModel *missModel_ = nullptr;
     TFrozenColumns *frozenTrend_ = nullptr;
     TFrozenColumns *frozenMiss_ = nullptr;
-    TLoadThread *loader_ = nullptr;
-    bool shownOnce_ = false;
 };
 
 } // namespace vostrel

@@ -52,7 +52,7 @@ void Tfrmbacktest::CreateControls()
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto make = [&](TBtControl control) {
-        const form::TBtEntry &entry = form::BtEntry(control);
+        const form::TControlEntry &entry = form::BtEntry(control);
         const wchar_t *windowClass = WC_EDITW;
         std::wstring text = Widen(entry.text);
         DWORD style = WS_CHILD | WS_VISIBLE;
@@ -87,10 +87,15 @@ void Tfrmbacktest::CreateControls()
             if (!chart)
                 ThrowNotMade(form::kBacktestWindowPart);
             controls_.Add(static_cast<int>(control), chart, entry.kind);
+            controls_.OnRefresh(static_cast<int>(control), [this] {
+                chartStale_ = true;
+                chart_.Changed();
+            });
             return;
         }
         case TControlKind::Table:
             controls_.Add(static_cast<int>(control), periods_.Create(hwnd_, IdOf(control)), entry.kind);
+            controls_.SetList(static_cast<int>(control), periods_);
             return;
         case TControlKind::Progress: // only while a reading lasts
             controls_.Add(static_cast<int>(control), CreateProgressBar(hwnd_, IdOf(control)), entry.kind);
@@ -99,6 +104,8 @@ void Tfrmbacktest::CreateControls()
             windowClass = WC_BUTTONW;
             style |= WS_TABSTOP | BS_AUTORADIOBUTTON;
             break;
+        default:
+            ThrowLayoutFault(form::kBacktestWindowPart);
         }
         const bool placeholder = entry.kind == TControlKind::Field;
         HWND hwnd =

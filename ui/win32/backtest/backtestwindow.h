@@ -34,7 +34,6 @@ public:
 
     // form::TBacktestView
     void SetTitle(std::string_view ansiText) override;
-    void SetProgress(int permille) override;
     void SetBusy(bool busy) override;
     void ShowMessage(std::string_view ansiText) override { InfoBox(ansiText); }
     void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
@@ -42,7 +41,6 @@ public:
     std::optional<std::string> AskCsvFile(const std::string &folder, const std::string &name) override;
     TWriteResult WriteFile(const std::string &path, std::string_view bytes) override;
     void StartLoad(form::THistoryLoad &job) override;
-    void ReportChanged() override;
     void CloseWindow() override;
 
 private:

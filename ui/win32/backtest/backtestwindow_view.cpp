@@ -19,7 +19,7 @@ using form::TBtControl;
 LRESULT Tfrmbacktest::Notify(const NMHDR &header)
 {
     if (periods_.Owns(header))
-        // The form sorts and asks for the redraw (ReportChanged).
+        // The form sorts and asks for the redraw (Refresh).
         return periods_.Notify(
             header, [this](int column) { RunGuarded([&] { form_.grdperiodsHeaderClick(column); }); });
     return TToolWindow::Notify(header);
@@ -30,22 +30,10 @@ void Tfrmbacktest::SetTitle(std::string_view ansiText)
     SetWindowTextW(hwnd_, FromAnsi(ansiText).c_str());
 }
 
-void Tfrmbacktest::SetProgress(int permille)
-{
-    SetProgressBar(Control(TBtControl::barread), permille);
-}
-
 void Tfrmbacktest::SetBusy(bool busy)
 {
     busy_ = busy;
     ShowBusyCursor(hwnd_, busy);
-}
-
-void Tfrmbacktest::ReportChanged()
-{
-    periods_.Changed();
-    chartStale_ = true;
-    chart_.Changed();
 }
 
 void Tfrmbacktest::CloseWindow()

@@ -7,7 +7,7 @@
 namespace vostrel::win32 {
 
 using form::TCdControl;
-using form::TCdKind;
+using form::TControlKind;
 
 namespace {
 
@@ -76,34 +76,36 @@ void Tfrmconditions::CreateControls()
     font_ = CreateWindowFont(dpi_);
     const std::array<form::TRect, form::kCdControlCount> places = form::ConditionsLayout(dpi_);
     const auto make = [&](TCdControl control) {
-        const form::TCdEntry &entry = form::CdEntry(control);
+        const form::TControlEntry &entry = form::CdEntry(control);
         const wchar_t *windowClass = WC_EDITW;
         const std::wstring text = Widen(entry.text);
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
         form::TRect place = places[static_cast<std::size_t>(control)];
         switch (entry.kind) {
-        case TCdKind::Label:
+        case TControlKind::Label:
             windowClass = WC_STATICW;
             style |= SS_NOPREFIX | SS_LEFT; // the live line, the sentence and the status wrap
             break;
-        case TCdKind::Field:
-        case TCdKind::Number:
-            style |= WS_TABSTOP | ES_AUTOHSCROLL | (entry.kind == TCdKind::Number ? ES_NUMBER : 0);
+        case TControlKind::Field:
+        case TControlKind::Number:
+            style |= WS_TABSTOP | ES_AUTOHSCROLL | (entry.kind == TControlKind::Number ? ES_NUMBER : 0);
             exStyle = WS_EX_CLIENTEDGE;
             break;
-        case TCdKind::Check:
+        case TControlKind::Check:
             windowClass = WC_BUTTONW;
             style |= WS_TABSTOP | BS_AUTOCHECKBOX;
             break;
-        case TCdKind::Button:
+        case TControlKind::Button:
             windowClass = WC_BUTTONW;
             style |= WS_TABSTOP | BS_PUSHBUTTON;
             break;
+        default:
+            ThrowLayoutFault(form::kConditionsWindowPart);
         }
-        if (entry.kind == TCdKind::Number)
+        if (entry.kind == TControlKind::Number)
             place.width -= form::Scale(kArrowsWidth, dpi_);
-        const bool placeholder = entry.kind == TCdKind::Field;
+        const bool placeholder = entry.kind == TControlKind::Field;
         HWND hwnd =
             CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, place.left,
                             place.top, place.width, place.height, hwnd_,
@@ -114,12 +116,12 @@ void Tfrmconditions::CreateControls()
         if (placeholder && !text.empty())
             SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
         // A check box is a button to the renderer: its click is its event.
-        const form::TControlKind kind = entry.kind == TCdKind::Field    ? form::TControlKind::Field
-                                        : entry.kind == TCdKind::Number ? form::TControlKind::Number
-                                        : entry.kind == TCdKind::Label  ? form::TControlKind::Label
-                                                                        : form::TControlKind::Button;
+        const form::TControlKind kind = entry.kind == TControlKind::Field    ? form::TControlKind::Field
+                                        : entry.kind == TControlKind::Number ? form::TControlKind::Number
+                                        : entry.kind == TControlKind::Label  ? form::TControlKind::Label
+                                                                             : form::TControlKind::Button;
         HWND arrows = nullptr;
-        if (entry.kind == TCdKind::Number) {
+        if (entry.kind == TControlKind::Number) {
             // The arrows write the whole number themselves, within the range
             // the form gives them.
             arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,

@@ -17,11 +17,6 @@ using form::TDwControl;
 namespace {
 
 // The missing issues can take a dozen lines: long enough to read them.
-constexpr int kTipShownMs = 30000;
-// The timer of the rows waiting for the first paint; the windows' own
-// timers take small ids.
-constexpr UINT_PTR kRowsTimer = 0x7D02;
-
 int IdOf(TDwControl control)
 {
     return TToolWindow::ControlId(static_cast<int>(control));
@@ -62,7 +57,7 @@ void Tfrmdraws::CreateControls()
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto make = [&](TDwControl control) {
-        const form::TDwEntry &entry = form::DwEntry(control);
+        const form::TControlEntry &entry = form::DwEntry(control);
         const wchar_t *windowClass = WC_EDITW;
         const std::wstring text = Widen(entry.text);
         DWORD style = WS_CHILD | WS_VISIBLE;
@@ -90,6 +85,7 @@ void Tfrmdraws::CreateControls()
             // One draw is removed at a time.
             SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) | LVS_SINGLESEL);
             controls_.Add(static_cast<int>(control), list, entry.kind);
+            controls_.SetList(static_cast<int>(control), draws_);
             return;
         }
         default:
@@ -111,28 +107,11 @@ void Tfrmdraws::CreateControls()
     for (std::size_t i = 0; i < form::kDwControlCount; ++i)
         if (!Control(static_cast<TDwControl>(i)))
             make(static_cast<TDwControl>(i));
-
-    tooltip_ =
-        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
-    if (tooltip_) { // the window works without it: the gaps button shows the same
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = hwnd_;
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(TDwControl::lblstatus));
-        tool.lpszText = const_cast<wchar_t *>(L"");
-        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kTipShownMs, 0));
-    }
 }
 
 void Tfrmdraws::FontChanged()
 {
     draws_.SetColumnWidths(font_, dpi_);
-    if (tooltip_)
-        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, form::Scale(480, dpi_));
 }
 
 void Tfrmdraws::PlaceControls()
@@ -202,63 +181,9 @@ form::TDay Tfrmdraws::Today() const
     return {now.wYear, now.wMonth, now.wDay};
 }
 
-void Tfrmdraws::SetStatusTip(std::string_view ansiText)
-{
-    if (!tooltip_)
-        return;
-    std::wstring text = FromAnsi(ansiText);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(TDwControl::lblstatus));
-    tool.lpszText = text.data();
-    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
 void Tfrmdraws::StartJob(form::TFormJob &job)
 {
     reader_.Start(hwnd_, job);
-}
-
-// The draws are read as the window is made, before it is shown: ten thousand
-// rows laid out and painted would hold its first sight back. They wait for
-// a timer, which comes once nothing is left to paint.
-void Tfrmdraws::TableChanged()
-{
-    if (rowsWaiting_ || !IsWindowVisible(hwnd_) || GetUpdateRect(hwnd_, nullptr, FALSE)) {
-        rowsWaiting_ = true;
-        SetTimer(hwnd_, kRowsTimer, 0, &Tfrmdraws::RowsAfterPaint);
-        return;
-    }
-    draws_.Changed();
-}
-
-void CALLBACK Tfrmdraws::RowsAfterPaint(HWND hwnd, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(hwnd, timer);
-    auto *window = reinterpret_cast<TToolWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!window)
-        return;
-    auto &self = static_cast<Tfrmdraws &>(*window);
-    if (!self.rowsWaiting_)
-        return;
-    self.rowsWaiting_ = false;
-    self.draws_.Changed();
-}
-
-int Tfrmdraws::SelectedRow() const
-{
-    return rowsWaiting_ ? -1 : draws_.SelectedRow();
-}
-
-void Tfrmdraws::SelectRow(int row)
-{
-    if (rowsWaiting_) { // the rows shown now, for the one to be selected
-        KillTimer(hwnd_, kRowsTimer);
-        rowsWaiting_ = false;
-        draws_.Changed();
-    }
-    draws_.SelectRow(row);
 }
 
 } // namespace vostrel::win32

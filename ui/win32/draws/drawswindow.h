@@ -31,11 +31,7 @@ public:
     std::optional<std::string> AskImportFile(const std::string &folder) override;
     std::string ClipboardText() override;
     form::TDay Today() const override;
-    void SetStatusTip(std::string_view ansiText) override;
     void StartJob(form::TFormJob &job) override;
-    void TableChanged() override;
-    int SelectedRow() const override;
-    void SelectRow(int row) override;
 
 private:
     // TToolWindow
@@ -47,14 +43,10 @@ private:
     void Reopened() override;
     void JobDone() override;
     LRESULT Notify(const NMHDR &header) override;
-    // The rows read before the window's first paint, shown once it is done.
-    static void CALLBACK RowsAfterPaint(HWND hwnd, UINT message, UINT_PTR timer, DWORD time);
 
     form::Tfrmdraws form_;
     TListTableOf<form::TDrawsTable> drawTable_{form_.Table()};
     TVirtualList draws_{drawTable_};
-    HWND tooltip_ = nullptr;
-    bool rowsWaiting_ = false;
 };
 
 } // namespace vostrel::win32

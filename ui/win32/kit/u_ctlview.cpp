@@ -3,6 +3,7 @@
 #include <commctrl.h> // after windows.h, which u_ctlview.h brings
 
 #include "u_controls.h"
+#include "u_list.h"
 #include "u_public.h"
 
 namespace vostrel::win32 {
@@ -15,7 +16,7 @@ void TWinControls::Add(int control, HWND hwnd, TControlKind kind, const form::TN
     wchar_t windowClass[16] = {};
     GetClassNameW(hwnd, windowClass, 16);
     const bool lines = kind == TControlKind::Label && lstrcmpiW(windowClass, WC_EDITW) == 0;
-    At(control) = {hwnd, arrows, kind, range, range.value, lines};
+    At(control) = {hwnd, arrows, kind, range, range.value, lines, nullptr, {}};
 }
 
 std::optional<int> TWinControls::ControlOf(HWND hwnd) const
@@ -181,6 +182,35 @@ void TWinControls::SetHint(int control, std::string_view ansiText)
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.lpszText = text.data();
     SendMessageW(tooltip_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TWinControls::Refresh(int control)
+{
+    TControl &at = At(control);
+    if (at.refresh)
+        at.refresh();
+    else if (at.list)
+        at.list->Changed();
+    else
+        InvalidateRect(at.hwnd, nullptr, FALSE);
+}
+
+int TWinControls::SelectedRow(int control) const
+{
+    const TControl &at = At(control);
+    return at.list ? at.list->SelectedRow() : -1;
+}
+
+void TWinControls::SelectRow(int control, int row)
+{
+    if (TVirtualList *list = At(control).list)
+        list->SelectRow(row);
+}
+
+void TWinControls::SetProgress(int control, int permille)
+{
+    if (At(control).kind == TControlKind::Progress)
+        SetProgressBar(Handle(control), permille);
 }
 
 } // namespace vostrel::win32

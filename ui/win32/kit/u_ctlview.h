@@ -15,6 +15,8 @@
 
 namespace vostrel::win32 {
 
+class TVirtualList;
+
 class TWinControls : public form::TControlView {
 public:
     // window: the controls' parent, which takes the focus from a control
@@ -24,6 +26,11 @@ public:
     // A number field comes with its range and its up-down arrows.
     void Add(int control, HWND hwnd, form::TControlKind kind, const form::TNumberRange &range = {},
              HWND arrows = nullptr);
+    // A table's list, which selects its rows and reads its form's table again.
+    void SetList(int control, TVirtualList &list) { At(control).list = &list; }
+    // What a table or a chart does to read its form again, instead of the
+    // list's reading or a repaint: frozen columns, a chart's figures.
+    void OnRefresh(int control, std::function<void()> refresh) { At(control).refresh = std::move(refresh); }
     HWND Handle(int control) const { return At(control).hwnd; }
     HWND Arrows(int control) const { return At(control).arrows; }
     form::TControlKind Kind(int control) const { return At(control).kind; }
@@ -53,6 +60,10 @@ public:
     void SetVisible(int control, bool visible) override;
     void Focus(int control) override;
     void SetHint(int control, std::string_view ansiText) override;
+    void Refresh(int control) override;
+    int SelectedRow(int control) const override;
+    void SelectRow(int control, int row) override;
+    void SetProgress(int control, int permille) override;
 
 private:
     struct TControl {
@@ -62,6 +73,8 @@ private:
         form::TNumberRange range;
         double number = 0;  // a number field's value while its text is typed over
         bool lines = false; // a label of many lines, which scrolls: a read-only edit
+        TVirtualList *list = nullptr;
+        std::function<void()> refresh;
     };
     const TControl &At(int control) const { return controls_.at(static_cast<std::size_t>(control)); }
     TControl &At(int control) { return controls_.at(static_cast<std::size_t>(control)); }

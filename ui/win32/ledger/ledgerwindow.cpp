@@ -59,7 +59,7 @@ void Tfrmledger::CreateControls()
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto make = [&](TLgControl control) {
-        const form::TLgEntry &entry = form::LgEntry(control);
+        const form::TControlEntry &entry = form::LgEntry(control);
         const wchar_t *windowClass = WC_EDITW;
         const std::wstring text = Widen(entry.text);
         DWORD style = WS_CHILD | WS_VISIBLE;
@@ -88,12 +88,12 @@ void Tfrmledger::CreateControls()
             break;
         case TControlKind::Table:
             controls_.Add(static_cast<int>(control), entries_.Create(hwnd_, IdOf(control)), entry.kind);
+            controls_.SetList(static_cast<int>(control), entries_);
             return;
         case TControlKind::Progress: // only while a reading lasts
             controls_.Add(static_cast<int>(control), CreateProgressBar(hwnd_, IdOf(control)), entry.kind);
             return;
-        case TControlKind::Chart:
-        case TControlKind::Radio:
+        default:
             ThrowLayoutFault(form::kLedgerWindowPart);
         }
         const bool placeholder = entry.kind == TControlKind::Field;
@@ -164,7 +164,7 @@ void Tfrmledger::JobDone()
 LRESULT Tfrmledger::Notify(const NMHDR &header)
 {
     if (entries_.Owns(header))
-        // The form sorts and asks for the redraw (TableChanged).
+        // The form sorts and asks for the redraw (Refresh).
         return entries_.Notify(
             header, [this](int column) { RunGuarded([&] { form_.grdentriesHeaderClick(column); }); });
     return TToolWindow::Notify(header);

@@ -28,7 +28,6 @@ public:
     const form::Tfrmledger &Form() const { return form_; }
 
     // form::TLedgerView
-    void SetProgress(int permille) override;
     void SetBusy(bool busy) override;
     void ShowMessage(std::string_view ansiText) override { InfoBox(ansiText); }
     void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
@@ -36,9 +35,6 @@ public:
     std::optional<std::string> AskHistoryFile(const std::string &folder) override;
     std::optional<std::string> AskLedgerFile(const std::string &folder) override;
     void StartJob(form::TFormJob &job) override;
-    void TableChanged() override;
-    int SelectedRow() const override;
-    void SelectRow(int row) override;
 
 private:
     // TToolWindow

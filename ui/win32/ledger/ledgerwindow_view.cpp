@@ -10,11 +10,6 @@ namespace vostrel::win32 {
 
 using form::TLgControl;
 
-void Tfrmledger::SetProgress(int permille)
-{
-    SetProgressBar(Control(TLgControl::barread), permille);
-}
-
 void Tfrmledger::SetBusy(bool busy)
 {
     busy_ = busy;
@@ -36,21 +31,6 @@ std::optional<std::string> Tfrmledger::AskLedgerFile(const std::string &folder)
 void Tfrmledger::StartJob(form::TFormJob &job)
 {
     reader_.Start(hwnd_, job);
-}
-
-void Tfrmledger::TableChanged()
-{
-    entries_.Changed();
-}
-
-int Tfrmledger::SelectedRow() const
-{
-    return entries_.SelectedRow();
-}
-
-void Tfrmledger::SelectRow(int row)
-{
-    entries_.SelectRow(row);
 }
 
 } // namespace vostrel::win32

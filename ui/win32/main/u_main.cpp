@@ -14,7 +14,7 @@
 namespace vostrel::win32 {
 
 using form::TControl;
-using form::TKind;
+using form::TControlKind;
 
 namespace {
 
@@ -137,60 +137,65 @@ void Tfrmmain::Show(int showCommand)
 void Tfrmmain::CreateControls()
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
+    const std::array<form::TRect, form::kControlCount> places = form::MainLayout(dpi_);
     const auto make = [&](TControl control) {
         const form::TControlEntry &entry = form::Entry(control);
+        const bool visible = !entry.Has(form::kHidden);
+        const form::TRect place = places[static_cast<std::size_t>(control)];
         const wchar_t *windowClass = L"EDIT";
-        DWORD style = WS_CHILD | (entry.visible ? WS_VISIBLE : 0);
+        DWORD style = WS_CHILD | (visible ? WS_VISIBLE : 0);
         DWORD exStyle = 0;
         switch (entry.kind) {
-        case TKind::Label:
+        case TControlKind::Label:
             // Cut off at the right edge, never wrapped; "&" is no accelerator.
             // A label that tells nothing of the mouse shows no tooltip.
             windowClass = L"STATIC";
             style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
             break;
-        case TKind::Box:
+        case TControlKind::Box:
             style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
-        case TKind::Field:
-            style |= (entry.visible ? WS_TABSTOP : 0) | ES_AUTOHSCROLL;
+        case TControlKind::Field:
+            style |= (visible ? WS_TABSTOP : 0) | ES_AUTOHSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
-        case TKind::Button:
+        case TControlKind::Button:
             windowClass = L"BUTTON";
             style |= WS_TABSTOP | (control == form::kDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
+        default:
+            ThrowLayoutFault(form::kMainWindowPart);
         }
-        HWND hwnd = CreateWindowExW(
-            exStyle, windowClass, Widen(entry.text).c_str(), style, form::Scale(entry.left, dpi_),
-            form::Scale(entry.top, dpi_), form::Scale(entry.width, dpi_), form::Scale(entry.height, dpi_),
-            hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
+        HWND hwnd =
+            CreateWindowExW(exStyle, windowClass, Widen(entry.text).c_str(), style, place.left, place.top,
+                            place.width, place.height, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
         if (!hwnd)
             ThrowNotMade(form::kMainWindowPart);
-        if (entry.kind == TKind::Box || entry.kind == TKind::Field)
+        if (entry.kind == TControlKind::Box || entry.kind == TControlKind::Field)
             SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no field limits its length
-        if (form::EmptiedByClick(control) || entry.kind == TKind::Box)
+        if (form::EmptiedByClick(control) || entry.kind == TControlKind::Box)
             SetWindowSubclass(hwnd, &Tfrmmain::FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
         // The results box is a field to the renderer: its text, its change.
         controls_.Add(static_cast<int>(control), hwnd,
-                      entry.kind == TKind::Label    ? form::TControlKind::Label
-                      : entry.kind == TKind::Button ? form::TControlKind::Button
-                                                    : form::TControlKind::Field);
+                      entry.kind == TControlKind::Label    ? TControlKind::Label
+                      : entry.kind == TControlKind::Button ? TControlKind::Button
+                                                           : TControlKind::Field);
     };
     // Tab walks the children in the order they were made.
     for (TControl control : form::kTabOrder)
         make(control);
-    for (const form::TControlEntry &entry : form::kLayout)
-        if (!Control(entry.id))
-            make(entry.id);
+    for (std::size_t i = 0; i < form::kControlCount; ++i)
+        if (!Control(static_cast<TControl>(i)))
+            make(static_cast<TControl>(i));
 }
 
 void Tfrmmain::ApplyFont(int dpi)
 {
     HFONT font = CreateWindowFont(dpi);
-    for (const form::TControlEntry &entry : form::kLayout)
-        SendMessageW(Control(entry.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (std::size_t i = 0; i < form::kControlCount; ++i)
+        SendMessageW(Control(static_cast<TControl>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (font_)
         DeleteObject(font_);
     font_ = font;
@@ -201,10 +206,10 @@ void Tfrmmain::ApplyFont(int dpi)
 void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
 {
     dpi_ = dpi;
-    for (const form::TControlEntry &entry : form::kLayout)
-        SetWindowPos(Control(entry.id), nullptr, form::Scale(entry.left, dpi), form::Scale(entry.top, dpi),
-                     form::Scale(entry.width, dpi), form::Scale(entry.height, dpi),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::array<form::TRect, form::kControlCount> places = form::MainLayout(dpi);
+    for (std::size_t i = 0; i < form::kControlCount; ++i)
+        SetWindowPos(Control(static_cast<TControl>(i)), nullptr, places[i].left, places[i].top,
+                     places[i].width, places[i].height, SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyFont(dpi);
 
     const int width = form::Scale(form::kOuterWidth, dpi);
@@ -300,7 +305,7 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         // Enter presses the focused button, and btnfilt from anywhere else.
         const std::optional<TControl> focused = ControlOf(GetFocus());
         const TControl button =
-            focused && form::Entry(*focused).kind == TKind::Button ? *focused : form::kDefaultButton;
+            focused && form::Entry(*focused).kind == TControlKind::Button ? *focused : form::kDefaultButton;
         return MAKELRESULT(IdOf(button), DC_HASDEFID);
     }
     case WM_TIMER:

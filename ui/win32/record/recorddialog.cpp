@@ -92,7 +92,7 @@ void Tfrmrecord::CreateControls()
     font_ = CreateWindowFont(dpi_);
     const std::array<form::TRect, form::kRcControlCount> places = form::RecordLayout(dpi_);
     const auto make = [&](TRcControl control) {
-        const form::TRcEntry &entry = form::RcEntry(control);
+        const form::TControlEntry &entry = form::RcEntry(control);
         const wchar_t *windowClass = WC_EDITW;
         const std::wstring text = Widen(entry.text);
         DWORD style = WS_CHILD | WS_VISIBLE;

@@ -62,7 +62,7 @@ void Tfrmtrend::CreateControls()
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     for (TTrControl control : kMakeOrder) {
-        const form::TTrEntry &entry = form::TrEntry(control);
+        const form::TControlEntry &entry = form::TrEntry(control);
         const std::wstring text = Widen(entry.text);
         const wchar_t *windowClass = WC_STATICW;
         DWORD style = WS_CHILD | WS_VISIBLE;
@@ -88,6 +88,10 @@ void Tfrmtrend::CreateControls()
             SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | LVS_SINGLESEL | WS_GROUP);
             (control == TTrControl::grdtrend ? frozenTrend_ : frozenMiss_).Attach(hwnd);
             controls_.Add(static_cast<int>(control), hwnd, entry.kind);
+            controls_.SetList(static_cast<int>(control), list);
+            controls_.OnRefresh(static_cast<int>(control), [this, trend = control == TTrControl::grdtrend] {
+                trend ? TrendChanged() : MissChanged();
+            });
             continue;
         }
         case TControlKind::Chart: {
@@ -95,6 +99,7 @@ void Tfrmtrend::CreateControls()
             if (!hwnd)
                 ThrowNotMade(form::kTrendWindowPart);
             controls_.Add(static_cast<int>(control), hwnd, entry.kind);
+            controls_.OnRefresh(static_cast<int>(control), [this] { chart_.Changed(); });
             continue;
         }
         default:
@@ -174,11 +179,6 @@ void Tfrmtrend::MissChanged()
     miss_.ColumnsChanged(font_, dpi_);
     miss_.Changed();
     frozenMiss_.SetColumns(form_.MissTable().FrozenColumns());
-}
-
-void Tfrmtrend::ChartChanged()
-{
-    chart_.Changed();
 }
 
 } // namespace vostrel::win32

@@ -51,11 +51,11 @@ public:
     // form::TTrendView
     void ShowErrorBox(std::string_view ansiText) override { ErrorBox(ansiText); }
     void StartJob(form::TFormJob &job) override;
-    void TrendChanged() override;
-    void MissChanged() override;
-    void ChartChanged() override;
 
 private:
+    // The tables read the form again: their rows and frozen columns.
+    void TrendChanged();
+    void MissChanged();
     // TToolWindow
     void CreateControls() override;
     void PlaceControls() override;
