@@ -46,7 +46,7 @@ int ProbeBacktest()
 {
     using vostrel::form::TBtControl;
     vostrel::win32::Tfrmmain window(false);
-    window.OpenBacktest();
+    window.OpenWindow(vostrel::form::TWindow::Backtest);
     const vostrel::win32::Tfrmbacktest &bt = *window.Backtest();
     RECT outer;
     GetWindowRect(bt.Handle(), &outer);
