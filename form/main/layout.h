@@ -50,7 +50,8 @@ static_assert(static_cast<std::size_t>(kFirstWindowButton) + kWindowCount ==
 
 constexpr TControl ButtonOf(TWindow window)
 {
-    return static_cast<TControl>(static_cast<std::size_t>(kFirstWindowButton) + static_cast<std::size_t>(window));
+    return static_cast<TControl>(static_cast<std::size_t>(kFirstWindowButton) +
+                                 static_cast<std::size_t>(window));
 }
 // The window a button opens, if it is one of the windows' buttons.
 constexpr std::optional<TWindow> WindowOf(TControl control)
@@ -113,8 +114,8 @@ constexpr TControlEntry WindowButton(TControl c, const char *name, int slot, con
 // reached from 更多.
 constexpr std::optional<int> ButtonSlot(std::size_t row, std::size_t rows)
 {
-    constexpr auto slots = static_cast<std::size_t>(kWindowButtonSlots);
-    const std::size_t buttons = rows <= slots ? rows : slots - 1;
+    constexpr auto slotCount = static_cast<std::size_t>(kWindowButtonSlots);
+    const std::size_t buttons = rows <= slotCount ? rows : slotCount - 1;
     return row < buttons ? std::optional(static_cast<int>(row)) : std::nullopt;
 }
 constexpr bool NeedsMore(std::size_t rows)
@@ -133,8 +134,9 @@ constexpr TControlEntry Describe(TControl c)
     if (const std::optional<TWindow> window = WindowOf(c)) {
         const auto row = static_cast<std::size_t>(*window);
         const std::optional<int> slot = ButtonSlot(row, kWindowCount);
-        TControlEntry entry = WindowButton(c, kWindowButtonNames[row].c_str(), slot.value_or(kWindowButtonSlots - 1),
-                                           kWindowEntryTexts[row].c_str());
+        TControlEntry entry =
+            WindowButton(c, kWindowButtonNames[row].c_str(), slot.value_or(kWindowButtonSlots - 1),
+                         kWindowEntryTexts[row].c_str());
         entry.visible = slot.has_value();
         return entry;
     }

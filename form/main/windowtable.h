@@ -129,8 +129,9 @@ inline constexpr auto kWindowShortcuts = EachRow([](const TWindowRow &row) {
     const char ctrl[] = {row.ctrl, 0};
     return JoinText({"Ctrl+", ctrl});
 });
-inline constexpr auto kWindowButtonNames =
-    EachRow([](const TWindowRow &row) { return JoinText({"btn", row.id}); });
+inline constexpr auto kWindowButtonNames = EachRow([](const TWindowRow &row) {
+    return JoinText({"btn", row.id});
+});
 
 constexpr const char *EntryText(TWindow window)
 {

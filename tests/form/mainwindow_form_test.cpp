@@ -3,7 +3,6 @@
 // other windows stand is windowtable_test.cpp's.
 #include <gtest/gtest.h>
 
-
 #include "fakes.h"
 #include "texts.h"
 

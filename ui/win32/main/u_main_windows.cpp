@@ -292,8 +292,8 @@ void Tfrmmain::MoreClick()
             const std::wstring text = Widen(entry.text) + GapBeforeKeys() + L'\t' + Widen(entry.shortcut);
             AppendMenuW(menu, MF_STRING, IdOf(entry.command), text.c_str());
         }
-    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, place.left,
-                                                         place.bottom, 0, hwnd_, nullptr));
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, place.left, place.bottom, 0, hwnd_, nullptr));
     DestroyMenu(menu);
     for (const form::TWindowRow &row : form::kWindows)
         if (IdOf(row.command) == chosen)
