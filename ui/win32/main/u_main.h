@@ -104,18 +104,6 @@ public:
 private:
     Tfrmmain(std::unique_ptr<form::TSession> own, bool mainWindow, TStartup startup);
     friend void RegisterWindowClass();
-
-    // A window of the table as the main window keeps it, whatever its class.
-    class TOpenedWindow {
-    public:
-        virtual ~TOpenedWindow() = default;
-        virtual void Show() = 0;
-        virtual bool PreTranslate(MSG &message) = 0;
-        // A handler of the window waits in a box of its own: the window is
-        // withdrawn rather than destroyed under it.
-        virtual bool Handling() const = 0;
-        virtual void Withdraw() = 0;
-    };
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR self);
