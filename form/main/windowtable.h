@@ -66,7 +66,10 @@ struct TWindowRow {
 };
 
 // The buttons take this order, the first rows first when there are more
-// rows than button slots.
+// rows than button slots. An access key is one press in an open menu, so it
+// can be the Ctrl letter only where the box's menu leaves it free: 剪切(&T),
+// Qt's 重做(&R) and 删除(&D) hold those of the conditions, record and draws
+// windows, which take O, E and K on their buttons and menu entries alike.
 inline constexpr std::array<TWindowRow, kWindowCount> kWindows = {{
     {TWindow::Conditions, TBoxCommand::Conditions, "conditions", "条件", 'O', 'T', "选择条件、容错和组选"},
     {TWindow::Backtest, TBoxCommand::Backtest, "backtest", "历史回测", 'B', 'B', "用历史开奖检验规则和条件"},
