@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "form/kit/controls.h"
 #include "form/kit/formkit.h"
+#include "windowtable.h"
 
 namespace vostrel::form {
 
@@ -29,15 +31,36 @@ enum class TControl {
     btncopy,
     btnclose,
     edtcopy,
-    // The ways into the other windows, in the column of kWindowButtonSlots.
+    // The ways into the other windows, one a row of kWindows in its order,
+    // in the column of kWindowButtonSlots.
     btnconditions,
     btnbacktest,
     btnrecord,
     btnledger,
     btndraws,
     btntrend,
+    // 更多…: the windows the slots have no room for, in a menu. Shown only
+    // when there are such windows.
+    btnmore,
 };
-inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::btntrend) + 1;
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(TControl::btnmore) + 1;
+inline constexpr TControl kFirstWindowButton = TControl::btnconditions;
+static_assert(static_cast<std::size_t>(kFirstWindowButton) + kWindowCount ==
+                  static_cast<std::size_t>(TControl::btnmore),
+              "one button control a row of kWindows, between kFirstWindowButton and btnmore");
+
+constexpr TControl ButtonOf(TWindow window)
+{
+    return static_cast<TControl>(static_cast<std::size_t>(kFirstWindowButton) +
+                                 static_cast<std::size_t>(window));
+}
+// The window a button opens, if it is one of the windows' buttons.
+constexpr std::optional<TWindow> WindowOf(TControl control)
+{
+    const auto at = static_cast<std::size_t>(control) - static_cast<std::size_t>(kFirstWindowButton);
+    return control >= kFirstWindowButton && at < kWindowCount ? std::optional(static_cast<TWindow>(at))
+                                                              : std::nullopt;
+}
 
 // A control of the table below and where it stands, in client pixels at
 // 96 DPI: the window does not resize, so its table gives the places.
@@ -64,8 +87,8 @@ inline constexpr int kFontPixels = 11;
 // The column of buttons into the other windows, in the top right corner the
 // first controls left empty: right of the results box, above the kill-pair
 // field, its edges on those of the draw field and the kill-pair field. It has
-// room for kWindowButtonSlots buttons, so that windows added later find
-// their place without moving anything.
+// room for kWindowButtonSlots buttons; once the windows outnumber them, the
+// last slot holds 更多…, whose menu lists the windows left over.
 inline constexpr int kWindowButtonSlots = 6;
 inline constexpr int kWindowButtonLeft = 296;
 inline constexpr int kWindowButtonTop = 8;
@@ -80,10 +103,37 @@ constexpr TPlacedControl WindowButton(TControl c, const char *name, int slot, co
                   text);
 }
 
+// The slot of row's button in a table of rows windows; none for a window
+// reached from 更多.
+constexpr std::optional<int> ButtonSlot(std::size_t row, std::size_t rows)
+{
+    constexpr auto slotCount = static_cast<std::size_t>(kWindowButtonSlots);
+    const std::size_t buttons = rows <= slotCount ? rows : slotCount - 1;
+    return row < buttons ? std::optional(static_cast<int>(row)) : std::nullopt;
+}
+constexpr bool NeedsMore(std::size_t rows)
+{
+    return rows > static_cast<std::size_t>(kWindowButtonSlots);
+}
+inline constexpr const char *kMoreText = "更多(&M)…";
+static_assert(AccessKey(kMoreText) == kMoreKey);
+
 constexpr TPlacedControl Describe(TControl c)
 {
     using enum TControl;
     using enum TControlKind;
+    // A window reached from 更多 keeps its button, hidden, as the hidden
+    // field may lie under anything.
+    if (const std::optional<TWindow> window = WindowOf(c)) {
+        const auto row = static_cast<std::size_t>(*window);
+        const std::optional<int> slot = ButtonSlot(row, kWindowCount);
+        TPlacedControl placed =
+            WindowButton(c, kWindowButtonNames[row].c_str(), slot.value_or(kWindowButtonSlots - 1),
+                         kWindowEntryTexts[row].c_str());
+        if (!slot)
+            placed.entry.flags |= kHidden;
+        return placed;
+    }
     // clang-format off
     switch (c) {
     //                              name        kind    left top  width height text
@@ -103,13 +153,12 @@ constexpr TPlacedControl Describe(TControl c)
     case btnclose: return Placed(c, "btnclose", Button, 392, 336, 73,   25,    "退出");
     // Hidden: the clipboard is written directly instead.
     case edtcopy:  return Placed(c, "edtcopy",  Field,  394, 24,  73,   21,    "", kHidden);
-    // The access keys are the letters of the windows' Ctrl keys.
-    case btnconditions: return WindowButton(c, "btnconditions", 0, "条件(&T)…");
-    case btnbacktest:   return WindowButton(c, "btnbacktest",   1, "历史回测(&B)…");
-    case btnrecord:     return WindowButton(c, "btnrecord",     2, "记入投注记录(&R)…");
-    case btnledger:     return WindowButton(c, "btnledger",     3, "投注记录(&L)…");
-    case btndraws:      return WindowButton(c, "btndraws",      4, "开奖数据(&D)…");
-    case btntrend:      return WindowButton(c, "btntrend",      5, "走势与遗漏(&G)…");
+    case btnmore:  return Placed(c, "btnmore",  Button, kWindowButtonLeft,
+                                 kWindowButtonTop + (kWindowButtonSlots - 1) * kWindowButtonPitch,
+                                 kWindowButtonWidth, kWindowButtonHeight, kMoreText,
+                                 NeedsMore(kWindowCount) ? 0u : kHidden);
+    default: // the windows' buttons, above
+        break;
     }
     // clang-format on
     throw "a control without a place in the layout"; // not a constant: fails the build
@@ -136,13 +185,26 @@ constexpr const TControlEntry &Entry(TControl c)
 }
 
 // The order Tab walks the controls in; the first one has the focus at start.
-// The ways into the other windows come after the window's own controls.
-inline constexpr std::array<TControl, 15> kTabOrder = {
-    TControl::edtcode,   TControl::memcode,       TControl::btnfilt,     TControl::btncopy,
-    TControl::btnclose,  TControl::edtdj,         TControl::edtdanma,    TControl::edtreima,
-    TControl::btnsave,   TControl::btnconditions, TControl::btnbacktest, TControl::btnrecord,
-    TControl::btnledger, TControl::btndraws,      TControl::btntrend,
+// The ways into the other windows come after the window's own controls, the
+// shown ones only.
+inline constexpr std::array<TControl, 9> kOwnTabOrder = {
+    TControl::edtcode, TControl::memcode,  TControl::btnfilt,  TControl::btncopy, TControl::btnclose,
+    TControl::edtdj,   TControl::edtdanma, TControl::edtreima, TControl::btnsave,
 };
+inline constexpr std::size_t kShownWindowButtons =
+    NeedsMore(kWindowCount) ? static_cast<std::size_t>(kWindowButtonSlots) : kWindowCount; // 更多 among them
+inline constexpr std::array<TControl, kOwnTabOrder.size() + kShownWindowButtons> kTabOrder = [] {
+    std::array<TControl, kOwnTabOrder.size() + kShownWindowButtons> order{};
+    std::size_t at = 0;
+    for (TControl c : kOwnTabOrder)
+        order[at++] = c;
+    for (std::size_t row = 0; row < kWindowCount; ++row)
+        if (ButtonSlot(row, kWindowCount))
+            order[at++] = ButtonOf(static_cast<TWindow>(row));
+    if (NeedsMore(kWindowCount))
+        order[at++] = TControl::btnmore;
+    return order;
+}();
 
 // Enter in any single-line field presses this button.
 inline constexpr TControl kDefaultButton = TControl::btnfilt;

@@ -28,9 +28,14 @@ private:
 
 } // namespace
 
-std::string WindowButtonHint(const TWindowButton &button)
+std::string WindowButtonHint(const TWindowRow &row)
 {
-    return std::string(button.purpose) + "（" + MenuEntry(button.command).shortcut + "）";
+    return std::string(row.purpose) + "（" + Shortcut(row.window) + "）";
+}
+
+void OpenRecordDialog(Tfrmmain &form)
+{
+    form.RecordClick();
 }
 
 namespace {
@@ -196,7 +201,8 @@ void Tfrmmain::JobFinished()
     if (!job->Error().Ok())
         throw TAppError(DrawsErrorText(job->Place(), job->Error()));
     if (job->Newest().draws.empty()) {
-        view_.ShowMessage(Utf8ToAnsi("还没有开奖数据。按 Ctrl+D 打开开奖数据窗口，添加或粘贴开奖号码。"));
+        view_.ShowMessage(FormatMessage(Utf8ToAnsi("还没有开奖数据。按 %s 打开%s窗口，添加或粘贴开奖号码。"),
+                                        {Shortcut(TWindow::Draws), Utf8ToAnsi(Row(TWindow::Draws).name)}));
         return;
     }
     const TPrevDigits &digits = job->Newest().draws.back().digits;

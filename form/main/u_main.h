@@ -59,82 +59,9 @@ public:
     virtual void StartJob(TFormJob &job) = 0;
 };
 
-// The results box's right-click menu: the box's own edit entries (where a
-// toolkit does not draw them itself), a separator, then the ways into the
-// conditions window, recording the box in the ledger, the ledger window and
-// the back-test window, which their keys also take from anywhere in the
-// window. The back-test stays the last entry.
-enum class TBoxCommand {
-    Undo,
-    Cut,
-    Copy,
-    Paste,
-    Delete,
-    SelectAll,
-    Conditions,
-    Record,
-    Ledger,
-    Draws,
-    LatestDraw,
-    Trend,
-    Backtest,
-};
-struct TMenuEntry {
-    TBoxCommand command;
-    const char *text;     // UTF-8, with & before the access key
-    const char *shortcut; // UTF-8, shown at the right
-};
-// An access key is one press in an open menu, so no two entries share one,
-// nor one with the entries Qt draws itself (its 重做(&R) among them): the
-// conditions and record entries cannot take the letters of their Ctrl keys,
-// which 剪切(&T) and 重做(&R) hold.
-// 删除(&D) holds the draws window's letter, so its entry takes K (开奖).
-inline constexpr std::array<TMenuEntry, 13> kBoxMenu = {{
-    {TBoxCommand::Undo, "撤销(&U)", "Ctrl+Z"},
-    {TBoxCommand::Cut, "剪切(&T)", "Ctrl+X"},
-    {TBoxCommand::Copy, "复制(&C)", "Ctrl+C"},
-    {TBoxCommand::Paste, "粘贴(&P)", "Ctrl+V"},
-    {TBoxCommand::Delete, "删除(&D)", "Del"},
-    {TBoxCommand::SelectAll, "全选(&A)", "Ctrl+A"},
-    {TBoxCommand::Conditions, "条件(&O)…", "Ctrl+T"}, // after a separator
-    {TBoxCommand::Record, "记入投注记录(&E)…", "Ctrl+R"},
-    {TBoxCommand::Ledger, "投注记录(&L)…", "Ctrl+L"},
-    {TBoxCommand::Draws, "开奖数据(&K)…", "Ctrl+D"},
-    {TBoxCommand::LatestDraw, "用最新开奖过滤(&N)", ""},
-    {TBoxCommand::Trend, "走势与遗漏(&G)…", "Ctrl+G"},
-    {TBoxCommand::Backtest, "历史回测(&B)…", "Ctrl+B"},
-}};
-// The entry of a command.
-constexpr const TMenuEntry &MenuEntry(TBoxCommand command)
-{
-    return kBoxMenu[static_cast<std::size_t>(command)];
-}
-
-// The buttons into the other windows: each runs its menu entry's command,
-// and its hint says what it is for and the key that does the same.
-struct TWindowButton {
-    TControl control;
-    TBoxCommand command;
-    const char *purpose; // UTF-8
-};
-inline constexpr std::array<TWindowButton, 6> kWindowButtons = {{
-    {TControl::btnconditions, TBoxCommand::Conditions, "选择条件、容错和组选"},
-    {TControl::btnbacktest, TBoxCommand::Backtest, "用历史开奖检验规则和条件"},
-    {TControl::btnrecord, TBoxCommand::Record, "把结果框里的号码记入投注记录"},
-    {TControl::btnledger, TBoxCommand::Ledger, "查看投注记录，对奖"},
-    {TControl::btndraws, TBoxCommand::Draws, "查看、添加和导入开奖号码"},
-    {TControl::btntrend, TBoxCommand::Trend, "看开奖号码的走势图和遗漏"},
-}};
-// The command a button runs, if it is one of them.
-constexpr std::optional<TBoxCommand> WindowCommand(TControl control)
-{
-    for (const TWindowButton &button : kWindowButtons)
-        if (button.control == control)
-            return button.command;
-    return std::nullopt;
-}
-// "选择条件、容错和组选（Ctrl+T）" (UTF-8).
-std::string WindowButtonHint(const TWindowButton &button);
+// "选择条件、容错和组选（Ctrl+T）" (UTF-8): a window's button's hint says what
+// it is for and the key that does the same.
+std::string WindowButtonHint(const TWindowRow &row);
 
 class TNewestDrawLoad;
 
@@ -164,7 +91,7 @@ public:
     void edtreimaClick();
     void edtdanmaClick();
     // Records the results box as it stands in the ledger, with the inputs,
-    // conditions and play of the last Filter run (menu entry and Ctrl+R).
+    // conditions and play of the last Filter run (the record window's row).
     void RecordClick();
     // The latest of the program's draws into 上期开奖, then Filter as it is
     // (menu entry 用最新开奖过滤). The draws are read on a thread: the

@@ -1,13 +1,9 @@
 // The main window beyond its hints: the count caption with the conditions
-// window's choices, where the ways into the other windows stand, and the
-// access keys of the buttons and of the results box's menu.
+// window's choices and the record dialog's summary. Where the ways into the
+// other windows stand is windowtable_test.cpp's.
 #include <gtest/gtest.h>
 
-#include <set>
-#include <vector>
-
 #include "fakes.h"
-#include "layout_check.h"
 #include "texts.h"
 
 using namespace vostrel;
@@ -74,72 +70,6 @@ TEST(RecordDialog, CountsGroupsAsGroups)
     EXPECT_EQ(AnsiToUtf8(form::RecordWhatText(entry)).rfind("直选 3 注，", 0), 0u);
     entry.group = true;
     EXPECT_EQ(AnsiToUtf8(form::RecordWhatText(entry)).rfind("组选 3 组，", 0), 0u);
-}
-
-// The smallest client area the window gets: its outer size less the largest
-// frame of the systems it runs on.
-constexpr int kClientWidth = form::kOuterWidth - 16;
-constexpr int kClientHeight = form::kOuterHeight - 42;
-
-TEST(MainLayout, ControlsAndEverySlotOfTheWindowColumnStandApart)
-{
-    std::vector<form::TRect> places;
-    std::vector<std::string> names;
-    std::set<int> slotsTaken;
-    const std::array<form::TRect, form::kControlCount> layout = form::MainLayout(96);
-    for (std::size_t i = 0; i < form::kControlCount; ++i) {
-        const form::TControlEntry &entry = form::kLayout[i];
-        const form::TRect &place = layout[i];
-        if (entry.Has(form::kHidden)) // the hidden field may lie under anything
-            continue;
-        places.push_back(place);
-        names.emplace_back(entry.name);
-        if (form::WindowCommand(static_cast<TControl>(entry.id))) {
-            EXPECT_EQ(place.left, form::kWindowButtonLeft) << entry.name;
-            slotsTaken.insert((place.top - form::kWindowButtonTop) / form::kWindowButtonPitch);
-        }
-    }
-    // The slots still free must have room too.
-    for (int slot = 0; slot < form::kWindowButtonSlots; ++slot)
-        if (!slotsTaken.contains(slot)) {
-            places.push_back(form::WindowButton(TControl::btnledger, "free slot", slot, "").place);
-            names.push_back("free slot " + std::to_string(slot));
-        }
-    EXPECT_EQ(slotsTaken.size(), form::kWindowButtons.size());
-    ASSERT_EQ(places.size(),
-              form::kControlCount - 1 + form::kWindowButtonSlots - form::kWindowButtons.size());
-    std::array<form::TRect, form::kControlCount - 1 + form::kWindowButtonSlots - form::kWindowButtons.size()>
-        table{};
-    std::copy(places.begin(), places.end(), table.begin());
-    ExpectInsideAndApart(table, kClientWidth, kClientHeight, [&](std::size_t i) { return names[i]; });
-}
-
-// The letter after "&", or 0 for none.
-char AccessKey(std::string_view text)
-{
-    const std::size_t at = text.find('&');
-    return at == std::string_view::npos || at + 1 >= text.size() ? 0 : text[at + 1];
-}
-
-TEST(AccessKeys, OneAPressInTheMenuAndTheWindowsCtrlLetterOnItsButton)
-{
-    std::set<char> menuKeys;
-    for (const form::TMenuEntry &entry : form::kBoxMenu) {
-        const char key = AccessKey(entry.text);
-        EXPECT_TRUE(key >= 'A' && key <= 'Z') << entry.text;
-        EXPECT_TRUE(menuKeys.insert(key).second) << entry.text << ": the key of another entry";
-        // Qt lists its own 重做(&R) in the same menu.
-        EXPECT_NE(key, 'R') << entry.text;
-    }
-    std::set<char> buttonKeys;
-    for (const form::TWindowButton &button : form::kWindowButtons) {
-        const char *text = form::Entry(button.control).text;
-        const std::string_view shortcut = form::MenuEntry(button.command).shortcut;
-        EXPECT_EQ(AccessKey(text), shortcut.back()) << text;
-        EXPECT_TRUE(buttonKeys.insert(AccessKey(text)).second) << text;
-        EXPECT_EQ(form::WindowButtonHint(button),
-                  std::string(button.purpose) + "（" + std::string(shortcut) + "）");
-    }
 }
 
 } // namespace

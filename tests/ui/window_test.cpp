@@ -71,9 +71,9 @@ private slots:
         row("btncopy", "QPushButton", {296, 336, 75, 25}, QStringLiteral("复制"));
         row("btnclose", "QPushButton", {392, 336, 73, 25}, QStringLiteral("退出"));
         row("edtcopy", "QLineEdit", {394, 24, 73, 21}, {});
-        row("btnconditions", "QPushButton", {296, 8, 137, 23}, QStringLiteral("条件(&T)…"));
+        row("btnconditions", "QPushButton", {296, 8, 137, 23}, QStringLiteral("条件(&O)…"));
         row("btnbacktest", "QPushButton", {296, 35, 137, 23}, QStringLiteral("历史回测(&B)…"));
-        row("btnrecord", "QPushButton", {296, 62, 137, 23}, QStringLiteral("记入投注记录(&R)…"));
+        row("btnrecord", "QPushButton", {296, 62, 137, 23}, QStringLiteral("记入投注记录(&E)…"));
         row("btnledger", "QPushButton", {296, 89, 137, 23}, QStringLiteral("投注记录(&L)…"));
     }
 
@@ -390,61 +390,6 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("old"));
         QTest::keyClick(button("btncopy"), Qt::Key_Return);
         QCOMPARE(QGuiApplication::clipboard()->text().size(), 3108);
-    }
-
-    void windowButtonsOpenTheirWindows_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("opens"); // the window's object name; empty: the record command
-        QTest::addColumn<bool>("byAccessKey");
-        for (bool byKey : {false, true}) {
-            const char *how = byKey ? " by Alt" : "";
-            QTest::addRow("conditions%s", how) << "btnconditions"
-                                               << "frmconditions" << byKey;
-            QTest::addRow("backtest%s", how) << "btnbacktest"
-                                             << "frmbacktest" << byKey;
-            QTest::addRow("record%s", how) << "btnrecord" << QString() << byKey;
-            QTest::addRow("ledger%s", how) << "btnledger"
-                                           << "frmledger" << byKey;
-        }
-    }
-
-    void windowButtonsOpenTheirWindows()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, opens);
-        QFETCH(bool, byAccessKey);
-        QPushButton *pressed = button(name.toLatin1());
-        const auto press = [&] {
-            if (byAccessKey) // the letter after & in the button's text
-                QTest::keyClick(edit("edtcode"),
-                                pressed->text().at(pressed->text().indexOf('&') + 1).toLatin1(),
-                                Qt::AltModifier);
-            else
-                QTest::mouseClick(pressed, Qt::LeftButton);
-        };
-        // The tooltip says what the window is for and names the key that does the same.
-        const form::TWindowButton *made = nullptr;
-        for (const form::TWindowButton &b : form::kWindowButtons)
-            if (name == QLatin1String(form::Entry(b.control).name))
-                made = &b;
-        QVERIFY(made);
-        QCOMPARE(pressed->toolTip(), QStringLiteral("%1（%2）")
-                                         .arg(QString::fromUtf8(made->purpose),
-                                              QString::fromUtf8(form::MenuEntry(made->command).shortcut)));
-        if (opens.isEmpty()) {
-            // Recording asks for a Filter run first, as its menu entry and Ctrl+R do.
-            const TModalSeen seen = ExpectModal(press);
-            QVERIFY(seen.shown);
-            QVERIFY2(seen.text.startsWith(QStringLiteral("先输入上期开奖号码并缩水")), qPrintable(seen.text));
-            return;
-        }
-        press();
-        // A button's access key presses it as a click seen on screen: a moment later.
-        QTRY_VERIFY(window->findChild<QWidget *>(opens));
-        auto *opened = window->findChild<QWidget *>(opens);
-        QVERIFY(QTest::qWaitForWindowExposed(opened));
-        QVERIFY(opened->isWindow());
     }
 
     void countCaptionFitsItsLabelWithEverythingOn()

@@ -96,7 +96,7 @@ TEST(BacktestExit, ExitWhileReadingEndsTheProgram)
     {
         Tfrmmain window;
         window.Show();
-        window.OpenBacktest();
+        window.OpenWindow(vostrel::form::TWindow::Backtest);
         Tfrmbacktest *bt = window.Backtest();
         SetWindowTextW(bt->Control(TBtControl::edtfile), big.c_str());
         SendMessageW(bt->Control(TBtControl::btnrun), BM_CLICK, 0, 0);
@@ -119,7 +119,7 @@ TEST(BacktestExit, ExitWhileABoxOfTheBacktestWaitsEndsTheProgramAfterIt)
 {
     Tfrmmain window;
     window.Show();
-    window.OpenBacktest();
+    window.OpenWindow(vostrel::form::TWindow::Backtest);
     Tfrmbacktest *bt = window.Backtest();
     bool exited = false;
     TBoxScript boxes({[&](const TBoxSeen &box) {

@@ -85,7 +85,7 @@ protected:
 
         window = std::make_unique<Tfrmmain>(false);
         window->Show();
-        window->OpenBacktest();
+        window->OpenWindow(form::TWindow::Backtest);
         bt = window->Backtest();
         ASSERT_NE(bt, nullptr);
         Pump(*window, 100);

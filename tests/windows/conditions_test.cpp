@@ -48,7 +48,7 @@ protected:
     }
     void OpenConditions()
     {
-        window->OpenConditions();
+        window->OpenWindow(form::TWindow::Conditions);
         ASSERT_TRUE(PumpUntil(
             *window, [&] { return Shown(); }, 5000));
     }
@@ -150,7 +150,7 @@ TEST_F(ConditionsTest, CtrlTThenTypingASumRangeUpdatesTheLineAndFilterUsesIt)
 
 TEST_F(ConditionsTest, ArrowsAndBoxesKeepToleranceWithinRangeAndClearEmptiesAll)
 {
-    window->OpenConditions();
+    window->OpenWindow(form::TWindow::Conditions);
     ASSERT_TRUE(PumpUntil(
         *window, [&] { return Shown(); }, 5000));
     SendMessageW(Get(TCdControl::chkpair), BM_CLICK, 0, 0);

@@ -99,7 +99,7 @@ void ExpectTextsFit(const std::string &out)
         ++lines;
     }
     // The caption straight and in group play, and the buttons into the other windows.
-    EXPECT_EQ(lines, 2 + static_cast<int>(form::kWindowButtons.size())) << out;
+    EXPECT_EQ(lines, 2 + static_cast<int>(form::kWindowCount)) << out;
 }
 
 TEST(Dpi, WindowControlsAndFontScaleAt144)

@@ -46,7 +46,7 @@ int ProbeBacktest()
 {
     using vostrel::form::TBtControl;
     vostrel::win32::Tfrmmain window(false);
-    window.OpenBacktest();
+    window.OpenWindow(vostrel::form::TWindow::Backtest);
     const vostrel::win32::Tfrmbacktest &bt = *window.Backtest();
     RECT outer;
     GetWindowRect(bt.Handle(), &outer);
@@ -143,12 +143,13 @@ void PrintFits(const vostrel::win32::Tfrmmain &window)
     }
     // A button's text, its access key's "&" not drawn, within the button's
     // edges and its focus rectangle.
-    for (const form::TWindowButton &button : form::kWindowButtons) {
-        HWND control = window.Control(button.control);
-        std::wstring text = win32::Widen(form::Entry(button.control).text);
+    for (const form::TWindowRow &row : form::kWindows) {
+        const form::TControl button = form::ButtonOf(row.window);
+        HWND control = window.Control(button);
+        std::wstring text = win32::Widen(form::Entry(button).text);
         std::erase(text, L'&');
         GetClientRect(control, &r);
-        std::printf("fit %s %ld %ld\n", form::Entry(button.control).name,
+        std::printf("fit %s %ld %ld\n", form::Entry(button).name,
                     TextWidth(control, text) + 2 * GetSystemMetrics(SM_CXEDGE) + form::Scale(6, window.Dpi()),
                     r.right);
     }

@@ -1,6 +1,6 @@
-// The main window's hints, the results box's right-click menu, Ctrl+B and
-// the buttons into the other windows, driven in-process under Wine with real
-// mouse and key input.
+// The main window's hints, the results box's right-click menu and Ctrl+B,
+// driven in-process under Wine with real mouse and key input; the ways into
+// every window are windowtable_test.cpp's.
 #include "wintest.h"
 
 #include <commctrl.h> // after windows.h, which wintest.h brings
@@ -348,76 +348,6 @@ TEST_F(MenuTest, ChoosingFromTheMenuActsOnTheBoxAndOpensTheBacktest)
         *window, [&] { return BacktestShown(); }, 5000));
     EXPECT_EQ(WindowText(box), L"000 001 002");
 }
-
-// A button into another window, clicked or reached by Alt and its letter.
-struct TButtonCase {
-    form::TWindowButton button;
-    bool byAccessKey;
-};
-
-void PrintTo(const TButtonCase &c, std::ostream *out)
-{
-    *out << form::Entry(c.button.control).name << (c.byAccessKey ? " by Alt" : "");
-}
-
-class WindowButton : public MenuTest, public ::testing::WithParamInterface<TButtonCase> {};
-
-TEST_P(WindowButton, RunsItsMenuEntrysCommandAndItsHintNamesTheKey)
-{
-    const form::TWindowButton &button = GetParam().button;
-    EXPECT_EQ(window->Hint(button.control), win32::Widen(form::WindowButtonHint(button)));
-    wintest::TBoxScript boxes;
-    if (GetParam().byAccessKey) {
-        const std::string_view text = form::Entry(button.control).text;
-        SetFocus(Get(TControl::edtcode));
-        wintest::PressChord(*window, window->Handle(),
-                            {VK_MENU, static_cast<WORD>(text[text.find('&') + 1])});
-    } else {
-        wintest::ClickAt(Get(button.control));
-    }
-    const auto shown = [](const auto *other) { return other && IsWindowVisible(other->Handle()); };
-    switch (button.command) {
-    case form::TBoxCommand::Conditions:
-        EXPECT_TRUE(PumpUntil(
-            *window, [&] { return shown(window->Conditions()); }, 5000));
-        break;
-    case form::TBoxCommand::Backtest:
-        EXPECT_TRUE(PumpUntil(
-            *window, [&] { return shown(window->Backtest()); }, 5000));
-        break;
-    case form::TBoxCommand::Ledger:
-        EXPECT_TRUE(PumpUntil(
-            *window, [&] { return shown(window->Ledger()); }, 5000));
-        break;
-    case form::TBoxCommand::Draws:
-        EXPECT_TRUE(PumpUntil(
-            *window, [&] { return shown(window->Draws()); }, 5000));
-        break;
-    case form::TBoxCommand::Trend:
-        EXPECT_TRUE(PumpUntil(
-            *window, [&] { return shown(window->Trend()); }, 5000));
-        break;
-    default: // recording asks for a Filter run first, as Ctrl+R does
-        ASSERT_TRUE(PumpUntil(
-            *window, [&] { return !boxes.Seen().empty(); }, 5000));
-        EXPECT_TRUE(boxes.Seen()[0].text.starts_with(L"先输入上期开奖号码并缩水"))
-            << wintest::Utf8(boxes.Seen()[0].text);
-        break;
-    }
-    EXPECT_EQ(boxes.Seen().size(), button.command == form::TBoxCommand::Record ? 1u : 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Buttons, WindowButton, ::testing::ValuesIn([] {
-                             std::vector<TButtonCase> cases;
-                             for (bool byKey : {false, true})
-                                 for (const form::TWindowButton &button : form::kWindowButtons)
-                                     cases.push_back({button, byKey});
-                             return cases;
-                         }()),
-                         [](const auto &info) {
-                             return std::string(form::Entry(info.param.button.control).name) +
-                                    (info.param.byAccessKey ? "_alt" : "");
-                         });
 
 class CtrlB : public MenuTest, public ::testing::WithParamInterface<TControl> {};
 

@@ -71,7 +71,7 @@ TEST(WindowNotMade, TheBackTestWindowSaysWhichPartInChinese)
         {
             TRefuseClass refuse(c.refusedClass);
             ASSERT_TRUE(refuse.Installed());
-            window.OpenBacktest();
+            window.OpenWindow(vostrel::form::TWindow::Backtest);
         }
         ASSERT_EQ(boxes.Seen().size(), 1u);
         EXPECT_EQ(boxes.Seen()[0].text.substr(0, c.says.size()), c.says)
@@ -82,7 +82,7 @@ TEST(WindowNotMade, TheBackTestWindowSaysWhichPartInChinese)
     }
     // The system making windows again, the window opens as ever.
     TBoxScript boxes;
-    window.OpenBacktest();
+    window.OpenWindow(vostrel::form::TWindow::Backtest);
     EXPECT_TRUE(boxes.Seen().empty());
     EXPECT_NE(FindWindowW(win32::Tfrmbacktest::kClassName, nullptr), nullptr);
 }

@@ -67,7 +67,7 @@ Tfrmmain::Tfrmmain(form::TSession &session, QWidget *parent) : QWidget(parent), 
 
     CreateControls();
     ConnectEvents();
-    InstallBoxCommands();
+    InstallWindowCommands();
     loader_ = new TLoadThread([this](int) { form_.Guarded(&form::Tfrmmain::JobTick); },
                               [this] { form_.Guarded(&form::Tfrmmain::JobFinished); }, this);
     resize(kOuterSize);
@@ -94,17 +94,17 @@ void Tfrmmain::CreateControls()
     MakeControls(this, controls_, form::kControlCount, form::Entry, form::kTabOrder, ownField);
     // Nothing moves or resizes with the window.
     PlaceControls(controls_, form::MainLayout(96));
-    for (const form::TWindowButton &button : form::kWindowButtons)
-        Control(button.control)->setToolTip(QString::fromStdString(form::WindowButtonHint(button)));
     // savedlg is made by each Save command, fresh, rather than here at start-up.
 }
 
 void Tfrmmain::ConnectEvents()
 {
-    // The buttons into the other windows run their menu entries' commands.
+    // The buttons into the other windows open them as their rows say.
     controls_.Connect([this](int control) {
-        if (const std::optional<form::TBoxCommand> command = form::WindowCommand(TControl(control)))
-            RunBoxCommand(*command);
+        if (const std::optional<form::TWindow> window = form::WindowOf(TControl(control)))
+            OpenWindow(*window);
+        else if (TControl(control) == TControl::btnmore)
+            MoreClick();
         else
             form_.ControlEvent(TControl(control));
     });

@@ -17,11 +17,6 @@ class QFileDialog;
 namespace vostrel {
 
 class TLoadThread;
-class TBacktestWindow;
-class TConditionsWindow;
-class TLedgerWindow;
-class TDrawsWindow;
-class TTrendWindow;
 
 class Tfrmmain : public QWidget, public form::TView {
     Q_OBJECT
@@ -71,29 +66,21 @@ private:
     QPoint CentredCorner() const;
     QWidget *Control(form::TControl control) const { return controls_.Widget(static_cast<int>(control)); }
 
-    // The results box's commands beyond editing, with the way each is run;
-    // the menu lists them in the form's order (u_main_windows.cpp).
-    struct TBoxAction {
-        form::TBoxCommand command;
-        const char *name; // the menu entry's object name
-        void (Tfrmmain::*run)();
-    };
-    static const std::array<TBoxAction, 7> kBoxActions;
-    void InstallBoxCommands();
-    // What the menu entry of a command does; the buttons into the other
-    // windows run their commands so.
+    // The results box's menu, the Ctrl keys and the buttons' hints, from the
+    // window table (u_main_windows.cpp).
+    void InstallWindowCommands();
+    // What the menu entry of a command does.
     void RunBoxCommand(form::TBoxCommand command);
     void memcodeContextMenu(const QPoint &pos);
+    // The windows the button slots have no room for, in a menu under 更多.
+    void MoreClick();
     // Where a window first opens: its size and least size fitted to the
     // work area of this window's screen, its frame too, and centred there.
     void PlaceOnScreen(QWidget *window) const;
-    void OpenBacktest();
-    void OpenConditions();
-    void OpenLedger();
-    void OpenDraws();
-    void FilterLatestDraw();
-    void OpenTrend();
-    void RecordBox();
+    // Made on first use by the factory (MakeWindow) or run by the form, as
+    // the window's row says; then shown in front.
+    void OpenWindow(form::TWindow window);
+    QWidget *MakeWindow(form::TWindow window);
 
     std::unique_ptr<form::TSession> ownSession_; // without a session given
     form::TSession &session_;
@@ -105,11 +92,9 @@ private:
     bool shownOnce_ = false;
     bool fittingFrame_ = false; // from the first show until the frame is fitted
 
-    TBacktestWindow *backtest_ = nullptr;     // made when first opened
-    TConditionsWindow *conditions_ = nullptr; // the same
-    TLedgerWindow *ledger_ = nullptr;         // the same
-    TDrawsWindow *draws_ = nullptr;           // the same
-    TTrendWindow *trend_ = nullptr;           // the same
+    // The windows made so far, by their rows; they listen to the session,
+    // which may be the window's own, so they go first.
+    std::array<QWidget *, form::kWindowCount> windows_{};
 };
 
 } // namespace vostrel

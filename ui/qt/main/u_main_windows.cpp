@@ -1,10 +1,11 @@
-// The main window's ways into its other windows: the conditions, the ledger
-// and the back-test, and recording the results box in the ledger; and the
-// hints that explain the last Filter run. Nothing here moves a control or
-// changes what the window's own commands do.
+// The main window's ways into its other windows, all from the window table:
+// their buttons and hints, the results box's menu, the Ctrl keys, and the
+// factory that makes each window on first use. Nothing here moves a control
+// or changes what the window's own commands do.
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 
@@ -20,6 +21,9 @@
 
 namespace vostrel {
 
+using form::TBoxCommand;
+using form::TWindow;
+
 namespace {
 
 QKeySequence Keys(const form::TMenuEntry &entry)
@@ -27,17 +31,18 @@ QKeySequence Keys(const form::TMenuEntry &entry)
     return QKeySequence::fromString(QString::fromUtf8(entry.shortcut), QKeySequence::PortableText);
 }
 
-} // namespace
+// An entry into a window, as the box's menu and 更多's list it.
+QAction *AddWindowEntry(QMenu *menu, const form::TWindowRow &row)
+{
+    const form::TMenuEntry &entry = form::MenuEntry(row.command);
+    QAction *item = menu->addAction(QString::fromUtf8(entry.text));
+    item->setObjectName(QLatin1String("act") + QLatin1String(row.id));
+    item->setShortcut(Keys(entry));
+    item->setShortcutVisibleInContextMenu(true);
+    return item;
+}
 
-const std::array<Tfrmmain::TBoxAction, 7> Tfrmmain::kBoxActions = {{
-    {form::TBoxCommand::Conditions, "actconditions", &Tfrmmain::OpenConditions},
-    {form::TBoxCommand::Record, "actrecord", &Tfrmmain::RecordBox},
-    {form::TBoxCommand::Ledger, "actledger", &Tfrmmain::OpenLedger},
-    {form::TBoxCommand::Draws, "actdraws", &Tfrmmain::OpenDraws},
-    {form::TBoxCommand::LatestDraw, "actlatestdraw", &Tfrmmain::FilterLatestDraw},
-    {form::TBoxCommand::Trend, "acttrend", &Tfrmmain::OpenTrend},
-    {form::TBoxCommand::Backtest, "actbacktest", &Tfrmmain::OpenBacktest},
-}};
+} // namespace
 
 Tfrmmain::~Tfrmmain()
 {
@@ -47,32 +52,67 @@ Tfrmmain::~Tfrmmain()
         loader_->Wait();
     }
     // They listen to the session, which may be the window's own.
-    delete ledger_;
-    delete draws_;
-    delete trend_;
-    delete backtest_;
-    delete conditions_;
+    for (QWidget *&window : windows_) {
+        delete window;
+        window = nullptr;
+    }
 }
 
-void Tfrmmain::InstallBoxCommands()
+QWidget *Tfrmmain::MakeWindow(TWindow window)
+{
+    switch (window) {
+    case TWindow::Conditions:
+        return new TConditionsWindow(session_, this);
+    case TWindow::Backtest:
+        return new TBacktestWindow(session_, this);
+    case TWindow::Ledger:
+        return new TLedgerWindow(session_, this);
+    case TWindow::Draws:
+        return new TDrawsWindow(session_, this);
+    case TWindow::Trend:
+        return new TTrendWindow(session_, this);
+    case TWindow::Record: // the form's (AskRecord)
+        break;
+    }
+    return nullptr;
+}
+
+void Tfrmmain::OpenWindow(TWindow window)
+{
+    const form::TWindowRow &row = form::Row(window);
+    if (row.byForm) {
+        form::Guarded(*this, [&] { row.byForm(form_); });
+        return;
+    }
+    QWidget *&made = windows_[static_cast<std::size_t>(window)];
+    if (!made) {
+        made = MakeWindow(window);
+        PlaceOnScreen(made);
+    }
+    made->show();
+    made->raise();
+    made->activateWindow();
+}
+
+void Tfrmmain::InstallWindowCommands()
 {
     auto *memcode = static_cast<QPlainTextEdit *>(Control(form::TControl::memcode));
     memcode->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memcode, &QWidget::customContextMenuRequested, this, &Tfrmmain::memcodeContextMenu);
-    for (const TBoxAction &action : kBoxActions) {
-        if (!*form::MenuEntry(action.command).shortcut)
-            continue; // a menu entry only
-        auto *shortcut = new QShortcut(Keys(form::MenuEntry(action.command)), this);
+    for (const form::TWindowRow &row : form::kWindows) {
+        Control(form::ButtonOf(row.window))->setToolTip(QString::fromStdString(form::WindowButtonHint(row)));
+        auto *shortcut = new QShortcut(Keys(form::MenuEntry(row.command)), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, action.run);
+        connect(shortcut, &QShortcut::activated, this, [this, window = row.window] { OpenWindow(window); });
     }
 }
 
-void Tfrmmain::RunBoxCommand(form::TBoxCommand command)
+void Tfrmmain::RunBoxCommand(TBoxCommand command)
 {
-    for (const TBoxAction &action : kBoxActions)
-        if (action.command == command)
-            (this->*action.run)();
+    if (const std::optional<TWindow> window = form::WindowOf(command))
+        OpenWindow(*window);
+    else if (command == TBoxCommand::LatestDraw)
+        form_.Guarded(&form::Tfrmmain::LatestDrawClick);
 }
 
 void Tfrmmain::memcodeContextMenu(const QPoint &pos)
@@ -83,15 +123,32 @@ void Tfrmmain::memcodeContextMenu(const QPoint &pos)
     QMenu *menu = memcode->createStandardContextMenu(pos);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    for (const form::TMenuEntry &entry : form::kBoxMenu)
-        for (const TBoxAction &action : kBoxActions)
-            if (action.command == entry.command) {
-                QAction *item = menu->addAction(QString::fromUtf8(entry.text), this, action.run);
-                item->setObjectName(QLatin1String(action.name));
-                item->setShortcut(Keys(entry));
-                item->setShortcutVisibleInContextMenu(true);
-            }
+    for (const form::TMenuEntry &entry : form::kBoxMenu) {
+        QAction *item = nullptr;
+        if (const std::optional<TWindow> window = form::WindowOf(entry.command)) {
+            item = AddWindowEntry(menu, form::Row(*window));
+        } else if (entry.command == TBoxCommand::LatestDraw) {
+            item = menu->addAction(QString::fromUtf8(entry.text));
+            item->setObjectName(QStringLiteral("actlatestdraw"));
+        } else {
+            continue; // an edit entry, Qt's own above
+        }
+        connect(item, &QAction::triggered, this, [this, command = entry.command] { RunBoxCommand(command); });
+    }
     menu->popup(memcode->viewport()->mapToGlobal(pos));
+}
+
+void Tfrmmain::MoreClick()
+{
+    auto *more = static_cast<QPushButton *>(Control(form::TControl::btnmore));
+    auto *menu = new QMenu(more);
+    menu->setObjectName(QStringLiteral("mnumore"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (std::size_t i = 0; i < form::kWindowCount; ++i)
+        if (!form::ButtonSlot(i, form::kWindowCount))
+            connect(AddWindowEntry(menu, form::kWindows[i]), &QAction::triggered, this,
+                    [this, window = form::kWindows[i].window] { OpenWindow(window); });
+    menu->popup(more->mapToGlobal(QPoint(0, more->height())));
 }
 
 void Tfrmmain::PlaceOnScreen(QWidget *window) const
@@ -114,71 +171,6 @@ void Tfrmmain::PlaceOnScreen(QWidget *window) const
         window->setMinimumSize(fit.leastWidth, fit.leastHeight);
     // The client area's place: the frame goes round it.
     window->setGeometry(fit.client.left, fit.client.top, fit.client.width, fit.client.height);
-}
-
-void Tfrmmain::OpenBacktest()
-{
-    if (!backtest_) {
-        backtest_ = new TBacktestWindow(session_, this);
-        PlaceOnScreen(backtest_);
-    }
-    backtest_->show();
-    backtest_->raise();
-    backtest_->activateWindow();
-}
-
-void Tfrmmain::OpenConditions()
-{
-    if (!conditions_) {
-        conditions_ = new TConditionsWindow(session_, this);
-        PlaceOnScreen(conditions_);
-    }
-    conditions_->show();
-    conditions_->raise();
-    conditions_->activateWindow();
-}
-
-void Tfrmmain::OpenLedger()
-{
-    if (!ledger_) {
-        ledger_ = new TLedgerWindow(session_, this);
-        PlaceOnScreen(ledger_);
-    }
-    ledger_->show();
-    ledger_->raise();
-    ledger_->activateWindow();
-}
-
-void Tfrmmain::OpenDraws()
-{
-    if (!draws_) {
-        draws_ = new TDrawsWindow(session_, this);
-        PlaceOnScreen(draws_);
-    }
-    draws_->show();
-    draws_->raise();
-    draws_->activateWindow();
-}
-
-void Tfrmmain::FilterLatestDraw()
-{
-    form_.Guarded(&form::Tfrmmain::LatestDrawClick);
-}
-
-void Tfrmmain::OpenTrend()
-{
-    if (!trend_) {
-        trend_ = new TTrendWindow(session_, this);
-        PlaceOnScreen(trend_);
-    }
-    trend_->show();
-    trend_->raise();
-    trend_->activateWindow();
-}
-
-void Tfrmmain::RecordBox()
-{
-    form_.Guarded(&form::Tfrmmain::RecordClick);
 }
 
 std::optional<int> Tfrmmain::AskRecord(form::TRecordDraft draft)

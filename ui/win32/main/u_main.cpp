@@ -4,12 +4,7 @@
 
 #include <cstring>
 
-#include "ui/win32/backtest/backtestwindow.h"
-#include "ui/win32/conditions/conditionswindow.h"
-#include "ui/win32/draws/drawswindow.h"
 #include "ui/win32/kit/u_public.h"
-#include "ui/win32/ledger/ledgerwindow.h"
-#include "ui/win32/trend/trendwindow.h"
 
 namespace vostrel::win32 {
 
@@ -80,10 +75,12 @@ Tfrmmain::Tfrmmain(form::TSession &session, bool mainWindow, TStartup startup)
     if (!hwnd_)
         ThrowNotMade(form::kMainWindowPart);
     CreateControls();
-    // The buttons into the other windows run their menu entries' commands.
+    // The buttons into the other windows open them as their rows say.
     controls_.Connect([this](int control) {
-        if (const std::optional<form::TBoxCommand> command = form::WindowCommand(TControl(control)))
-            RunBoxCommand(*command);
+        if (const std::optional<form::TWindow> window = form::WindowOf(TControl(control)))
+            OpenWindow(*window);
+        else if (TControl(control) == TControl::btnmore)
+            MoreClick();
         else
             form_.ControlEvent(TControl(control));
     });
@@ -228,40 +225,14 @@ void Tfrmmain::ApplyDpi(int dpi, const RECT *suggested)
 
 bool Tfrmmain::PreTranslate(MSG &message)
 {
-    if (backtest_ && backtest_->PreTranslate(message))
-        return true;
-    if (conditions_ && conditions_->PreTranslate(message))
-        return true;
-    if (ledger_ && ledger_->PreTranslate(message))
-        return true;
-    if (draws_ && draws_->PreTranslate(message))
-        return true;
-    if (trend_ && trend_->PreTranslate(message))
-        return true;
-    if (IsCtrlKey(message, 'B')) {
-        OpenBacktest();
-        return true;
-    }
-    if (IsCtrlKey(message, 'T')) {
-        OpenConditions();
-        return true;
-    }
-    if (IsCtrlKey(message, 'R')) {
-        Run(&form::Tfrmmain::RecordClick);
-        return true;
-    }
-    if (IsCtrlKey(message, 'L')) {
-        OpenLedger();
-        return true;
-    }
-    if (IsCtrlKey(message, 'D')) {
-        OpenDraws();
-        return true;
-    }
-    if (IsCtrlKey(message, 'G')) {
-        OpenTrend();
-        return true;
-    }
+    for (const std::unique_ptr<TOpenedWindow> &window : windows_)
+        if (window && window->PreTranslate(message))
+            return true;
+    for (const form::TWindowRow &row : form::kWindows)
+        if (IsCtrlKey(message, static_cast<WPARAM>(row.ctrl))) {
+            OpenWindow(row.window);
+            return true;
+        }
     return hwnd_ && IsDialogMessageW(hwnd_, &message);
 }
 
@@ -325,26 +296,14 @@ LRESULT Tfrmmain::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_DESTROY:
-        // The back-test and ledger windows go with the program, a reading in them too;
-        // one whose box or dialog is still open goes when that returns, with
+        // The other windows go with the program, a reading in them too; one
+        // whose box or dialog is still open goes when that returns, with
         // this object.
-        if (backtest_ && backtest_->Handling())
-            backtest_->Withdraw();
-        else
-            backtest_.reset();
-        if (ledger_ && ledger_->Handling())
-            ledger_->Withdraw();
-        else
-            ledger_.reset();
-        if (draws_ && draws_->Handling())
-            draws_->Withdraw();
-        else
-            draws_.reset();
-        if (trend_ && trend_->Handling())
-            trend_->Withdraw();
-        else
-            trend_.reset();
-        conditions_.reset();
+        for (std::unique_ptr<TOpenedWindow> &window : windows_)
+            if (window && window->Handling())
+                window->Withdraw();
+            else
+                window.reset();
         hwnd_ = nullptr;
         if (mainWindow_)
             PostQuitMessage(0);

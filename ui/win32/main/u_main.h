@@ -21,6 +21,18 @@ class Tfrmrecord;
 
 void RegisterWindowClass();
 
+// A window of the table as the main window keeps it, whatever its class.
+class TOpenedWindow {
+public:
+    virtual ~TOpenedWindow() = default;
+    virtual void Show() = 0;
+    virtual bool PreTranslate(MSG &message) = 0;
+    // A handler of the window waits in a box of its own: the window is
+    // withdrawn rather than destroyed under it.
+    virtual bool Handling() const = 0;
+    virtual void Withdraw() = 0;
+};
+
 class Tfrmmain final : public form::TView {
 public:
     static constexpr const wchar_t *kClassName = L"Tfrmmain";
@@ -58,21 +70,15 @@ public:
     std::wstring Hint(form::TControl control) const;
     HWND HintWindow() const { return tooltip_; }
 
-    // Opens the back-test window, made on first use, and brings it forward.
-    void OpenBacktest();
-    Tfrmbacktest *Backtest() const { return backtest_.get(); }
-    // Opens the conditions window, made on first use, and brings it forward.
-    void OpenConditions();
-    Tfrmconditions *Conditions() const { return conditions_.get(); }
-    // Opens the ledger window, made on first use, and brings it forward.
-    void OpenLedger();
-    Tfrmledger *Ledger() const { return ledger_.get(); }
-    // Opens the draws window, made on first use, and brings it forward.
-    void OpenDraws();
-    Tfrmdraws *Draws() const { return draws_.get(); }
-    // Opens the trend window, made on first use, and brings it forward.
-    void OpenTrend();
-    Tfrmtrend *Trend() const { return trend_.get(); }
+    // Opens a window of the table as its row says: made on first use by the
+    // factory and brought forward, or run by the form.
+    void OpenWindow(form::TWindow window);
+    // The windows made so far, for tests; nullptr before the first opening.
+    Tfrmbacktest *Backtest() const;
+    Tfrmconditions *Conditions() const;
+    Tfrmledger *Ledger() const;
+    Tfrmdraws *Draws() const;
+    Tfrmtrend *Trend() const;
     // The record dialog while it runs (AskRecord), or nullptr.
     Tfrmrecord *Record() const { return record_; }
     // The results box's menu with the entries enabled as the box stands now;
@@ -111,6 +117,11 @@ private:
     void ShowBoxMenu(POINT at);
     // Ctrl with this letter pressed in the main window, whichever control has the focus.
     bool IsCtrlKey(const MSG &message, WPARAM letter) const;
+    // The factory: the window's class for its row.
+    std::unique_ptr<TOpenedWindow> MakeWindow(form::TWindow window);
+    template <class W> W *Opened(form::TWindow window) const;
+    // The windows the button slots have no room for, in a menu under 更多.
+    void MoreClick();
     // Places the window, the controls and the font for a resolution; the
     // table's pixels are those of 96 DPI.
     void ApplyDpi(int dpi, const RECT *suggested);
@@ -128,12 +139,9 @@ private:
     THistoryReader reader_; // the program's draws read for the latest-draw filter
     HFONT font_ = nullptr;
     HWND tooltip_ = nullptr;
-    // They listen to the session, so they go before a session of its own.
-    std::unique_ptr<Tfrmbacktest> backtest_;
-    std::unique_ptr<Tfrmconditions> conditions_;
-    std::unique_ptr<Tfrmledger> ledger_;
-    std::unique_ptr<Tfrmdraws> draws_;
-    std::unique_ptr<Tfrmtrend> trend_;
+    // The windows made so far, by their rows. They listen to the session,
+    // so they go before a session of its own.
+    std::array<std::unique_ptr<TOpenedWindow>, form::kWindowCount> windows_;
     Tfrmrecord *record_ = nullptr;
     int dpi_ = 96;
     bool busy_ = false;

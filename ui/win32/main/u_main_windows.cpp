@@ -1,7 +1,7 @@
 // The main window's hints on the count caption and the check field, the
-// results box's right-click menu, and the ways into the conditions, record,
-// ledger and back-test windows (the menu's last entries, their buttons, and
-// Ctrl+T, Ctrl+R, Ctrl+L and Ctrl+B from anywhere in the window).
+// results box's right-click menu, and the ways into the other windows, all
+// from the window table: their buttons, menu entries and Ctrl keys, and the
+// factory that makes each window on first use.
 #include "u_main.h"
 
 #include <commctrl.h> // after windows.h, which u_main.h brings
@@ -21,8 +21,36 @@ namespace vostrel::win32 {
 
 using form::TBoxCommand;
 using form::TControl;
+using form::TWindow;
 
 namespace {
+
+template <class W> class TOpened final : public TOpenedWindow {
+public:
+    explicit TOpened(form::TSession &session) : window_(session) {}
+    W &Window() { return window_; }
+    void Show() override { window_.Show(); }
+    bool PreTranslate(MSG &message) override { return window_.PreTranslate(message); }
+    bool Handling() const override
+    {
+        if constexpr (requires { window_.Handling(); })
+            return window_.Handling();
+        return false; // its handlers wait in no box of their own
+    }
+    void Withdraw() override
+    {
+        if constexpr (requires { window_.Withdraw(); })
+            window_.Withdraw();
+    }
+
+private:
+    W window_;
+};
+
+template <class W> std::unique_ptr<TOpenedWindow> Make(form::TSession &session)
+{
+    return std::make_unique<TOpened<W>>(session);
+}
 
 // The controls that show a hint; one tooltip serves them all.
 constexpr TControl kHinted[] = {TControl::lbljushu, TControl::edtdj};
@@ -67,8 +95,8 @@ void Tfrmmain::CreateTooltip()
     for (TControl control : kHinted)
         add(control, L"");
     // The buttons into the other windows name the keys that do the same.
-    for (const form::TWindowButton &button : form::kWindowButtons)
-        add(button.control, Widen(form::WindowButtonHint(button)));
+    for (const form::TWindowRow &row : form::kWindows)
+        add(form::ButtonOf(row.window), Widen(form::WindowButtonHint(row)));
     SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
     controls_.SetTooltip(tooltip_);
 }
@@ -106,16 +134,10 @@ HMENU Tfrmmain::CreateBoxMenu() const
             return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
         case TBoxCommand::SelectAll:
             return length > 0 && (start != 0 || end < length);
-        case TBoxCommand::Conditions:
-        case TBoxCommand::Record: // without a Filter run the form says what to do first
-        case TBoxCommand::Ledger:
-        case TBoxCommand::Draws:
-        case TBoxCommand::LatestDraw:
-        case TBoxCommand::Backtest:
-        case TBoxCommand::Trend:
+        default: // the windows' entries and the latest-draw filter; without a
+                 // Filter run the form says what to do before recording
             return true;
         }
-        return false;
     };
     HMENU menu = CreatePopupMenu();
     for (const form::TMenuEntry &entry : form::kBoxMenu) {
@@ -173,26 +195,12 @@ void Tfrmmain::RunBoxCommand(TBoxCommand command)
     case TBoxCommand::SelectAll:
         SendMessageW(box, EM_SETSEL, 0, -1);
         break;
-    case TBoxCommand::Conditions:
-        OpenConditions();
-        break;
-    case TBoxCommand::Record:
-        Run(&form::Tfrmmain::RecordClick);
-        break;
-    case TBoxCommand::Ledger:
-        OpenLedger();
-        break;
-    case TBoxCommand::Draws:
-        OpenDraws();
-        break;
     case TBoxCommand::LatestDraw:
         Run(&form::Tfrmmain::LatestDrawClick);
         break;
-    case TBoxCommand::Backtest:
-        OpenBacktest();
-        break;
-    case TBoxCommand::Trend:
-        OpenTrend();
+    default:
+        if (const std::optional<TWindow> window = form::WindowOf(command))
+            OpenWindow(*window);
         break;
     }
 }
@@ -204,52 +212,92 @@ bool Tfrmmain::IsCtrlKey(const MSG &message, WPARAM letter) const
            (message.hwnd == hwnd_ || IsChild(hwnd_, message.hwnd));
 }
 
-void Tfrmmain::OpenBacktest()
+std::unique_ptr<TOpenedWindow> Tfrmmain::MakeWindow(TWindow window)
 {
+    switch (window) {
+    case TWindow::Conditions:
+        return Make<Tfrmconditions>(session_);
+    case TWindow::Backtest:
+        return Make<Tfrmbacktest>(session_);
+    case TWindow::Ledger:
+        return Make<Tfrmledger>(session_);
+    case TWindow::Draws:
+        return Make<Tfrmdraws>(session_);
+    case TWindow::Trend:
+        return Make<Tfrmtrend>(session_);
+    case TWindow::Record: // the form's (AskRecord)
+        break;
+    }
+    return nullptr;
+}
+
+void Tfrmmain::OpenWindow(TWindow window)
+{
+    const form::TWindowRow &row = form::Row(window);
+    if (row.byForm) {
+        form::Guarded(*this, [&] { row.byForm(form_); });
+        return;
+    }
+    std::unique_ptr<TOpenedWindow> &made = windows_[static_cast<std::size_t>(window)];
     try {
-        if (!backtest_)
-            backtest_ = std::make_unique<Tfrmbacktest>(session_);
-        backtest_->Show();
+        if (!made)
+            made = MakeWindow(window);
+        made->Show();
     } catch (const std::exception &error) {
-        backtest_.reset();
+        made.reset();
         ShowErrorBox(ErrorDisplayText(error.what()));
     }
 }
 
-void Tfrmmain::OpenLedger()
+template <class W> W *Tfrmmain::Opened(TWindow window) const
 {
-    try {
-        if (!ledger_)
-            ledger_ = std::make_unique<Tfrmledger>(session_);
-        ledger_->Show();
-    } catch (const std::exception &error) {
-        ledger_.reset();
-        ShowErrorBox(ErrorDisplayText(error.what()));
-    }
+    auto *opened = dynamic_cast<TOpened<W> *>(windows_[static_cast<std::size_t>(window)].get());
+    return opened ? &opened->Window() : nullptr;
 }
 
-void Tfrmmain::OpenDraws()
+Tfrmbacktest *Tfrmmain::Backtest() const
 {
-    try {
-        if (!draws_)
-            draws_ = std::make_unique<Tfrmdraws>(session_);
-        draws_->Show();
-    } catch (const std::exception &error) {
-        draws_.reset();
-        ShowErrorBox(ErrorDisplayText(error.what()));
-    }
+    return Opened<Tfrmbacktest>(TWindow::Backtest);
 }
 
-void Tfrmmain::OpenTrend()
+Tfrmconditions *Tfrmmain::Conditions() const
 {
-    try {
-        if (!trend_)
-            trend_ = std::make_unique<Tfrmtrend>(session_);
-        trend_->Show();
-    } catch (const std::exception &error) {
-        trend_.reset();
-        ShowErrorBox(ErrorDisplayText(error.what()));
-    }
+    return Opened<Tfrmconditions>(TWindow::Conditions);
+}
+
+Tfrmledger *Tfrmmain::Ledger() const
+{
+    return Opened<Tfrmledger>(TWindow::Ledger);
+}
+
+Tfrmdraws *Tfrmmain::Draws() const
+{
+    return Opened<Tfrmdraws>(TWindow::Draws);
+}
+
+Tfrmtrend *Tfrmmain::Trend() const
+{
+    return Opened<Tfrmtrend>(TWindow::Trend);
+}
+
+void Tfrmmain::MoreClick()
+{
+    HWND more = Control(TControl::btnmore);
+    RECT place;
+    GetWindowRect(more, &place);
+    HMENU menu = CreatePopupMenu();
+    for (std::size_t i = 0; i < form::kWindowCount; ++i)
+        if (!form::ButtonSlot(i, form::kWindowCount)) {
+            const form::TMenuEntry &entry = form::MenuEntry(form::kWindows[i].command);
+            const std::wstring text = Widen(entry.text) + GapBeforeKeys() + L'\t' + Widen(entry.shortcut);
+            AppendMenuW(menu, MF_STRING, IdOf(entry.command), text.c_str());
+        }
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, place.left, place.bottom, 0, hwnd_, nullptr));
+    DestroyMenu(menu);
+    for (const form::TWindowRow &row : form::kWindows)
+        if (IdOf(row.command) == chosen)
+            OpenWindow(row.window);
 }
 
 void Tfrmmain::StartJob(form::TFormJob &job)
@@ -264,18 +312,6 @@ std::optional<int> Tfrmmain::AskRecord(form::TRecordDraft draft)
     const std::optional<int> id = dialog.Run();
     record_ = nullptr;
     return id;
-}
-
-void Tfrmmain::OpenConditions()
-{
-    try {
-        if (!conditions_)
-            conditions_ = std::make_unique<Tfrmconditions>(session_);
-        conditions_->Show();
-    } catch (const std::exception &error) {
-        conditions_.reset();
-        ShowErrorBox(ErrorDisplayText(error.what()));
-    }
 }
 
 } // namespace vostrel::win32
