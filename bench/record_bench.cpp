@@ -52,6 +52,10 @@ public:
     void SetVisible(int, bool) override {}
     void Focus(int) override {}
     void SetHint(int, std::string_view) override {}
+    void Refresh(int) override {}
+    int SelectedRow(int) const override { return -1; }
+    void SelectRow(int, int) override {}
+    void SetProgress(int, int) override {}
     void ShowErrorBox(std::string_view text) override
     {
         std::printf("error: %.*s\n", int(text.size()), text.data());

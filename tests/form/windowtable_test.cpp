@@ -28,10 +28,17 @@ constexpr int kClientHeight = form::kOuterHeight - 42;
 std::vector<const form::TControlEntry *> OwnShownControls()
 {
     std::vector<const form::TControlEntry *> own;
-    for (const form::TControlEntry &entry : form::kLayout)
-        if (entry.visible && !form::WindowOf(entry.id) && entry.id != TControl::btnmore)
+    for (const form::TControlEntry &entry : form::kLayout) {
+        const auto control = static_cast<TControl>(entry.id);
+        if (!entry.Has(form::kHidden) && !form::WindowOf(control) && control != TControl::btnmore)
             own.push_back(&entry);
+    }
     return own;
+}
+
+form::TRect PlaceOf(const form::TControlEntry &entry)
+{
+    return form::MainLayout(96)[static_cast<std::size_t>(entry.id)];
 }
 
 constexpr std::size_t kOwnShown = form::kControlCount - form::kWindowCount - 2; // less edtcopy and 更多
@@ -48,7 +55,7 @@ TEST(WindowTable, ButtonsAndMoreFitTheSlotsForAnyNumberOfWindows)
         std::array<form::TRect, kPlaces> places{};
         std::vector<std::string> names;
         for (const form::TControlEntry *entry : OwnShownControls()) {
-            places[names.size()] = {entry->left, entry->top, entry->width, entry->height};
+            places[names.size()] = PlaceOf(*entry);
             names.emplace_back(entry->name);
         }
         std::set<int> slotsTaken;
@@ -68,8 +75,7 @@ TEST(WindowTable, ButtonsAndMoreFitTheSlotsForAnyNumberOfWindows)
         }
         // Every slot, taken or free, must have room.
         for (int slot = 0; slot < form::kWindowButtonSlots; ++slot) {
-            const form::TControlEntry button = form::WindowButton(TControl::btnmore, "", slot, "");
-            places[names.size()] = {button.left, button.top, button.width, button.height};
+            places[names.size()] = form::WindowButton(TControl::btnmore, "", slot, "").place;
             names.push_back((slotsTaken.contains(slot) ? "slot " : "free slot ") + std::to_string(slot));
         }
         ExpectInsideAndApart(places, kClientWidth, kClientHeight, [&](std::size_t i) { return names[i]; });
@@ -85,15 +91,16 @@ TEST(WindowTable, TheLayoutPlacesEachRowsButtonInItsSlot)
         const form::TControlEntry &button = form::Entry(form::ButtonOf(window));
         SCOPED_TRACE(button.name);
         EXPECT_EQ(std::string(button.name), std::string("btn") + form::Row(window).id);
-        EXPECT_EQ(form::WindowOf(button.id), window);
+        const auto control = static_cast<TControl>(button.id);
+        EXPECT_EQ(form::WindowOf(control), window);
         const std::optional<int> slot = form::ButtonSlot(row, form::kWindowCount);
-        EXPECT_EQ(button.visible, slot.has_value());
+        EXPECT_EQ(!button.Has(form::kHidden), slot.has_value());
         if (slot) {
-            EXPECT_EQ(button.top, form::WindowButton(button.id, "", *slot, "").top);
-            tabbed.push_back(button.id);
+            EXPECT_EQ(PlaceOf(button).top, form::WindowButton(control, "", *slot, "").place.top);
+            tabbed.push_back(control);
         }
     }
-    EXPECT_EQ(form::Entry(TControl::btnmore).visible, form::NeedsMore(form::kWindowCount));
+    EXPECT_EQ(!form::Entry(TControl::btnmore).Has(form::kHidden), form::NeedsMore(form::kWindowCount));
     if (form::NeedsMore(form::kWindowCount))
         tabbed.push_back(TControl::btnmore);
     EXPECT_EQ(std::vector<TControl>(form::kTabOrder.end() - static_cast<std::ptrdiff_t>(tabbed.size()),
