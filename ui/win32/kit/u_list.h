@@ -73,7 +73,7 @@ public:
 
     // The list as a child of parent with this id; its columns come with the
     // first SetColumnWidths.
-    HWND Create(HWND parent, int id);
+    HWND Create(HWND parent, int id, DWORD style = 0);
     HWND Handle() const { return list_; }
     // The table's columns, made the first time, in fixed widths from the
     // font's digit and the headers: measuring the rows would cost more than

@@ -33,6 +33,13 @@ SIZE FrameOf(int dpi)
 
 } // namespace
 
+TToolWindow::TToolWindow(const TToolShape &shape) : controls_(hwnd_, shape.table.size()), shape_(shape)
+{
+    for (std::size_t i = 0; i < shape.table.size(); ++i)
+        if (shape.table[i].kind == form::TControlKind::Button && shape.table[i].Has(form::kDefault))
+            defaultButton_ = static_cast<int>(i);
+}
+
 form::TWindowFit TToolWindow::Fit(int dpi) const
 {
     const RECT area = AreaOf(hwnd_);
@@ -88,7 +95,14 @@ void TToolWindow::Make()
     if (!hwnd_)
         ThrowNotMade(shape_.part);
     try {
-        CreateControls();
+        // Each control made once at its place, in the font of its screen.
+        font_ = CreateWindowFont(dpi_);
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        const std::vector<form::TRect> places = Places(client.right, client.bottom);
+        MakeControls({hwnd_, controls_, shape_.table, shape_.order, shape_.part, font_, dpi_, places, this,
+                      kFirstControlId});
+        made_ = true;
         hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
@@ -101,7 +115,22 @@ void TToolWindow::Make()
         DestroyWindow(hwnd_); // no window may outlive the object it calls
         throw;
     }
-    ApplyDpi(WindowDpi(hwnd_), nullptr);
+    if (const int dpi = WindowDpi(hwnd_); dpi != dpi_) {
+        ApplyDpi(dpi, nullptr);
+        return;
+    }
+    if (hints_)
+        SendMessageW(hints_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kHintWidth, dpi_));
+    FontChanged();
+}
+
+void TToolWindow::PlaceControls()
+{
+    if (!made_)
+        return; // the window's own making sizes it before its controls are there
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    win32::PlaceControls(controls_, Places(client.right, client.bottom), dpi_);
 }
 
 void TToolWindow::Destroy()
@@ -150,7 +179,7 @@ void TToolWindow::ApplyDpi(int dpi, const RECT *suggested)
 {
     dpi_ = dpi;
     HFONT font = CreateWindowFont(dpi);
-    for (std::size_t i = 0; i < shape_.controls; ++i)
+    for (std::size_t i = 0; i < shape_.table.size(); ++i)
         SendMessageW(controls_.Handle(static_cast<int>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font),
                      FALSE);
     if (font_)
@@ -221,14 +250,13 @@ LRESULT TToolWindow::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NOTIFY:
         return Notify(*reinterpret_cast<const NMHDR *>(lParam));
     case DM_GETDEFID: {
-        if (shape_.defaultButton < 0)
+        if (defaultButton_ < 0)
             break;
         // Enter presses the focused button, and the default one from
         // anywhere else.
         const std::optional<int> focused = controls_.ControlOf(GetFocus());
-        const int button = focused && controls_.Kind(*focused) == form::TControlKind::Button
-                               ? *focused
-                               : shape_.defaultButton;
+        const int button =
+            focused && controls_.Kind(*focused) == form::TControlKind::Button ? *focused : defaultButton_;
         return MAKELRESULT(ControlId(button), DC_HASDEFID);
     }
     case THistoryReader::kDone:

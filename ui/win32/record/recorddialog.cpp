@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "form/main/layout.h"
-#include "ui/win32/kit/u_controls.h"
+#include "ui/win32/kit/u_factory.h"
 #include "ui/win32/kit/u_public.h"
 
 namespace vostrel::win32 {
@@ -17,7 +17,6 @@ using form::TRcControl;
 namespace {
 
 constexpr int kFirstId = 100;
-constexpr int kArrowsId = 200;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
@@ -88,54 +87,19 @@ Tfrmrecord::~Tfrmrecord()
 
 void Tfrmrecord::CreateControls()
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
     font_ = CreateWindowFont(dpi_);
-    const std::array<form::TRect, form::kRcControlCount> places = form::RecordLayout(dpi_);
-    const auto make = [&](TRcControl control) {
-        const form::TControlEntry &entry = form::RcEntry(control);
-        const wchar_t *windowClass = WC_EDITW;
-        const std::wstring text = Widen(entry.text);
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        DWORD exStyle = 0;
-        switch (entry.kind) {
-        case TControlKind::Label:
-            // What is recorded takes several lines; the cost one.
-            windowClass = WC_STATICW;
-            style |=
-                SS_NOPREFIX | (control == TRcControl::lblwhat ? SS_LEFT : SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
-            break;
-        case TControlKind::Field:
-        case TControlKind::Number:
-            style |= WS_TABSTOP | ES_AUTOHSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        default:
-            windowClass = WC_BUTTONW;
-            style |= WS_TABSTOP | (control == TRcControl::btnok ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-        }
-        const bool placeholder = entry.kind == TControlKind::Field;
-        HWND hwnd =
-            CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
-        if (!hwnd)
-            ThrowNotMade(form::kRecordDialogPart);
-        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        if (placeholder && !text.empty())
-            SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        const HWND arrows =
-            entry.kind == TControlKind::Number ? CreateArrows(hwnd_, hwnd, kArrowsId) : nullptr;
-        controls_.Add(static_cast<int>(control), hwnd, entry.kind, entry.range, arrows);
-        if (arrows)
-            controls_.SetNumber(static_cast<int>(control), entry.range.value);
-        PlaceField(hwnd, arrows, places[static_cast<std::size_t>(control)], dpi_);
-    };
-    // Tab walks the children in the order they were made.
-    for (TRcControl control : form::kRcTabOrder)
-        make(control);
-    for (std::size_t i = 0; i < form::kRcControlCount; ++i)
-        if (!Control(static_cast<TRcControl>(i)))
-            make(static_cast<TRcControl>(i));
+    const auto places = form::RecordLayout(dpi_);
+    const std::vector<int> order = OrderOf(form::kRcTabOrder);
+    MakeControls({hwnd_,
+                  controls_,
+                  {&form::RcEntry(TRcControl{}), form::kRcControlCount},
+                  order,
+                  form::kRecordDialogPart,
+                  font_,
+                  dpi_,
+                  places,
+                  nullptr,
+                  kFirstId});
 }
 
 std::optional<int> Tfrmrecord::Run()

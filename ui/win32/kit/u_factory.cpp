@@ -1,0 +1,217 @@
+#include "u_factory.h"
+
+#include <commctrl.h> // after windows.h, which u_factory.h brings
+
+#include <stdexcept>
+#include <string>
+
+#include "u_chart.h"
+#include "u_controls.h"
+#include "u_list.h"
+#include "u_public.h"
+
+namespace vostrel::win32 {
+
+using form::TControlKind;
+
+namespace {
+
+struct TNative {
+    const wchar_t *windowClass = WC_EDITW;
+    DWORD style = WS_CHILD;
+    DWORD exStyle = 0;
+};
+
+// Typing a whole number with nothing after it: digits only.
+bool WholeNumber(const form::TNumberRange &range)
+{
+    return range.decimals == 0 && !*range.suffix && !*range.zeroText;
+}
+
+TNative NativeOf(const form::TControlEntry &entry)
+{
+    TNative native;
+    switch (entry.kind) {
+    case TControlKind::Label:
+        // A label that scrolls is a read-only text, which also lets its
+        // figures be selected and copied.
+        if (entry.Has(form::kScrolls)) {
+            native.style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+            break;
+        }
+        // "&" is no accelerator; SS_NOTIFY lets a hint see the mouse. A
+        // wrapping label breaks Chinese between any two characters; one line
+        // is cut with an ellipsis where the window is narrow.
+        native.windowClass = WC_STATICW;
+        native.style |= SS_NOPREFIX | SS_NOTIFY;
+        if (entry.Has(form::kWraps))
+            native.style |= SS_LEFT | SS_EDITCONTROL;
+        else if (entry.Has(form::kAtTop))
+            native.style |= SS_LEFT;
+        else
+            native.style |= SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_ENDELLIPSIS;
+        break;
+    case TControlKind::Box:
+        native.style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
+        native.exStyle = WS_EX_CLIENTEDGE;
+        break;
+    case TControlKind::Field:
+    case TControlKind::Number:
+        native.style |= WS_TABSTOP | ES_AUTOHSCROLL;
+        if (entry.kind == TControlKind::Number && WholeNumber(entry.range))
+            native.style |= ES_NUMBER;
+        native.exStyle = WS_EX_CLIENTEDGE;
+        break;
+    case TControlKind::Check:
+        native.windowClass = WC_BUTTONW;
+        native.style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+        break;
+    case TControlKind::Radio:
+        native.windowClass = WC_BUTTONW;
+        native.style |= BS_AUTORADIOBUTTON;
+        break;
+    case TControlKind::Button:
+        native.windowClass = WC_BUTTONW;
+        native.style |= WS_TABSTOP | (entry.Has(form::kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        break;
+    default:
+        break;
+    }
+    if (!entry.Has(form::kHidden))
+        native.style |= WS_VISIBLE;
+    else
+        native.style &= ~static_cast<DWORD>(WS_TABSTOP); // Tab skips what is not shown
+    return native;
+}
+
+class TMaker {
+public:
+    explicit TMaker(const TMakeSpec &spec) : spec_(spec) {}
+
+    void Make(int control)
+    {
+        const form::TControlEntry &entry = spec_.table[static_cast<std::size_t>(control)];
+        const int id = spec_.firstId + control;
+        const bool radio = entry.kind == TControlKind::Radio;
+        // Arrow keys walk the radios standing together, Tab enters them once;
+        // whatever follows them stands apart again.
+        const DWORD group = radio ? (afterRadio_ ? 0 : WS_GROUP | WS_TABSTOP) : (afterRadio_ ? WS_GROUP : 0);
+        afterRadio_ = radio;
+        HWND hwnd = nullptr;
+        HWND arrows = nullptr;
+        switch (entry.kind) {
+        case TControlKind::Table: {
+            const TOwnControls::TTable table = Own().Table(control);
+            hwnd = table.list.Create(spec_.parent, id, WS_GROUP | (table.oneRow ? LVS_SINGLESEL : 0));
+            spec_.controls.Add(control, hwnd, entry.kind);
+            spec_.controls.SetList(control, table.list);
+            break;
+        }
+        case TControlKind::Chart:
+            hwnd = Own().Chart(control).Create(spec_.parent, id, WS_GROUP);
+            if (!hwnd)
+                ThrowNotMade(spec_.part);
+            spec_.controls.Add(control, hwnd, entry.kind);
+            break;
+        case TControlKind::Progress:
+            hwnd = CreateProgressBar(spec_.parent, id);
+            spec_.controls.Add(control, hwnd, entry.kind);
+            break;
+        case TControlKind::Label:
+        case TControlKind::Box:
+        case TControlKind::Field:
+        case TControlKind::Number:
+        case TControlKind::Check:
+        case TControlKind::Radio:
+        case TControlKind::Button: {
+            TNative native = NativeOf(entry);
+            native.style |= group;
+            const std::wstring text = Widen(entry.text);
+            // A field's table text is its placeholder, shown while it is empty.
+            const bool field = entry.kind == TControlKind::Field;
+            const form::TRect place = PlaceOf(control);
+            hwnd = CreateWindowExW(native.exStyle, native.windowClass, field ? L"" : text.c_str(),
+                                   native.style, place.left, place.top, place.width, place.height,
+                                   spec_.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   GetModuleHandleW(nullptr), nullptr);
+            if (!hwnd)
+                ThrowNotMade(spec_.part);
+            if (field || entry.kind == TControlKind::Box)
+                SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no field limits its length
+            if (field && !text.empty())
+                SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+            if (entry.kind == TControlKind::Number)
+                arrows = CreateArrows(spec_.parent, hwnd, spec_.firstArrowsId + control);
+            spec_.controls.Add(control, hwnd, entry.kind, entry.range, arrows);
+            if (arrows)
+                spec_.controls.SetNumber(control, entry.range.value);
+            break;
+        }
+        }
+        if (!hwnd) // a kind this maker does not know
+            ThrowLayoutFault(spec_.part);
+        if (spec_.font)
+            SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.font), FALSE);
+        // The arrows were made at no place: they take theirs beside the field.
+        if (arrows && !spec_.places.empty())
+            PlaceField(hwnd, arrows, spec_.places[static_cast<std::size_t>(control)], spec_.dpi);
+        if (spec_.own)
+            spec_.own->Made(control, hwnd);
+    }
+
+private:
+    TOwnControls &Own() const
+    {
+        if (!spec_.own)
+            ThrowLayoutFault(spec_.part);
+        return *spec_.own;
+    }
+    form::TRect PlaceOf(int control) const
+    {
+        return spec_.places.empty() ? form::TRect{} : spec_.places[static_cast<std::size_t>(control)];
+    }
+
+    const TMakeSpec &spec_;
+    bool afterRadio_ = false;
+};
+
+} // namespace
+
+TOwnControls::TTable TOwnControls::Table(int)
+{
+    throw std::logic_error("a table with no list");
+}
+
+TChartControl &TOwnControls::Chart(int)
+{
+    throw std::logic_error("a chart with no painter");
+}
+
+void MakeControls(const TMakeSpec &spec)
+{
+    TMaker maker(spec);
+    std::vector<bool> made(spec.table.size());
+    // Tab walks the children in the order they were made.
+    for (int control : spec.order) {
+        maker.Make(control);
+        made[static_cast<std::size_t>(control)] = true;
+    }
+    for (std::size_t i = 0; i < spec.table.size(); ++i)
+        if (!made[i])
+            maker.Make(static_cast<int>(i));
+}
+
+void PlaceControls(const TWinControls &controls, std::span<const form::TRect> places, int dpi)
+{
+    std::vector<HWND> lines;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const int control = static_cast<int>(i);
+        PlaceField(controls.Handle(control), controls.Arrows(control), places[i], dpi);
+        if (controls.Lines(control))
+            lines.push_back(controls.Handle(control));
+    }
+    for (HWND edit : lines)
+        RefitLines(edit);
+}
+
+} // namespace vostrel::win32
