@@ -78,6 +78,9 @@ bool TWinControls::Notify(LPARAM lParam)
         return false;
     for (TControl &control : controls_)
         if (control.arrows && control.arrows == header.hwndFrom) {
+            // Arrows that write a whole number themselves step it on their own.
+            if (GetWindowLongPtrW(control.arrows, GWL_STYLE) & UDS_SETBUDDYINT)
+                return false;
             // The arrows cannot step by a fraction themselves: their own
             // position stays, and the field's number is stepped.
             control.number = StepNumber(control.hwnd, control.range, control.number,

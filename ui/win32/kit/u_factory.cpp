@@ -28,6 +28,24 @@ bool WholeNumber(const form::TNumberRange &range)
     return range.decimals == 0 && !*range.suffix && !*range.zeroText;
 }
 
+// A whole number's arrows write it themselves within their range, which the
+// renderer keeps to the field's; a number of decimals or words is stepped by
+// the renderer instead (CreateArrows).
+HWND CreateWholeArrows(HWND parent, HWND field, int id, const form::TNumberRange &range)
+{
+    HWND arrows = CreateWindowExW(
+        0, UPDOWN_CLASSW, nullptr,
+        WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK | UDS_SETBUDDYINT | UDS_NOTHOUSANDS, 0, 0, 0, 0,
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (!arrows)
+        ThrowNotMade(form::kArrowsPart);
+    SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(field), 0);
+    SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(static_cast<int>(range.minimum)),
+                 static_cast<LPARAM>(range.maximum));
+    SendMessageW(arrows, UDM_SETPOS32, 0, static_cast<LPARAM>(range.value));
+    return arrows;
+}
+
 TNative NativeOf(const form::TControlEntry &entry)
 {
     TNative native;
@@ -141,7 +159,10 @@ public:
             if (field && !text.empty())
                 SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
             if (entry.kind == TControlKind::Number)
-                arrows = CreateArrows(spec_.parent, hwnd, spec_.firstArrowsId + control);
+                arrows =
+                    WholeNumber(entry.range)
+                        ? CreateWholeArrows(spec_.parent, hwnd, spec_.firstArrowsId + control, entry.range)
+                        : CreateArrows(spec_.parent, hwnd, spec_.firstArrowsId + control);
             spec_.controls.Add(control, hwnd, entry.kind, entry.range, arrows);
             if (arrows)
                 spec_.controls.SetNumber(control, entry.range.value);

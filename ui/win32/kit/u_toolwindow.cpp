@@ -10,7 +10,6 @@ namespace vostrel::win32 {
 
 namespace {
 
-constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // Long enough to read a tooltip of three lines of figures.
 constexpr WORD kHintShownMs = 30000;
 constexpr int kHintWidth = 480; // at 96 DPI; a tooltip breaks its lines only once it has a width
@@ -26,9 +25,9 @@ RECT AreaOf(HWND window)
 
 // The frame's width and height together at a DPI: only the sum counts for
 // where the outer rectangle goes.
-SIZE FrameOf(int dpi)
+SIZE FrameOf(int dpi, DWORD style)
 {
-    return OuterSize(0, 0, kStyle, 0, dpi);
+    return OuterSize(0, 0, style, 0, dpi);
 }
 
 } // namespace
@@ -43,7 +42,7 @@ TToolWindow::TToolWindow(const TToolShape &shape) : controls_(hwnd_, shape.table
 form::TWindowFit TToolWindow::Fit(int dpi) const
 {
     const RECT area = AreaOf(hwnd_);
-    const SIZE frame = FrameOf(dpi);
+    const SIZE frame = FrameOf(dpi, shape_.style);
     return form::FitWindow({area.left, area.top, area.right - area.left, area.bottom - area.top},
                            {0, 0, frame.cx, frame.cy}, form::Scale(shape_.width, dpi),
                            form::Scale(shape_.height, dpi), form::Scale(shape_.minWidth, dpi),
@@ -53,7 +52,7 @@ form::TWindowFit TToolWindow::Fit(int dpi) const
 RECT TToolWindow::FirstPlace(int dpi) const
 {
     const form::TWindowFit fit = Fit(dpi);
-    const SIZE frame = FrameOf(dpi);
+    const SIZE frame = FrameOf(dpi, shape_.style);
     return RECT{fit.client.left, fit.client.top, fit.client.left + fit.client.width + frame.cx,
                 fit.client.top + fit.client.height + frame.cy};
 }
@@ -89,7 +88,7 @@ void TToolWindow::Make()
     RegisterClassOnce();
     dpi_ = WindowDpi(nullptr);
     const RECT place = FirstPlace(dpi_);
-    CreateWindowExW(0, shape_.className, Widen(shape_.title).c_str(), kStyle, place.left, place.top,
+    CreateWindowExW(0, shape_.className, Widen(shape_.title).c_str(), shape_.style, place.left, place.top,
                     place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_)
@@ -268,7 +267,7 @@ LRESULT TToolWindow::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETMINMAXINFO: {
         // No least size larger than the screen the window is on.
         const form::TWindowFit fit = Fit(dpi_);
-        const SIZE frame = FrameOf(dpi_);
+        const SIZE frame = FrameOf(dpi_, shape_.style);
         SetLeastSize(lParam, SIZE{fit.leastWidth + frame.cx, fit.leastHeight + frame.cy});
         return 0;
     }

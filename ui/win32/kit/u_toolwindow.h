@@ -27,6 +27,8 @@ struct TToolShape {
     const char *part;        // names the window when it cannot be made
     std::span<const form::TControlEntry> table;
     std::span<const int> order; // made first, as Tab walks them
+    // A window of a fixed size leaves out the sizing frame and maximize box.
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 };
 
 class TToolWindow : protected TOwnControls {
