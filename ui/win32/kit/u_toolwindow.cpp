@@ -2,6 +2,8 @@
 
 #include <commctrl.h> // after windows.h, which u_toolwindow.h brings
 
+#include <algorithm>
+
 #include "form/main/layout.h"
 #include "u_controls.h"
 #include "u_public.h"
@@ -25,9 +27,9 @@ RECT AreaOf(HWND window)
 
 // The frame's width and height together at a DPI: only the sum counts for
 // where the outer rectangle goes.
-SIZE FrameOf(int dpi, DWORD style)
+SIZE FrameOf(int dpi, const TToolShape &shape)
 {
-    return OuterSize(0, 0, style, 0, dpi);
+    return OuterSize(0, 0, shape.style, shape.exStyle, dpi);
 }
 
 } // namespace
@@ -42,7 +44,7 @@ TToolWindow::TToolWindow(const TToolShape &shape) : controls_(hwnd_, shape.table
 form::TWindowFit TToolWindow::Fit(int dpi) const
 {
     const RECT area = AreaOf(hwnd_);
-    const SIZE frame = FrameOf(dpi, shape_.style);
+    const SIZE frame = FrameOf(dpi, shape_);
     return form::FitWindow({area.left, area.top, area.right - area.left, area.bottom - area.top},
                            {0, 0, frame.cx, frame.cy}, form::Scale(shape_.width, dpi),
                            form::Scale(shape_.height, dpi), form::Scale(shape_.minWidth, dpi),
@@ -52,9 +54,21 @@ form::TWindowFit TToolWindow::Fit(int dpi) const
 RECT TToolWindow::FirstPlace(int dpi) const
 {
     const form::TWindowFit fit = Fit(dpi);
-    const SIZE frame = FrameOf(dpi, shape_.style);
-    return RECT{fit.client.left, fit.client.top, fit.client.left + fit.client.width + frame.cx,
-                fit.client.top + fit.client.height + frame.cy};
+    const SIZE frame = FrameOf(dpi, shape_);
+    RECT place{fit.client.left, fit.client.top, fit.client.left + fit.client.width + frame.cx,
+               fit.client.top + fit.client.height + frame.cy};
+    if (!owner_)
+        return place;
+    // Centred on the owner, and on the work area whatever the owner's place.
+    RECT over;
+    GetWindowRect(owner_, &over);
+    const RECT area = AreaOf(owner_);
+    const LONG width = place.right - place.left, height = place.bottom - place.top;
+    const LONG left = std::clamp<LONG>(over.left + (over.right - over.left - width) / 2, area.left,
+                                       std::max(area.left, area.right - width));
+    const LONG top = std::clamp<LONG>(over.top + (over.bottom - over.top - height) / 2, area.top,
+                                      std::max(area.top, area.bottom - height));
+    return RECT{left, top, left + width, top + height};
 }
 
 // Once per class and process, before its first window.
@@ -83,13 +97,14 @@ void TToolWindow::RegisterClassOnce() const
     RegisterClassExW(&wc);
 }
 
-void TToolWindow::Make()
+void TToolWindow::Make(HWND owner)
 {
     RegisterClassOnce();
-    dpi_ = WindowDpi(nullptr);
+    owner_ = owner;
+    dpi_ = WindowDpi(owner);
     const RECT place = FirstPlace(dpi_);
-    CreateWindowExW(0, shape_.className, Widen(shape_.title).c_str(), shape_.style, place.left, place.top,
-                    place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+    CreateWindowExW(shape_.exStyle, shape_.className, Widen(shape_.title).c_str(), shape_.style, place.left,
+                    place.top, place.right - place.left, place.bottom - place.top, owner, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_)
         ThrowNotMade(shape_.part);
@@ -267,7 +282,7 @@ LRESULT TToolWindow::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETMINMAXINFO: {
         // No least size larger than the screen the window is on.
         const form::TWindowFit fit = Fit(dpi_);
-        const SIZE frame = FrameOf(dpi_, shape_.style);
+        const SIZE frame = FrameOf(dpi_, shape_);
         SetLeastSize(lParam, SIZE{fit.leastWidth + frame.cx, fit.leastHeight + frame.cy});
         return 0;
     }

@@ -29,6 +29,7 @@ struct TToolShape {
     std::span<const int> order; // made first, as Tab walks them
     // A window of a fixed size leaves out the sizing frame and maximize box.
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    DWORD exStyle = 0;
 };
 
 class TToolWindow : protected TOwnControls {
@@ -62,8 +63,10 @@ protected:
     virtual ~TToolWindow();
 
     // The window and its controls, hidden, in the font of its screen. Called
-    // by the window's constructor, whose members the messages reach.
-    void Make();
+    // by the window's constructor, whose members the messages reach. A
+    // window with an owner (a dialog) opens centred on it, on its screen.
+    void Make(HWND owner = nullptr);
+    HWND Owner() const { return owner_; }
     // The reading stopped and the window destroyed: the first thing each
     // window's destructor does.
     void Destroy();
@@ -129,6 +132,7 @@ private:
     RECT FirstPlace(int dpi) const;
 
     const TToolShape &shape_;
+    HWND owner_ = nullptr;
     int defaultButton_ = -1; // Enter presses it from any control but a button
     bool made_ = false;      // the controls are there to be placed
     bool opened_ = false;
