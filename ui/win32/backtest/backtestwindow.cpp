@@ -59,7 +59,7 @@ TChartControl &Tfrmbacktest::Chart(int)
 
 void Tfrmbacktest::Made(int control, HWND)
 {
-    if (controls_.Kind(control) == TControlKind::Chart)
+    if (control == static_cast<int>(TBtControl::chart))
         controls_.OnRefresh(control, [this] {
             chartStale_ = true;
             chart_.Changed();

@@ -74,17 +74,13 @@ TChartControl &Tfrmtrend::Chart(int)
 
 void Tfrmtrend::Made(int control, HWND hwnd)
 {
-    const bool trend = control == static_cast<int>(TTrControl::grdtrend);
-    switch (controls_.Kind(control)) {
-    case TControlKind::Table:
+    const auto id = static_cast<TTrControl>(control);
+    if (id == TTrControl::grdtrend || id == TTrControl::grdmiss) {
+        const bool trend = id == TTrControl::grdtrend;
         (trend ? frozenTrend_ : frozenMiss_).Attach(hwnd);
         controls_.OnRefresh(control, [this, trend] { trend ? TrendChanged() : MissChanged(); });
-        break;
-    case TControlKind::Chart:
+    } else if (id == TTrControl::chtsums) {
         controls_.OnRefresh(control, [this] { chart_.Changed(); });
-        break;
-    default:
-        break;
     }
 }
 
