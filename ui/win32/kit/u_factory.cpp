@@ -102,6 +102,12 @@ TNative NativeOf(const form::TControlEntry &entry)
     return native;
 }
 
+// Made here as a system control, in its final style and at its place.
+bool NativeKind(TControlKind kind)
+{
+    return kind != TControlKind::Table && kind != TControlKind::Chart && kind != TControlKind::Progress;
+}
+
 class TMaker {
 public:
     explicit TMaker(const TMakeSpec &spec) : spec_(spec) {}
@@ -173,8 +179,10 @@ public:
             ThrowLayoutFault(spec_.part);
         if (spec_.font)
             SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.font), FALSE);
-        // The arrows were made at no place: they take theirs beside the field.
-        if (arrows && !spec_.places.empty())
+        // What was made at no place takes its own: tables, charts, progress
+        // bars, and a number field's arrows beside it.
+        const bool placed = NativeKind(entry.kind) && !arrows;
+        if (!placed && !spec_.places.empty())
             PlaceField(hwnd, arrows, spec_.places[static_cast<std::size_t>(control)], spec_.dpi);
         if (spec_.own)
             spec_.own->Made(control, hwnd);
