@@ -110,12 +110,12 @@ bool NativeKind(TControlKind kind)
 
 class TMaker {
 public:
-    explicit TMaker(const TMakeSpec &spec) : spec_(spec) {}
+    explicit TMaker(const TMaking &making) : making_(making) {}
 
     void Make(int control)
     {
-        const form::TControlEntry &entry = spec_.table[static_cast<std::size_t>(control)];
-        const int id = spec_.firstId + control;
+        const form::TControlEntry &entry = making_.table[static_cast<std::size_t>(control)];
+        const int id = making_.firstId + control;
         const bool radio = entry.kind == TControlKind::Radio;
         // Arrow keys walk the radios standing together, Tab enters them once;
         // whatever follows them stands apart again.
@@ -126,20 +126,20 @@ public:
         switch (entry.kind) {
         case TControlKind::Table: {
             const TOwnControls::TTable table = Own().Table(control);
-            hwnd = table.list.Create(spec_.parent, id, WS_GROUP | (table.oneRow ? LVS_SINGLESEL : 0));
-            spec_.controls.Add(control, hwnd, entry.kind);
-            spec_.controls.SetList(control, table.list);
+            hwnd = table.list.Create(making_.parent, id, WS_GROUP | (table.oneRow ? LVS_SINGLESEL : 0));
+            making_.controls.Add(control, hwnd, entry.kind);
+            making_.controls.SetList(control, table.list);
             break;
         }
         case TControlKind::Chart:
-            hwnd = Own().Chart(control).Create(spec_.parent, id, WS_GROUP);
+            hwnd = Own().Chart(control).Create(making_.parent, id, WS_GROUP);
             if (!hwnd)
-                ThrowNotMade(spec_.part);
-            spec_.controls.Add(control, hwnd, entry.kind);
+                ThrowNotMade(making_.part);
+            making_.controls.Add(control, hwnd, entry.kind);
             break;
         case TControlKind::Progress:
-            hwnd = CreateProgressBar(spec_.parent, id);
-            spec_.controls.Add(control, hwnd, entry.kind);
+            hwnd = CreateProgressBar(making_.parent, id);
+            making_.controls.Add(control, hwnd, entry.kind);
             break;
         case TControlKind::Label:
         case TControlKind::Box:
@@ -156,51 +156,51 @@ public:
             const form::TRect place = PlaceOf(control);
             hwnd = CreateWindowExW(native.exStyle, native.windowClass, field ? L"" : text.c_str(),
                                    native.style, place.left, place.top, place.width, place.height,
-                                   spec_.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   making_.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    GetModuleHandleW(nullptr), nullptr);
             if (!hwnd)
-                ThrowNotMade(spec_.part);
+                ThrowNotMade(making_.part);
             if (field || entry.kind == TControlKind::Box)
                 SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no field limits its length
             if (field && !text.empty())
                 SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
             if (entry.kind == TControlKind::Number)
-                arrows =
-                    WholeNumber(entry.range)
-                        ? CreateWholeArrows(spec_.parent, hwnd, spec_.firstArrowsId + control, entry.range)
-                        : CreateArrows(spec_.parent, hwnd, spec_.firstArrowsId + control);
-            spec_.controls.Add(control, hwnd, entry.kind, entry.range, arrows);
+                arrows = WholeNumber(entry.range)
+                             ? CreateWholeArrows(making_.parent, hwnd, making_.firstArrowsId + control,
+                                                 entry.range)
+                             : CreateArrows(making_.parent, hwnd, making_.firstArrowsId + control);
+            making_.controls.Add(control, hwnd, entry.kind, entry.range, arrows);
             if (arrows)
-                spec_.controls.SetNumber(control, entry.range.value);
+                making_.controls.SetNumber(control, entry.range.value);
             break;
         }
         }
         if (!hwnd) // a kind this maker does not know
-            ThrowLayoutFault(spec_.part);
-        if (spec_.font)
-            SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(spec_.font), FALSE);
+            ThrowLayoutFault(making_.part);
+        if (making_.font)
+            SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(making_.font), FALSE);
         // What was made at no place takes its own: tables, charts, progress
         // bars, and a number field's arrows beside it.
         const bool placed = NativeKind(entry.kind) && !arrows;
-        if (!placed && !spec_.places.empty())
-            PlaceField(hwnd, arrows, spec_.places[static_cast<std::size_t>(control)], spec_.dpi);
-        if (spec_.own)
-            spec_.own->Made(control, hwnd);
+        if (!placed && !making_.places.empty())
+            PlaceField(hwnd, arrows, making_.places[static_cast<std::size_t>(control)], making_.dpi);
+        if (making_.own)
+            making_.own->Made(control, hwnd);
     }
 
 private:
     TOwnControls &Own() const
     {
-        if (!spec_.own)
-            ThrowLayoutFault(spec_.part);
-        return *spec_.own;
+        if (!making_.own)
+            ThrowLayoutFault(making_.part);
+        return *making_.own;
     }
     form::TRect PlaceOf(int control) const
     {
-        return spec_.places.empty() ? form::TRect{} : spec_.places[static_cast<std::size_t>(control)];
+        return making_.places.empty() ? form::TRect{} : making_.places[static_cast<std::size_t>(control)];
     }
 
-    const TMakeSpec &spec_;
+    const TMaking &making_;
     bool afterRadio_ = false;
 };
 
@@ -216,16 +216,16 @@ TChartControl &TOwnControls::Chart(int)
     throw std::logic_error("a chart with no painter");
 }
 
-void MakeControls(const TMakeSpec &spec)
+void MakeControls(const TMaking &making)
 {
-    TMaker maker(spec);
-    std::vector<bool> made(spec.table.size());
+    TMaker maker(making);
+    std::vector<bool> made(making.table.size());
     // Tab walks the children in the order they were made.
-    for (int control : spec.order) {
+    for (int control : making.order) {
         maker.Make(control);
         made[static_cast<std::size_t>(control)] = true;
     }
-    for (std::size_t i = 0; i < spec.table.size(); ++i)
+    for (std::size_t i = 0; i < making.table.size(); ++i)
         if (!made[i])
             maker.Make(static_cast<int>(i));
 }

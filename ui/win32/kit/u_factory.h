@@ -36,7 +36,7 @@ protected:
     ~TOwnControls() = default;
 };
 
-struct TMakeSpec {
+struct TMaking {
     HWND parent;
     TWinControls &controls;
     std::span<const form::TControlEntry> table;
@@ -54,9 +54,9 @@ struct TMakeSpec {
     int firstArrowsId = 200;
 };
 
-void MakeControls(const TMakeSpec &spec);
+void MakeControls(const TMaking &making);
 
-// Every control, and a number field's arrows, at its place in one go; a
+// Every control, and a number field's arrows, at its place; a
 // scrolled label's text fitted again to its new size.
 void PlaceControls(const TWinControls &controls, std::span<const form::TRect> places, int dpi);
 
