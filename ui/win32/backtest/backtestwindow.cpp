@@ -15,17 +15,16 @@ using form::TControlKind;
 
 namespace {
 
-constexpr int kFirstArrowsId = 200;
-
-int IdOf(TBtControl control)
-{
-    return TToolWindow::ControlId(static_cast<int>(control));
-}
-
-const TToolShape kShape{
-    Tfrmbacktest::kClassName,  form::kTitle,          form::kBtWidth,
-    form::kBtHeight,           form::kBtMinWidth,     form::kBtMinHeight,
-    form::kBacktestWindowPart, form::kBtControlCount, static_cast<int>(form::kBtDefaultButton)};
+const std::vector<int> kOrder = OrderOf(form::kBtTabOrder);
+const TToolShape kShape{Tfrmbacktest::kClassName,
+                        form::kTitle,
+                        form::kBtWidth,
+                        form::kBtHeight,
+                        form::kBtMinWidth,
+                        form::kBtMinHeight,
+                        form::kBacktestWindowPart,
+                        {&form::BtEntry(TBtControl{}), form::kBtControlCount},
+                        kOrder};
 
 } // namespace
 
@@ -48,86 +47,23 @@ Tfrmbacktest::~Tfrmbacktest()
     Destroy();
 }
 
-void Tfrmbacktest::CreateControls()
+TOwnControls::TTable Tfrmbacktest::Table(int)
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    const auto make = [&](TBtControl control) {
-        const form::TControlEntry &entry = form::BtEntry(control);
-        const wchar_t *windowClass = WC_EDITW;
-        std::wstring text = Widen(entry.text);
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        DWORD exStyle = 0;
-        switch (entry.kind) {
-        case TControlKind::Label:
-            // The summary scrolls where the window is small: a read-only
-            // text, which also lets its figures be selected and copied.
-            if (control == TBtControl::lblsummary) {
-                style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
-                break;
-            }
-            // The note and the status line wrap, breaking Chinese between
-            // any two characters; the captions take one line. "&" is no
-            // accelerator.
-            windowClass = WC_STATICW;
-            style |= SS_NOPREFIX | (control == TBtControl::lblnote || control == TBtControl::lblstatus
-                                        ? SS_LEFT | SS_EDITCONTROL
-                                        : SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
-            break;
-        case TControlKind::Field:
-        case TControlKind::Number:
-            style |= WS_TABSTOP | ES_AUTOHSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case TControlKind::Button:
-            windowClass = WC_BUTTONW;
-            style |= WS_TABSTOP | (control == form::kBtDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-        case TControlKind::Chart: {
-            HWND chart = chart_.Create(hwnd_, IdOf(control), 0);
-            if (!chart)
-                ThrowNotMade(form::kBacktestWindowPart);
-            controls_.Add(static_cast<int>(control), chart, entry.kind);
-            controls_.OnRefresh(static_cast<int>(control), [this] {
-                chartStale_ = true;
-                chart_.Changed();
-            });
-            return;
-        }
-        case TControlKind::Table:
-            controls_.Add(static_cast<int>(control), periods_.Create(hwnd_, IdOf(control)), entry.kind);
-            controls_.SetList(static_cast<int>(control), periods_);
-            return;
-        case TControlKind::Progress: // only while a reading lasts
-            controls_.Add(static_cast<int>(control), CreateProgressBar(hwnd_, IdOf(control)), entry.kind);
-            return;
-        case TControlKind::Radio:
-            windowClass = WC_BUTTONW;
-            style |= WS_TABSTOP | BS_AUTORADIOBUTTON;
-            break;
-        default:
-            ThrowLayoutFault(form::kBacktestWindowPart);
-        }
-        const bool placeholder = entry.kind == TControlKind::Field;
-        HWND hwnd =
-            CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
-        if (!hwnd)
-            ThrowNotMade(form::kBacktestWindowPart);
-        if (placeholder && !text.empty())
-            SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        HWND arrows = entry.kind == TControlKind::Number
-                          ? CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control))
-                          : nullptr;
-        controls_.Add(static_cast<int>(control), hwnd, entry.kind, entry.range, arrows);
-        if (arrows)
-            controls_.SetNumber(static_cast<int>(control), entry.range.value);
-    };
-    // Tab walks the children in the order they were made.
-    for (TBtControl control : form::kBtTabOrder)
-        make(control);
-    for (std::size_t i = 0; i < form::kBtControlCount; ++i)
-        if (!Control(static_cast<TBtControl>(i)))
-            make(static_cast<TBtControl>(i));
+    return {periods_};
+}
+
+TChartControl &Tfrmbacktest::Chart(int)
+{
+    return chart_;
+}
+
+void Tfrmbacktest::Made(int control, HWND)
+{
+    if (control == static_cast<int>(TBtControl::chart))
+        controls_.OnRefresh(control, [this] {
+            chartStale_ = true;
+            chart_.Changed();
+        });
 }
 
 void Tfrmbacktest::FontChanged()
@@ -137,15 +73,10 @@ void Tfrmbacktest::FontChanged()
     periods_.SetColumnWidths(font_, dpi_);
 }
 
-void Tfrmbacktest::PlaceControls()
+std::vector<form::TRect> Tfrmbacktest::Places(int width, int height) const
 {
-    RECT client;
-    GetClientRect(hwnd_, &client);
-    const std::array<form::TRect, form::kBtControlCount> places =
-        form::BacktestLayout(client.right, client.bottom, dpi_);
-    for (std::size_t i = 0; i < form::kBtControlCount; ++i)
-        PlaceField(Control(static_cast<TBtControl>(i)), Arrows(static_cast<TBtControl>(i)), places[i], dpi_);
-    RefitLines(Control(TBtControl::lblsummary));
+    const auto places = form::BacktestLayout(width, height, dpi_);
+    return {places.begin(), places.end()};
 }
 
 bool Tfrmbacktest::Key(const MSG &message)

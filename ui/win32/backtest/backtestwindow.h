@@ -45,8 +45,10 @@ public:
 
 private:
     // TToolWindow
-    void CreateControls() override;
-    void PlaceControls() override;
+    std::vector<form::TRect> Places(int width, int height) const override;
+    TTable Table(int control) override;
+    TChartControl &Chart(int control) override;
+    void Made(int control, HWND hwnd) override;
     void FontChanged() override;
     // Esc, the close box and Alt+F4: as the form's 关闭.
     void Close() override;

@@ -16,16 +16,16 @@ using form::TDwControl;
 
 namespace {
 
-// The missing issues can take a dozen lines: long enough to read them.
-int IdOf(TDwControl control)
-{
-    return TToolWindow::ControlId(static_cast<int>(control));
-}
-
-const TToolShape kShape{
-    Tfrmdraws::kClassName,  form::kDwTitle,        form::kDwWidth,
-    form::kDwHeight,        form::kDwMinWidth,     form::kDwMinHeight,
-    form::kDrawsWindowPart, form::kDwControlCount, static_cast<int>(form::kDwDefaultButton)};
+const std::vector<int> kOrder = OrderOf(form::kDwTabOrder);
+const TToolShape kShape{Tfrmdraws::kClassName,
+                        form::kDwTitle,
+                        form::kDwWidth,
+                        form::kDwHeight,
+                        form::kDwMinWidth,
+                        form::kDwMinHeight,
+                        form::kDrawsWindowPart,
+                        {&form::DwEntry(form::TDwControl{}), form::kDwControlCount},
+                        kOrder};
 
 } // namespace
 
@@ -53,60 +53,10 @@ void Tfrmdraws::Reopened()
     Run(form_, &form::Tfrmdraws::DrawsChanged);
 }
 
-void Tfrmdraws::CreateControls()
+// One draw is removed at a time.
+TOwnControls::TTable Tfrmdraws::Table(int)
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    const auto make = [&](TDwControl control) {
-        const form::TControlEntry &entry = form::DwEntry(control);
-        const wchar_t *windowClass = WC_EDITW;
-        const std::wstring text = Widen(entry.text);
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        DWORD exStyle = 0;
-        switch (entry.kind) {
-        case TControlKind::Label:
-            // One line, cut off with an ellipsis where the window is narrow.
-            // SS_NOTIFY: the status line's tooltip needs the mouse.
-            windowClass = WC_STATICW;
-            // The status line wraps over its two lines instead.
-            style |= control == TDwControl::lblstatus
-                         ? SS_NOPREFIX | SS_LEFT | SS_NOTIFY
-                         : SS_NOPREFIX | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE | SS_NOTIFY;
-            break;
-        case TControlKind::Field:
-            style |= WS_TABSTOP | ES_AUTOHSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case TControlKind::Button:
-            windowClass = WC_BUTTONW;
-            style |= WS_TABSTOP | (control == form::kDwDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-        case TControlKind::Table: {
-            HWND list = draws_.Create(hwnd_, IdOf(control));
-            // One draw is removed at a time.
-            SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) | LVS_SINGLESEL);
-            controls_.Add(static_cast<int>(control), list, entry.kind);
-            controls_.SetList(static_cast<int>(control), draws_);
-            return;
-        }
-        default:
-            ThrowLayoutFault(form::kDrawsWindowPart);
-        }
-        const bool placeholder = entry.kind == TControlKind::Field;
-        HWND hwnd =
-            CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
-        if (!hwnd)
-            ThrowNotMade(form::kDrawsWindowPart);
-        if (placeholder && !text.empty())
-            SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        controls_.Add(static_cast<int>(control), hwnd, entry.kind);
-    };
-    // Tab walks the children in the order they were made.
-    for (TDwControl control : form::kDwTabOrder)
-        make(control);
-    for (std::size_t i = 0; i < form::kDwControlCount; ++i)
-        if (!Control(static_cast<TDwControl>(i)))
-            make(static_cast<TDwControl>(i));
+    return {draws_, true};
 }
 
 void Tfrmdraws::FontChanged()
@@ -114,14 +64,10 @@ void Tfrmdraws::FontChanged()
     draws_.SetColumnWidths(font_, dpi_);
 }
 
-void Tfrmdraws::PlaceControls()
+std::vector<form::TRect> Tfrmdraws::Places(int width, int height) const
 {
-    RECT client;
-    GetClientRect(hwnd_, &client);
-    const std::array<form::TRect, form::kDwControlCount> places =
-        form::DrawsLayout(client.right, client.bottom, dpi_);
-    for (std::size_t i = 0; i < form::kDwControlCount; ++i)
-        PlaceField(Control(static_cast<TDwControl>(i)), nullptr, places[i], dpi_);
+    const auto places = form::DrawsLayout(width, height, dpi_);
+    return {places.begin(), places.end()};
 }
 
 void Tfrmdraws::Close()

@@ -35,8 +35,8 @@ public:
 
 private:
     // TToolWindow
-    void CreateControls() override;
-    void PlaceControls() override;
+    std::vector<form::TRect> Places(int width, int height) const override;
+    TTable Table(int control) override;
     void FontChanged() override;
     void Escape() override;
     void Close() override;

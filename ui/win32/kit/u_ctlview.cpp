@@ -10,6 +10,17 @@ namespace vostrel::win32 {
 
 using form::TControlKind;
 
+namespace {
+
+// What is typed in: its change is its event, and its text is selected when
+// it is given the focus.
+bool IsField(TControlKind kind)
+{
+    return kind == TControlKind::Field || kind == TControlKind::Number || kind == TControlKind::Box;
+}
+
+} // namespace
+
 void TWinControls::Add(int control, HWND hwnd, TControlKind kind, const form::TNumberRange &range,
                        HWND arrows)
 {
@@ -39,7 +50,7 @@ bool TWinControls::Command(WPARAM wParam, LPARAM lParam)
     if (!control)
         return false;
     const TControlKind kind = At(*control).kind;
-    const bool field = kind == TControlKind::Field || kind == TControlKind::Number;
+    const bool field = IsField(kind);
     switch (HIWORD(wParam)) {
     case BN_CLICKED:
         if (!field)
@@ -67,6 +78,9 @@ bool TWinControls::Notify(LPARAM lParam)
         return false;
     for (TControl &control : controls_)
         if (control.arrows && control.arrows == header.hwndFrom) {
+            // Arrows that write a whole number themselves step it on their own.
+            if (GetWindowLongPtrW(control.arrows, GWL_STYLE) & UDS_SETBUDDYINT)
+                return false;
             // The arrows cannot step by a fraction themselves: their own
             // position stays, and the field's number is stepped.
             control.number = StepNumber(control.hwnd, control.range, control.number,
@@ -91,8 +105,7 @@ void TWinControls::SetText(int control, std::string_view ansiText)
 
 bool TWinControls::Checked(int control) const
 {
-    return At(control).kind != TControlKind::Field &&
-           SendMessageW(Handle(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return !IsField(At(control).kind) && SendMessageW(Handle(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TWinControls::SetChecked(int control, bool checked)
@@ -164,7 +177,7 @@ void TWinControls::Focus(int control)
     lastFocus_ = at.hwnd;
     SetFocus(at.hwnd);
     // As a dialog gives a field the focus: its text selected, to be typed over.
-    if (at.kind == TControlKind::Field || at.kind == TControlKind::Number)
+    if (IsField(at.kind))
         SendMessageW(at.hwnd, EM_SETSEL, 0, -1);
 }
 

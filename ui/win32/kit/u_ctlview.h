@@ -34,6 +34,8 @@ public:
     HWND Handle(int control) const { return At(control).hwnd; }
     HWND Arrows(int control) const { return At(control).arrows; }
     form::TControlKind Kind(int control) const { return At(control).kind; }
+    // A label of many lines, which scrolls: its text is fitted again to a new size.
+    bool Lines(int control) const { return At(control).lines; }
     std::optional<int> ControlOf(HWND hwnd) const;
     // The window's tooltip, made by it with its own delays, which shows the
     // hints; without one a hint is not shown.

@@ -62,11 +62,11 @@ private:
 
 } // namespace
 
-HWND TVirtualList::Create(HWND parent, int id)
+HWND TVirtualList::Create(HWND parent, int id, DWORD style)
 {
     list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
-                                LVS_SHOWSELALWAYS | (table_.Sortable() ? 0 : LVS_NOSORTHEADER),
+                                LVS_SHOWSELALWAYS | (table_.Sortable() ? 0 : LVS_NOSORTHEADER) | style,
                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
     if (!list_)

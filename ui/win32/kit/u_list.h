@@ -73,7 +73,7 @@ public:
 
     // The list as a child of parent with this id; its columns come with the
     // first SetColumnWidths.
-    HWND Create(HWND parent, int id);
+    HWND Create(HWND parent, int id, DWORD style = 0);
     HWND Handle() const { return list_; }
     // A column's width in pixels for a digit this wide, where the window
     // wants one of its own; 0 keeps the list's.

@@ -2,6 +2,8 @@
 
 #include <commctrl.h> // after windows.h, which u_toolwindow.h brings
 
+#include <algorithm>
+
 #include "form/main/layout.h"
 #include "u_controls.h"
 #include "u_public.h"
@@ -10,7 +12,6 @@ namespace vostrel::win32 {
 
 namespace {
 
-constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // Long enough to read a tooltip of three lines of figures.
 constexpr WORD kHintShownMs = 30000;
 constexpr int kHintWidth = 480; // at 96 DPI; a tooltip breaks its lines only once it has a width
@@ -49,17 +50,24 @@ RECT AreaOf(HWND window)
 
 // The frame's width and height together at a DPI: only the sum counts for
 // where the outer rectangle goes.
-SIZE FrameOf(int dpi)
+SIZE FrameOf(int dpi, const TToolShape &shape)
 {
-    return OuterSize(0, 0, kStyle, 0, dpi);
+    return OuterSize(0, 0, shape.style, shape.exStyle, dpi);
 }
 
 } // namespace
 
+TToolWindow::TToolWindow(const TToolShape &shape) : controls_(hwnd_, shape.table.size()), shape_(shape)
+{
+    for (std::size_t i = 0; i < shape.table.size(); ++i)
+        if (shape.table[i].kind == form::TControlKind::Button && shape.table[i].Has(form::kDefault))
+            defaultButton_ = static_cast<int>(i);
+}
+
 form::TWindowFit TToolWindow::Fit(int dpi) const
 {
     const RECT area = AreaOf(hwnd_);
-    const SIZE frame = FrameOf(dpi);
+    const SIZE frame = FrameOf(dpi, shape_);
     return form::FitWindow({area.left, area.top, area.right - area.left, area.bottom - area.top},
                            {0, 0, frame.cx, frame.cy}, form::Scale(shape_.width, dpi),
                            form::Scale(shape_.height, dpi), form::Scale(shape_.minWidth, dpi),
@@ -69,9 +77,21 @@ form::TWindowFit TToolWindow::Fit(int dpi) const
 RECT TToolWindow::FirstPlace(int dpi) const
 {
     const form::TWindowFit fit = Fit(dpi);
-    const SIZE frame = FrameOf(dpi);
-    return RECT{fit.client.left, fit.client.top, fit.client.left + fit.client.width + frame.cx,
-                fit.client.top + fit.client.height + frame.cy};
+    const SIZE frame = FrameOf(dpi, shape_);
+    RECT place{fit.client.left, fit.client.top, fit.client.left + fit.client.width + frame.cx,
+               fit.client.top + fit.client.height + frame.cy};
+    if (!owner_)
+        return place;
+    // Centred on the owner, and on the work area whatever the owner's place.
+    RECT over;
+    GetWindowRect(owner_, &over);
+    const RECT area = AreaOf(owner_);
+    const LONG width = place.right - place.left, height = place.bottom - place.top;
+    const LONG left = std::clamp<LONG>(over.left + (over.right - over.left - width) / 2, area.left,
+                                       std::max(area.left, area.right - width));
+    const LONG top = std::clamp<LONG>(over.top + (over.bottom - over.top - height) / 2, area.top,
+                                      std::max(area.top, area.bottom - height));
+    return RECT{left, top, left + width, top + height};
 }
 
 // Once per class and process, before its first window.
@@ -100,18 +120,26 @@ void TToolWindow::RegisterClassOnce() const
     RegisterClassExW(&wc);
 }
 
-void TToolWindow::Make()
+void TToolWindow::Make(HWND owner)
 {
     RegisterClassOnce();
-    dpi_ = WindowDpi(nullptr);
+    owner_ = owner;
+    dpi_ = WindowDpi(owner);
     const RECT place = FirstPlace(dpi_);
-    CreateWindowExW(0, shape_.className, Widen(shape_.title).c_str(), kStyle, place.left, place.top,
-                    place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+    CreateWindowExW(shape_.exStyle, shape_.className, Widen(shape_.title).c_str(), shape_.style, place.left,
+                    place.top, place.right - place.left, place.bottom - place.top, owner, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_)
         ThrowNotMade(shape_.part);
     try {
-        CreateControls();
+        // Each control made once at its place, in the font of its screen.
+        font_ = CreateWindowFont(dpi_);
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        const std::vector<form::TRect> places = Places(client.right, client.bottom);
+        MakeControls({hwnd_, controls_, shape_.table, shape_.order, shape_.part, font_, dpi_, places, this,
+                      kFirstControlId});
+        made_ = true;
         hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
@@ -124,7 +152,22 @@ void TToolWindow::Make()
         DestroyWindow(hwnd_); // no window may outlive the object it calls
         throw;
     }
-    ApplyDpi(WindowDpi(hwnd_), nullptr);
+    if (const int dpi = WindowDpi(hwnd_); dpi != dpi_) {
+        ApplyDpi(dpi, nullptr);
+        return;
+    }
+    if (hints_)
+        SendMessageW(hints_, TTM_SETMAXTIPWIDTH, 0, form::Scale(kHintWidth, dpi_));
+    FontChanged();
+}
+
+void TToolWindow::PlaceControls()
+{
+    if (!made_)
+        return; // the window's own making sizes it before its controls are there
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    win32::PlaceControls(controls_, Places(client.right, client.bottom), dpi_);
 }
 
 void TToolWindow::Destroy()
@@ -173,7 +216,7 @@ void TToolWindow::ApplyDpi(int dpi, const RECT *suggested)
 {
     dpi_ = dpi;
     HFONT font = CreateWindowFont(dpi);
-    for (std::size_t i = 0; i < shape_.controls; ++i)
+    for (std::size_t i = 0; i < shape_.table.size(); ++i)
         SendMessageW(controls_.Handle(static_cast<int>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font),
                      FALSE);
     if (font_)
@@ -252,14 +295,13 @@ LRESULT TToolWindow::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NOTIFY:
         return Notify(*reinterpret_cast<const NMHDR *>(lParam));
     case DM_GETDEFID: {
-        if (shape_.defaultButton < 0)
+        if (defaultButton_ < 0)
             break;
         // Enter presses the focused button, and the default one from
         // anywhere else.
         const std::optional<int> focused = controls_.ControlOf(GetFocus());
-        const int button = focused && controls_.Kind(*focused) == form::TControlKind::Button
-                               ? *focused
-                               : shape_.defaultButton;
+        const int button =
+            focused && controls_.Kind(*focused) == form::TControlKind::Button ? *focused : defaultButton_;
         return MAKELRESULT(ControlId(button), DC_HASDEFID);
     }
     case THistoryReader::kDone:
@@ -279,7 +321,7 @@ LRESULT TToolWindow::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETMINMAXINFO: {
         // No least size larger than the screen the window is on.
         const form::TWindowFit fit = Fit(dpi_);
-        const SIZE frame = FrameOf(dpi_);
+        const SIZE frame = FrameOf(dpi_, shape_);
         SetLeastSize(lParam, SIZE{fit.leastWidth + frame.cx, fit.leastHeight + frame.cy});
         return 0;
     }

@@ -1,15 +1,19 @@
 // What the resizable windows beside the main one (back-test, ledger, draws,
 // trend) share on Win32: their class, their making, the font and places at
 // each DPI, the keys and messages every one of them answers alike, the
-// boxes, and the thread that reads their files. Each window adds its
-// controls from its layout table, their places and the messages of its own.
+// boxes, and the thread that reads their files. The controls come from each
+// window's layout table through the one maker; a window adds their places,
+// its own tables and charts, and the messages of its own.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "u_ctlview.h"
+#include "u_factory.h"
 #include "u_loader.h"
 #include "winapi.h"
 
@@ -21,11 +25,14 @@ struct TToolShape {
     int width, height;       // at 96 DPI, the client area
     int minWidth, minHeight; // likewise, the least it may be dragged to
     const char *part;        // names the window when it cannot be made
-    std::size_t controls;    // of its layout table
-    int defaultButton = -1;  // Enter presses it from any control but a button
+    std::span<const form::TControlEntry> table;
+    std::span<const int> order; // made first, as Tab walks them
+    // A window of a fixed size leaves out the sizing frame and maximize box.
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    DWORD exStyle = 0;
 };
 
-class TToolWindow {
+class TToolWindow : protected TOwnControls {
 public:
     static constexpr int kFirstControlId = 100;
     static int ControlId(int control) { return kFirstControlId + control; }
@@ -50,14 +57,16 @@ public:
     void Withdraw();
 
 protected:
-    explicit TToolWindow(const TToolShape &shape) : controls_(hwnd_, shape.controls), shape_(shape) {}
+    explicit TToolWindow(const TToolShape &shape);
     // Destroy must have run: a window's thread and messages reach members of
     // the window that are gone by the time this runs.
     virtual ~TToolWindow();
 
     // The window and its controls, hidden, in the font of its screen. Called
-    // by the window's constructor, whose members the messages reach.
-    void Make();
+    // by the window's constructor, whose members the messages reach. A
+    // window with an owner (a dialog) opens centred on it, on its screen.
+    void Make(HWND owner = nullptr);
+    HWND Owner() const { return owner_; }
     // The reading stopped and the window destroyed: the first thing each
     // window's destructor does.
     void Destroy();
@@ -86,8 +95,9 @@ protected:
     void InfoBox(std::string_view ansiText);
     bool YesNoBox(std::string_view ansiText); // No is the default
 
-    virtual void CreateControls() = 0;
-    virtual void PlaceControls() = 0;
+    // Where the layout puts each control in a client area of this size.
+    virtual std::vector<form::TRect> Places(int width, int height) const = 0;
+    void PlaceControls();
     // The font is new (made at a new DPI): what is measured in it.
     virtual void FontChanged() {}
     // Esc, after the window's own use of it.
@@ -125,6 +135,9 @@ private:
     RECT FirstPlace(int dpi) const;
 
     const TToolShape &shape_;
+    HWND owner_ = nullptr;
+    int defaultButton_ = -1; // Enter presses it from any control but a button
+    bool made_ = false;      // the controls are there to be placed
     bool opened_ = false;
     int donesWaiting_ = 0;
 };

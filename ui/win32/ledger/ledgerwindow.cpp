@@ -15,17 +15,16 @@ using form::TLgControl;
 
 namespace {
 
-constexpr int kFirstArrowsId = 200;
-
-int IdOf(TLgControl control)
-{
-    return TToolWindow::ControlId(static_cast<int>(control));
-}
-
-const TToolShape kShape{
-    Tfrmledger::kClassName,  form::kLgTitle,        form::kLgWidth,
-    form::kLgHeight,         form::kLgMinWidth,     form::kLgMinHeight,
-    form::kLedgerWindowPart, form::kLgControlCount, static_cast<int>(form::kLgDefaultButton)};
+const std::vector<int> kOrder = OrderOf(form::kLgTabOrder);
+const TToolShape kShape{Tfrmledger::kClassName,
+                        form::kLgTitle,
+                        form::kLgWidth,
+                        form::kLgHeight,
+                        form::kLgMinWidth,
+                        form::kLgMinHeight,
+                        form::kLedgerWindowPart,
+                        {&form::LgEntry(form::TLgControl{}), form::kLgControlCount},
+                        kOrder};
 
 } // namespace
 
@@ -55,68 +54,9 @@ void Tfrmledger::Reopened()
     Run(form_, &form::Tfrmledger::btnscoreClick);
 }
 
-void Tfrmledger::CreateControls()
+TOwnControls::TTable Tfrmledger::Table(int)
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    const auto make = [&](TLgControl control) {
-        const form::TControlEntry &entry = form::LgEntry(control);
-        const wchar_t *windowClass = WC_EDITW;
-        const std::wstring text = Widen(entry.text);
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        DWORD exStyle = 0;
-        switch (entry.kind) {
-        case TControlKind::Label:
-            // The summary scrolls where the window is small: a read-only
-            // text, which also lets its figures be selected and copied.
-            if (control == TLgControl::lblsummary) {
-                style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
-                break;
-            }
-            // The others take one line, cut off with an ellipsis where the
-            // window is narrow; "&" is no accelerator.
-            windowClass = WC_STATICW;
-            style |= SS_NOPREFIX | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE;
-            break;
-        case TControlKind::Field:
-        case TControlKind::Number:
-            style |= WS_TABSTOP | ES_AUTOHSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case TControlKind::Button:
-            windowClass = WC_BUTTONW;
-            style |= WS_TABSTOP | (control == form::kLgDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-        case TControlKind::Table:
-            controls_.Add(static_cast<int>(control), entries_.Create(hwnd_, IdOf(control)), entry.kind);
-            controls_.SetList(static_cast<int>(control), entries_);
-            return;
-        case TControlKind::Progress: // only while a reading lasts
-            controls_.Add(static_cast<int>(control), CreateProgressBar(hwnd_, IdOf(control)), entry.kind);
-            return;
-        default:
-            ThrowLayoutFault(form::kLedgerWindowPart);
-        }
-        const bool placeholder = entry.kind == TControlKind::Field;
-        HWND hwnd =
-            CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
-        if (!hwnd)
-            ThrowNotMade(form::kLedgerWindowPart);
-        if (placeholder && !text.empty())
-            SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        HWND arrows = entry.kind == TControlKind::Number
-                          ? CreateArrows(hwnd_, hwnd, kFirstArrowsId + static_cast<int>(control))
-                          : nullptr;
-        controls_.Add(static_cast<int>(control), hwnd, entry.kind, entry.range, arrows);
-        if (arrows)
-            controls_.SetNumber(static_cast<int>(control), entry.range.value);
-    };
-    // Tab walks the children in the order they were made.
-    for (TLgControl control : form::kLgTabOrder)
-        make(control);
-    for (std::size_t i = 0; i < form::kLgControlCount; ++i)
-        if (!Control(static_cast<TLgControl>(i)))
-            make(static_cast<TLgControl>(i));
+    return {entries_};
 }
 
 void Tfrmledger::FontChanged()
@@ -124,15 +64,10 @@ void Tfrmledger::FontChanged()
     entries_.SetColumnWidths(font_, dpi_);
 }
 
-void Tfrmledger::PlaceControls()
+std::vector<form::TRect> Tfrmledger::Places(int width, int height) const
 {
-    RECT client;
-    GetClientRect(hwnd_, &client);
-    const std::array<form::TRect, form::kLgControlCount> places =
-        form::LedgerLayout(client.right, client.bottom, dpi_);
-    for (std::size_t i = 0; i < form::kLgControlCount; ++i)
-        PlaceField(Control(static_cast<TLgControl>(i)), Arrows(static_cast<TLgControl>(i)), places[i], dpi_);
-    RefitLines(Control(TLgControl::lblsummary));
+    const auto places = form::LedgerLayout(width, height, dpi_);
+    return {places.begin(), places.end()};
 }
 
 void Tfrmledger::Close()

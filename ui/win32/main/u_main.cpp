@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ui/win32/kit/u_factory.h"
 #include "ui/win32/kit/u_public.h"
 
 namespace vostrel::win32 {
@@ -84,14 +85,12 @@ Tfrmmain::Tfrmmain(form::TSession &session, bool mainWindow, TStartup startup)
         else
             form_.ControlEvent(TControl(control));
     });
-    // The controls are made in place for the screen's resolution; the monitor
-    // the window landed on may have one of its own. Moving every control
-    // again to where it already is would cost a round trip to the
-    // wineserver each under Wine.
+    // The controls are made in place and in the font for the screen's
+    // resolution; the monitor the window landed on may have one of its own.
+    // Moving every control again to where it already is would cost a round
+    // trip to the wineserver each under Wine.
     if (const int dpi = WindowDpi(hwnd_); dpi != dpi_)
         ApplyDpi(dpi, nullptr);
-    else
-        ApplyFont(dpi);
     if (startup == TStartup::Whole)
         FinishStartup();
 }
@@ -133,59 +132,19 @@ void Tfrmmain::Show(int showCommand)
 
 void Tfrmmain::CreateControls()
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
+    font_ = CreateWindowFont(dpi_);
     const std::array<form::TRect, form::kControlCount> places = form::MainLayout(dpi_);
-    const auto make = [&](TControl control) {
-        const form::TControlEntry &entry = form::Entry(control);
-        const bool visible = !entry.Has(form::kHidden);
-        const form::TRect place = places[static_cast<std::size_t>(control)];
-        const wchar_t *windowClass = L"EDIT";
-        DWORD style = WS_CHILD | (visible ? WS_VISIBLE : 0);
-        DWORD exStyle = 0;
-        switch (entry.kind) {
-        case TControlKind::Label:
-            // Cut off at the right edge, never wrapped; "&" is no accelerator.
-            // A label that tells nothing of the mouse shows no tooltip.
-            windowClass = L"STATIC";
-            style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
-            break;
-        case TControlKind::Box:
-            style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case TControlKind::Field:
-            style |= (visible ? WS_TABSTOP : 0) | ES_AUTOHSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case TControlKind::Button:
-            windowClass = L"BUTTON";
-            style |= WS_TABSTOP | (control == form::kDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-        default:
-            ThrowLayoutFault(form::kMainWindowPart);
-        }
-        HWND hwnd =
-            CreateWindowExW(exStyle, windowClass, Widen(entry.text).c_str(), style, place.left, place.top,
-                            place.width, place.height, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
-        if (!hwnd)
-            ThrowNotMade(form::kMainWindowPart);
-        if (entry.kind == TControlKind::Box || entry.kind == TControlKind::Field)
-            SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no field limits its length
-        if (form::EmptiedByClick(control) || entry.kind == TControlKind::Box)
-            SetWindowSubclass(hwnd, &Tfrmmain::FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
-        // The results box is a field to the renderer: its text, its change.
-        controls_.Add(static_cast<int>(control), hwnd,
-                      entry.kind == TControlKind::Label    ? TControlKind::Label
-                      : entry.kind == TControlKind::Button ? TControlKind::Button
-                                                           : TControlKind::Field);
-    };
-    // Tab walks the children in the order they were made.
-    for (TControl control : form::kTabOrder)
-        make(control);
-    for (std::size_t i = 0; i < form::kControlCount; ++i)
-        if (!Control(static_cast<TControl>(i)))
-            make(static_cast<TControl>(i));
+    const std::vector<int> order = OrderOf(form::kTabOrder);
+    MakeControls(
+        {hwnd_, controls_, form::kLayout, order, form::kMainWindowPart, font_, dpi_, places, this, kFirstId});
+}
+
+void Tfrmmain::Made(int control, HWND hwnd)
+{
+    // A click empties a field as a fresh start, the results box takes its
+    // own keys: both see the mouse and keys first.
+    if (form::EmptiedByClick(TControl(control)) || form::Entry(TControl(control)).kind == TControlKind::Box)
+        SetWindowSubclass(hwnd, &Tfrmmain::FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void Tfrmmain::ApplyFont(int dpi)

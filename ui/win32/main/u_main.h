@@ -7,6 +7,7 @@
 
 #include "form/main/u_main.h"
 #include "ui/win32/kit/u_ctlview.h"
+#include "ui/win32/kit/u_factory.h"
 #include "ui/win32/kit/u_loader.h"
 #include "ui/win32/kit/winapi.h"
 
@@ -33,7 +34,7 @@ public:
     virtual void Withdraw() = 0;
 };
 
-class Tfrmmain final : public form::TView {
+class Tfrmmain final : public form::TView, private TOwnControls {
 public:
     static constexpr const wchar_t *kClassName = L"Tfrmmain";
 
@@ -110,6 +111,8 @@ private:
     LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
+    // TOwnControls: the fields that take the mouse and keys first.
+    void Made(int control, HWND hwnd) override;
     void CreateTooltip();
     // The first focus, the hints and FormCreate: nothing the first paint shows.
     void FinishStartup();

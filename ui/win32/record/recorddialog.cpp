@@ -1,148 +1,59 @@
 #include "recorddialog.h"
 
-#include <commctrl.h> // after windows.h, which recorddialog.h brings
-
-#include <algorithm>
-#include <stdexcept>
-
 #include "form/main/layout.h"
-#include "ui/win32/kit/u_controls.h"
 #include "ui/win32/kit/u_public.h"
 
 namespace vostrel::win32 {
 
-using form::TControlKind;
 using form::TRcControl;
 
 namespace {
 
-constexpr int kFirstId = 100;
-constexpr int kArrowsId = 200;
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-
-int IdOf(TRcControl control)
-{
-    return kFirstId + static_cast<int>(control);
-}
-
-bool IsButton(TRcControl control)
-{
-    return form::RcEntry(control).kind == TControlKind::Button;
-}
+const std::vector<int> kOrder = OrderOf(form::kRcTabOrder);
+const TToolShape kShape{Tfrmrecord::kClassName,
+                        form::kRcTitle,
+                        form::kRcWidth,
+                        form::kRcHeight,
+                        form::kRcWidth,
+                        form::kRcHeight,
+                        form::kRecordDialogPart,
+                        {&form::RcEntry(TRcControl{}), form::kRcControlCount},
+                        kOrder,
+                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+                        WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT};
 
 } // namespace
 
 Tfrmrecord::Tfrmrecord(HWND owner, form::TSession &session, form::TRecordDraft draft)
-    : owner_(owner), form_(*this, controls_, session, std::move(draft))
+    : TToolWindow(kShape), form_(*this, controls_, session, std::move(draft))
 {
-    static bool registered = false;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!registered) {
-        registered = true;
-        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-        InitCommonControlsEx(&controls);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.hInstance = instance;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpfnWndProc = &Tfrmrecord::WindowProc;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClassName;
-        RegisterClassExW(&wc);
-    }
-    dpi_ = WindowDpi(owner);
-    const SIZE outer = OuterSize(form::Scale(form::kRcWidth, dpi_), form::Scale(form::kRcHeight, dpi_),
-                                 kStyle, kExStyle, dpi_);
-    // Centred on the owner, and on the screen's work area whatever the owner's place.
-    RECT over = WorkArea();
-    if (owner)
-        GetWindowRect(owner, &over);
-    const RECT area = WorkArea();
-    const LONG left = std::clamp<LONG>(over.left + (over.right - over.left - outer.cx) / 2, area.left,
-                                       std::max(area.left, area.right - outer.cx));
-    const LONG top = std::clamp<LONG>(over.top + (over.bottom - over.top - outer.cy) / 2, area.top,
-                                      std::max(area.top, area.bottom - outer.cy));
-    CreateWindowExW(kExStyle, kClassName, Widen(form::kRcTitle).c_str(), kStyle, left, top, outer.cx,
-                    outer.cy, owner, nullptr, instance, this);
-    if (!hwnd_)
-        ThrowNotMade(form::kRecordDialogPart);
-    try {
-        CreateControls();
-    } catch (...) {
-        DestroyWindow(hwnd_); // no window may outlive the object it calls
-        throw;
-    }
+    Make(owner);
     form_.FormCreate();
-    controls_.Connect([this](int control) { form_.ControlEvent(static_cast<TRcControl>(control)); });
+    controls_.Connect([this](int control) {
+        ++handling_;
+        form_.ControlEvent(static_cast<TRcControl>(control));
+        --handling_;
+    });
 }
 
 Tfrmrecord::~Tfrmrecord()
 {
-    worker_.Stop();
-    if (hwnd_)
-        DestroyWindow(hwnd_);
-    if (font_)
-        DeleteObject(font_);
+    Destroy();
 }
 
-void Tfrmrecord::CreateControls()
+std::vector<form::TRect> Tfrmrecord::Places(int, int) const
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    font_ = CreateWindowFont(dpi_);
-    const std::array<form::TRect, form::kRcControlCount> places = form::RecordLayout(dpi_);
-    const auto make = [&](TRcControl control) {
-        const form::TControlEntry &entry = form::RcEntry(control);
-        const wchar_t *windowClass = WC_EDITW;
-        const std::wstring text = Widen(entry.text);
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        DWORD exStyle = 0;
-        switch (entry.kind) {
-        case TControlKind::Label:
-            // What is recorded takes several lines; the cost one.
-            windowClass = WC_STATICW;
-            style |=
-                SS_NOPREFIX | (control == TRcControl::lblwhat ? SS_LEFT : SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
-            break;
-        case TControlKind::Field:
-        case TControlKind::Number:
-            style |= WS_TABSTOP | ES_AUTOHSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        default:
-            windowClass = WC_BUTTONW;
-            style |= WS_TABSTOP | (control == TRcControl::btnok ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-        }
-        const bool placeholder = entry.kind == TControlKind::Field;
-        HWND hwnd =
-            CreateWindowExW(exStyle, windowClass, placeholder ? L"" : text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
-        if (!hwnd)
-            ThrowNotMade(form::kRecordDialogPart);
-        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        if (placeholder && !text.empty())
-            SendMessageW(hwnd, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        const HWND arrows =
-            entry.kind == TControlKind::Number ? CreateArrows(hwnd_, hwnd, kArrowsId) : nullptr;
-        controls_.Add(static_cast<int>(control), hwnd, entry.kind, entry.range, arrows);
-        if (arrows)
-            controls_.SetNumber(static_cast<int>(control), entry.range.value);
-        PlaceField(hwnd, arrows, places[static_cast<std::size_t>(control)], dpi_);
-    };
-    // Tab walks the children in the order they were made.
-    for (TRcControl control : form::kRcTabOrder)
-        make(control);
-    for (std::size_t i = 0; i < form::kRcControlCount; ++i)
-        if (!Control(static_cast<TRcControl>(i)))
-            make(static_cast<TRcControl>(i));
+    // One size: the places do not follow the client area.
+    const auto places = form::RecordLayout(dpi_);
+    return {places.begin(), places.end()};
 }
 
 std::optional<int> Tfrmrecord::Run()
 {
     closed_ = false;
-    if (owner_)
-        EnableWindow(owner_, FALSE);
+    const HWND owner = Owner();
+    if (owner)
+        EnableWindow(owner, FALSE);
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
     MSG message;
@@ -160,83 +71,30 @@ std::optional<int> Tfrmrecord::Run()
         DispatchMessageW(&message);
     }
     // The program ending while the ledger is waited for: nothing is recorded.
-    worker_.Stop();
+    reader_.Stop();
     // The owner first, so that it is the window activated when this one goes.
-    if (owner_) {
-        EnableWindow(owner_, TRUE);
-        SetActiveWindow(owner_);
+    if (owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
     }
     ShowWindow(hwnd_, SW_HIDE);
     return form_.RecordedId();
 }
 
-void Tfrmrecord::Run(void (form::Tfrmrecord::*handler)())
-{
-    form_.Guarded(handler);
-}
-
 void Tfrmrecord::StartJob(form::TFormJob &job)
 {
-    worker_.Start(hwnd_, job);
+    reader_.Start(hwnd_, job);
 }
 
-void Tfrmrecord::ShowErrorBox(std::string_view ansiText)
+void Tfrmrecord::Close()
 {
-    MessageBoxW(hwnd_, FromAnsi(ansiText).c_str(), Widen(form::kTitle).c_str(), MB_OK | MB_ICONSTOP);
+    TToolWindow::Run(form_, &form::Tfrmrecord::btncancelClick);
 }
 
-void Tfrmrecord::CloseDialog()
+void Tfrmrecord::JobDone()
 {
-    closed_ = true;
-}
-
-LRESULT CALLBACK Tfrmrecord::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DispatchToObject(hwnd, message, wParam, lParam, &Tfrmrecord::hwnd_, &Tfrmrecord::Handle);
-}
-
-LRESULT Tfrmrecord::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_COMMAND: {
-        if (LOWORD(wParam) == IDCANCEL && lParam == 0) { // Esc
-            Run(&form::Tfrmrecord::btncancelClick);
-            return 0;
-        }
-        if (controls_.Command(wParam, lParam))
-            return 0;
-        break;
-    }
-    case WM_NOTIFY:
-        if (controls_.Notify(lParam))
-            return TRUE;
-        break;
-    case DM_GETDEFID: {
-        // Enter presses the focused button, and 记入 from anywhere else.
-        const std::optional<int> focused = controls_.ControlOf(GetFocus());
-        const TRcControl button = focused && IsButton(static_cast<TRcControl>(*focused))
-                                      ? static_cast<TRcControl>(*focused)
-                                      : TRcControl::btnok;
-        return MAKELRESULT(IdOf(button), DC_HASDEFID);
-    }
-    case WM_ACTIVATE:
-        if (KeepControlFocus(hwnd_, message, wParam, controls_.LastFocus()))
-            return 0;
-        break;
-    case WM_CLOSE: // the close box and Alt+F4
-        Run(&form::Tfrmrecord::btncancelClick);
-        return 0;
-    case THistoryReader::kDone:
-        if (worker_.Finish())
-            Run(&form::Tfrmrecord::JobFinished);
-        return 0;
-    case WM_DESTROY:
-        hwnd_ = nullptr;
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (reader_.Finish())
+        TToolWindow::Run(form_, &form::Tfrmrecord::JobFinished);
 }
 
 } // namespace vostrel::win32

@@ -16,11 +16,6 @@ using form::TTrControl;
 
 namespace {
 
-int IdOf(TTrControl control)
-{
-    return TToolWindow::ControlId(static_cast<int>(control));
-}
-
 // Tab walks the children in the order they were made, and a group of radios
 // runs from one with WS_GROUP to the next: each group, then its table.
 constexpr std::array<TTrControl, form::kTrControlCount> kMakeOrder = {
@@ -29,9 +24,16 @@ constexpr std::array<TTrControl, form::kTrControlCount> kMakeOrder = {
     TTrControl::radforms, TTrControl::grdmiss,   TTrControl::lblspan,  TTrControl::lblmiss,
     TTrControl::chtsums,  TTrControl::lblhonest, TTrControl::lblstatus};
 
-const TToolShape kShape{Tfrmtrend::kClassName,  form::kTrTitle,       form::kTrWidth,
-                        form::kTrHeight,        form::kTrMinWidth,    form::kTrMinHeight,
-                        form::kTrendWindowPart, form::kTrControlCount};
+const std::vector<int> kOrder = OrderOf(kMakeOrder);
+const TToolShape kShape{Tfrmtrend::kClassName,
+                        form::kTrTitle,
+                        form::kTrWidth,
+                        form::kTrHeight,
+                        form::kTrMinWidth,
+                        form::kTrMinHeight,
+                        form::kTrendWindowPart,
+                        {&form::TrEntry(form::TTrControl{}), form::kTrControlCount},
+                        kOrder};
 
 } // namespace
 
@@ -58,59 +60,27 @@ void Tfrmtrend::Reopened()
     Run(form_, &form::Tfrmtrend::Reread);
 }
 
-void Tfrmtrend::CreateControls()
+// Each table a row at a time, its first columns frozen; the chart reads its
+// figures again when it repaints.
+TOwnControls::TTable Tfrmtrend::Table(int control)
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    for (TTrControl control : kMakeOrder) {
-        const form::TControlEntry &entry = form::TrEntry(control);
-        const std::wstring text = Widen(entry.text);
-        const wchar_t *windowClass = WC_STATICW;
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        switch (entry.kind) {
-        case TControlKind::Label:
-            // The status line is one line, cut with an ellipsis where the
-            // window is narrow; the honest words wrap and are never cut.
-            // SS_NOTIFY: the honest words' tooltip, the sum test, needs the mouse.
-            style |= WS_GROUP | SS_NOPREFIX |
-                     (control == TTrControl::lblhonest ? SS_LEFT | SS_NOTIFY
-                                                       : SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_CENTERIMAGE);
-            break;
-        case TControlKind::Radio: {
-            windowClass = WC_BUTTONW;
-            style |= BS_AUTORADIOBUTTON;
-            if (control == form::kSpanRadios.front() || control == form::kMissRadios.front())
-                style |= WS_GROUP | WS_TABSTOP;
-            break;
-        }
-        case TControlKind::Table: {
-            TVirtualList &list = control == TTrControl::grdtrend ? trend_ : miss_;
-            HWND hwnd = list.Create(hwnd_, IdOf(control));
-            SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | LVS_SINGLESEL | WS_GROUP);
-            (control == TTrControl::grdtrend ? frozenTrend_ : frozenMiss_).Attach(hwnd);
-            controls_.Add(static_cast<int>(control), hwnd, entry.kind);
-            controls_.SetList(static_cast<int>(control), list);
-            controls_.OnRefresh(static_cast<int>(control), [this, trend = control == TTrControl::grdtrend] {
-                trend ? TrendChanged() : MissChanged();
-            });
-            continue;
-        }
-        case TControlKind::Chart: {
-            HWND hwnd = chart_.Create(hwnd_, IdOf(control), WS_GROUP);
-            if (!hwnd)
-                ThrowNotMade(form::kTrendWindowPart);
-            controls_.Add(static_cast<int>(control), hwnd, entry.kind);
-            controls_.OnRefresh(static_cast<int>(control), [this] { chart_.Changed(); });
-            continue;
-        }
-        default:
-            ThrowLayoutFault(form::kTrendWindowPart);
-        }
-        HWND hwnd =
-            CreateWindowExW(0, windowClass, text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), instance, nullptr);
-        if (!hwnd)
-            ThrowNotMade(form::kTrendWindowPart);
-        controls_.Add(static_cast<int>(control), hwnd, entry.kind);
+    return {control == static_cast<int>(TTrControl::grdtrend) ? trend_ : miss_, true};
+}
+
+TChartControl &Tfrmtrend::Chart(int)
+{
+    return chart_;
+}
+
+void Tfrmtrend::Made(int control, HWND hwnd)
+{
+    const auto id = static_cast<TTrControl>(control);
+    if (id == TTrControl::grdtrend || id == TTrControl::grdmiss) {
+        const bool trend = id == TTrControl::grdtrend;
+        (trend ? frozenTrend_ : frozenMiss_).Attach(hwnd);
+        controls_.OnRefresh(control, [this, trend] { trend ? TrendChanged() : MissChanged(); });
+    } else if (id == TTrControl::chtsums) {
+        controls_.OnRefresh(control, [this] { chart_.Changed(); });
     }
 }
 
@@ -122,14 +92,10 @@ void Tfrmtrend::FontChanged()
     chart_.SetFont(font_, dpi_);
 }
 
-void Tfrmtrend::PlaceControls()
+std::vector<form::TRect> Tfrmtrend::Places(int width, int height) const
 {
-    RECT client;
-    GetClientRect(hwnd_, &client);
-    const std::array<form::TRect, form::kTrControlCount> places =
-        form::TrendLayout(client.right, client.bottom, dpi_);
-    for (std::size_t i = 0; i < form::kTrControlCount; ++i)
-        PlaceField(Control(static_cast<TTrControl>(i)), nullptr, places[i], dpi_);
+    const auto places = form::TrendLayout(width, height, dpi_);
+    return {places.begin(), places.end()};
 }
 
 void Tfrmtrend::Close()

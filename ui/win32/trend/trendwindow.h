@@ -57,8 +57,10 @@ private:
     void TrendChanged();
     void MissChanged();
     // TToolWindow
-    void CreateControls() override;
-    void PlaceControls() override;
+    std::vector<form::TRect> Places(int width, int height) const override;
+    TTable Table(int control) override;
+    TChartControl &Chart(int control) override;
+    void Made(int control, HWND hwnd) override;
     void FontChanged() override;
     void Close() override;
     void Reopened() override;
